@@ -1,0 +1,9 @@
+#pragma once
+// Each subcommand of the orchardine program registers itself on the CLI11 app. A command's
+// callback stores its exit status in `status`.
+#include <CLI/CLI.hpp>
+
+namespace orc::app {
+void AddSimCommand(CLI::App& app, int& status);
+void AddSaveCommand(CLI::App& app, int& status);
+}  // namespace orc::app

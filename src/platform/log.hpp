@@ -1,0 +1,53 @@
+#pragma once
+// The game's log: one spdlog logger. Lines go to standard error at the level chosen with
+// SetLogLevel (warnings by default); a LogCapture on the current thread also receives every line,
+// whatever the level, so tests can assert on the game's own texts.
+#include <spdlog/fmt/fmt.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orc {
+
+enum class LogLevel { Info, Warning, Error };
+
+void LogLine(LogLevel level, std::string_view text);
+inline void Log(std::string_view text) { LogLine(LogLevel::Info, text); }
+inline void LogWarning(std::string_view text) { LogLine(LogLevel::Warning, text); }
+inline void LogError(std::string_view text) { LogLine(LogLevel::Error, text); }
+template <class... A>
+void Log(fmt::format_string<A...> f, A&&... a) { LogLine(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void LogWarning(fmt::format_string<A...> f, A&&... a) {
+    LogLine(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void LogError(fmt::format_string<A...> f, A&&... a) {
+    LogLine(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+}
+
+// Lowest level written to standard error: "info", "warning", "error" or "off".
+void SetLogLevel(std::string_view level);
+
+// Records every line logged on this thread while it lives (captures nest; the innermost wins).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // Number of lines equal to `text`, or containing it when `substring` is true.
+    int Count(std::string_view text, bool substring = false) const;
+    bool Contains(std::string_view text) const { return Count(text, true) > 0; }
+    void Clear() { lines_.clear(); }
+
+private:
+    friend void LogLine(LogLevel, std::string_view);
+    std::vector<std::string> lines_;
+    LogCapture* outer_;
+};
+
+}  // namespace orc
