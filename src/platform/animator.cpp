@@ -1,0 +1,263 @@
+#include "platform/animator.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+
+namespace orc {
+
+const AnimClip* AnimController::Find(std::string_view clip) const {
+    for (const auto& c : clips) {
+        if (c.name == clip) return &c;
+    }
+    return nullptr;
+}
+
+std::string AnimationLibrary::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot open the file";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadJson(ss.str(), path);
+}
+
+std::string AnimationLibrary::LoadJson(const std::string& text, const std::string& sourceName) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        return sourceName + ": not valid JSON (" + e.what() + ")";
+    }
+    std::string at;
+    auto fail = [&](const std::string& what) { return sourceName + ": at " + at + ": " + what; };
+    if (!j.is_object() || !j.contains("controllers") || !j["controllers"].is_object()) {
+        at = "/";
+        return fail("expected an object with a \"controllers\" object");
+    }
+    try {
+        for (auto& [cname, cj] : j["controllers"].items()) {
+            at = "/controllers/" + cname;
+            auto ctrl = std::make_unique<AnimController>();
+            ctrl->name = cname;
+            if (!cj.is_object() || !cj.contains("clips") || !cj["clips"].is_array())
+                return fail("expected an object with a \"clips\" array");
+            ctrl->defaultClip = cj.value("default", std::string{});
+            for (std::size_t k = 0; k < cj["clips"].size(); ++k) {
+                const auto& c = cj["clips"][k];
+                at = "/controllers/" + cname + "/clips/" + std::to_string(k);
+                if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
+                    return fail("expected a clip object with a \"name\" string");
+                AnimClip clip;
+                clip.name = c["name"].get<std::string>();
+                clip.length = c.value("length", 1.0f);
+                if (!(clip.length > 0)) return fail("\"length\" must be above 0, found " + c["length"].dump());
+                clip.loop = c.value("loop", false);
+                clip.speed = c.value("speed", 1.0f);
+                clip.speedParam = c.value("speedParam", std::string{});
+                clip.trigger = c.value("trigger", std::string{});
+                clip.next = c.value("next", std::string{});
+                if (c.contains("whenBool")) {
+                    clip.boolParam = c["whenBool"].at("param").get<std::string>();
+                    clip.boolValue = c["whenBool"].value("value", true);
+                }
+                if (c.contains("whenInt")) {
+                    clip.intParam = c["whenInt"].at("param").get<std::string>();
+                    clip.intValue = c["whenInt"].at("value").get<int>();
+                }
+                if (c.contains("events")) {
+                    for (std::size_t e = 0; e < c["events"].size(); ++e) {
+                        const auto& ej = c["events"][e];
+                        at = "/controllers/" + cname + "/clips/" + std::to_string(k) + "/events/" + std::to_string(e);
+                        if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() ||
+                            !ej.contains("function") || !ej["function"].is_string())
+                            return fail("expected an event with a \"time\" number and a \"function\" string");
+                        AnimEvent ev{ej["time"].get<float>(), ej["function"].get<std::string>()};
+                        if (ev.time < 0 || ev.time > clip.length)
+                            return fail("event time " + ej["time"].dump() + " lies outside the clip's length");
+                        clip.events.push_back(std::move(ev));
+                    }
+                    std::stable_sort(clip.events.begin(), clip.events.end(),
+                                     [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
+                }
+                ctrl->clips.push_back(std::move(clip));
+            }
+            at = "/controllers/" + cname + "/default";
+            if (!ctrl->defaultClip.empty() && !ctrl->Find(ctrl->defaultClip))
+                return fail("default clip \"" + ctrl->defaultClip + "\" is not one of the controller's clips");
+            for (const auto& clip : ctrl->clips) {
+                if (!clip.next.empty() && !ctrl->Find(clip.next)) {
+                    at = "/controllers/" + cname + "/clips/" + clip.name + "/next";
+                    return fail("clip \"" + clip.next + "\" is not one of the controller's clips");
+                }
+            }
+            controllers_[cname] = std::move(ctrl);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return fail(std::string("unexpected value (") + e.what() + ")");
+    }
+    return {};
+}
+
+const AnimController* AnimationLibrary::Find(std::string_view name) const {
+    auto it = controllers_.find(name);
+    return it == controllers_.end() ? nullptr : it->second.get();
+}
+
+void Animator::Awake() {
+    world->RegisterAnimator(this);
+    if (controller && !controller->defaultClip.empty()) Start(controller->Find(controller->defaultClip));
+}
+void Animator::OnDestroy() { world->UnregisterAnimator(this); }
+
+Animator::Param& Animator::Get(std::string_view name) {
+    for (auto& p : params_) {
+        if (p.name == name) return p;
+    }
+    params_.push_back(Param{std::string(name)});
+    return params_.back();
+}
+
+const Animator::Param* Animator::Find(std::string_view name) const {
+    for (const auto& p : params_) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    Param& p = Get(name);
+    p.f = value;
+    p.velocity = 0;
+}
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+    Param& p = Get(name);
+    p.f = Mathf::SmoothDamp(p.f, value, p.velocity, dampTime, deltaTime);
+}
+float Animator::GetFloat(std::string_view name) const {
+    const Param* p = Find(name);
+    return p ? p->f : 0.0f;
+}
+void Animator::SetBool(std::string_view name, bool value) { Get(name).b = value; }
+bool Animator::GetBool(std::string_view name) const {
+    const Param* p = Find(name);
+    return p && p->b;
+}
+void Animator::SetInteger(std::string_view name, int value) { Get(name).i = value; }
+int Animator::GetInteger(std::string_view name) const {
+    const Param* p = Find(name);
+    return p ? p->i : 0;
+}
+void Animator::SetTrigger(std::string_view name) {
+    Param& p = Get(name);
+    p.trigger = true;
+    ++p.triggerCount;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (const Param* p = Find(name)) const_cast<Param*>(p)->trigger = false;
+}
+bool Animator::GetTrigger(std::string_view name) const {
+    const Param* p = Find(name);
+    return p && p->trigger;
+}
+int Animator::TriggerCount(std::string_view name) const {
+    const Param* p = Find(name);
+    return p ? p->triggerCount : 0;
+}
+
+void Animator::Play(std::string_view clip) {
+    if (!controller) return;
+    if (const AnimClip* c = controller->Find(clip)) Start(c);
+}
+
+void Animator::Start(const AnimClip* clip) {
+    current_ = clip;
+    clipTime_ = 0;
+    justStarted_ = true;
+}
+
+bool Animator::ConditionHolds(const AnimClip& c) const {
+    if (!c.boolParam.empty() && GetBool(c.boolParam) != c.boolValue) return false;
+    if (!c.intParam.empty() && GetInteger(c.intParam) != c.intValue) return false;
+    return true;
+}
+
+void Animator::Dispatch(std::string_view function) {
+    bool handled = false;
+    // Handlers may deactivate the object; copy nothing, just stop if it is being destroyed.
+    for (const auto& comp : gameObject->Components()) {
+        for (auto& [name, fn] : comp->animEvents_) {
+            if (name == function) {
+                fn();
+                handled = true;
+            }
+        }
+    }
+    if (!handled) LogWarning("animation event '{}' on {} has no receiver", function, gameObject->name);
+}
+
+void Animator::FireEvents(float from, float to, bool includeFrom) {
+    if (!current_) return;
+    const AnimClip* clip = current_;
+    for (const auto& e : clip->events) {
+        if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) {
+            Dispatch(e.function);
+            if (current_ != clip) return;  // an event started another clip
+        }
+    }
+}
+
+void Animator::Tick(float dt) {
+    if (!controller) return;
+    // Triggers start their clip (and are consumed); then conditional clips follow their params.
+    for (auto& p : params_) {
+        if (!p.trigger) continue;
+        for (const auto& c : controller->clips) {
+            if (c.trigger == p.name && ConditionHolds(c)) {
+                p.trigger = false;
+                Start(&c);
+                break;
+            }
+        }
+    }
+    bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
+    if (currentConditional && !ConditionHolds(*current_)) {
+        Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
+    }
+    for (const auto& c : controller->clips) {
+        if (&c == current_ || !c.trigger.empty()) continue;
+        if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
+        Start(&c);
+        break;
+    }
+    if (!current_ || dt <= 0) return;
+    float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : GetFloat(current_->speedParam));
+    if (speed <= 0) return;
+    float from = clipTime_;
+    float to = clipTime_ + dt * speed;
+    bool includeFrom = justStarted_;
+    justStarted_ = false;
+    const AnimClip* clip = current_;
+    while (to >= clip->length) {
+        FireEvents(from, clip->length, includeFrom);
+        if (current_ != clip) return;
+        if (!clip->loop) {
+            const AnimClip* next = controller->Find(clip->next.empty() ? controller->defaultClip : clip->next);
+            if (next == clip) next = nullptr;  // a non-looping default clip stops at its end
+            current_ = next;
+            clipTime_ = 0;
+            justStarted_ = next != nullptr;
+            return;
+        }
+        to -= clip->length;
+        from = 0;
+        includeFrom = true;
+    }
+    FireEvents(from, to, includeFrom);
+    if (current_ == clip) clipTime_ = to;
+}
+
+}  // namespace orc

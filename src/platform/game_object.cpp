@@ -1,0 +1,114 @@
+#include "platform/game_object.hpp"
+
+#include <algorithm>
+
+#include "platform/world.hpp"
+
+namespace orc {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+GameObject::~GameObject() = default;
+
+void GameObject::AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps) {
+    c->gameObject = this;
+    c->world = world_;
+    c->steps_ = steps;
+    Behaviour* raw = c.get();
+    components_.push_back(std::move(c));
+    world_->RegisterComponent(raw);
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    auto& oldList = parent_ ? parent_->children_ : world_->roots_;
+    oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+    parent_ = parent;
+    (parent ? parent->children_ : world_->roots_).push_back(this);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
+        localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z};
+    }
+    RefreshActiveInHierarchy();
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (GameObject* ch : cur->children_) {
+            if (ch->name == part) {
+                next = ch;
+                break;
+            }
+        }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Parents first on activation, children first on deactivation, as components expect.
+    if (now) world_->Activate(*this);
+    for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
+    if (!now) world_->Deactivate(*this);
+}
+
+Vec3 GameObject::Position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+void GameObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+
+Quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+
+void GameObject::SetRotation(Quat q) { localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q; }
+
+Vec3 GameObject::LossyScale() const {
+    return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void GameObject::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - Position();
+    if (d.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, up));
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+    Vec3 p = Rotation() * Vec3::Scale(LossyScale(), local) + Position();
+    return p;
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    Vec3 d = Rotation().Inverse() * (world - Position());
+    Vec3 s = LossyScale();
+    return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
+}
+
+}  // namespace orc

@@ -1,0 +1,166 @@
+#pragma once
+// A scene object: name, tag, active flag, place in the hierarchy, transform and components.
+// The World owns every object; pointers to objects are non-owning and stay valid until the
+// object's deferred destroy at the end of a frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace orc {
+
+class World;
+class Behaviour;
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    World& GetWorld() const { return *world_; }
+
+    // Hierarchy.
+    GameObject* Parent() const { return parent_; }
+    const std::vector<GameObject*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    GameObject* GetChild(int i) const { return children_[static_cast<std::size_t>(i)]; }
+    // With worldPositionStays the object keeps its world position and rotation.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // A descendant by path of child names separated by '/', e.g. "Model/Hand".
+    GameObject* Find(std::string_view path) const;
+    bool IsChildOf(const GameObject* ancestor) const;  // true for itself too
+
+    // Activation. Deactivating an object disables its components and those of its children.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool Destroyed() const { return destroyRequested_; }
+
+    // Transform. Local values are relative to the parent.
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 LossyScale() const;
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+    // Rotates by Euler degrees about the object's own axes.
+    void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Components.
+    template <class T, class... A>
+    T* AddComponent(A&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+
+private:
+    friend class World;
+    void AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps);
+    void RefreshActiveInHierarchy();
+
+    World* world_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Behaviour>> components_;
+};
+
+// Which per-frame steps a Behaviour class overrides, found at compile time so the world only
+// calls the steps that do something.
+enum StepMask : unsigned char { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4 };
+template <class T>
+constexpr unsigned char StepsOf() {
+    unsigned char m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kStepUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kStepLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kStepFixedUpdate;
+    return m;
+}
+
+}  // namespace orc
+
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+template <class T, class... A>
+T* GameObject::AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Behaviour, T>, "components derive from Behaviour");
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c), StepsOf<T>());
+    return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* ch : children_) {
+        if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (GameObject* ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace orc

@@ -1,0 +1,53 @@
+#pragma once
+// The key/value settings store: integer and float keys. A value set is read back at once; the
+// store is written to its file at the end of a frame in which it changed, by writing a new file
+// and renaming it over the old one. A file that cannot be read is kept aside under a new name
+// (with a log line) and never silently overwritten.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace orc {
+
+class Settings {
+public:
+    // An empty path keeps the store in memory only.
+    explicit Settings(std::string filePath = {});
+
+    bool HasKey(std::string_view key) const;
+    // A key of the other type reads as missing.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the file if anything changed since the last write. Returns false on a write error
+    // (logged; the store stays dirty and is tried again at the next flush).
+    bool Flush();
+    bool Dirty() const { return dirty_; }
+    const std::string& FilePath() const { return path_; }
+
+private:
+    struct Value {
+        bool isFloat = false;
+        int i = 0;
+        float f = 0;
+    };
+    void Load();
+    Value* Slot(std::string_view key, bool isFloat);
+
+    std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+};
+
+// Writes `bytes` to `path` through a temporary file in the same folder, flushed and renamed over
+// the old file, so a crash mid-write leaves the old file whole. Returns an error text, empty on
+// success.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Renames `path` to the first free "<path>.unreadable-N" and returns the new name (empty on error).
+std::string KeepAside(const std::string& path);
+
+}  // namespace orc

@@ -1,0 +1,312 @@
+#include "platform/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animator.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "platform/tweens.hpp"
+
+namespace orc {
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), tweens_(std::make_unique<Tweens>()), random_(options_.seed) {
+    SetPersistentDataPath(options_.dataFolder);
+    settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
+                                                                        : options_.dataFolder + "/settings.json");
+}
+
+World::~World() {
+    destroying_ = true;
+    // Components see OnDisable and OnDestroy as in a scene unload, roots in creation order.
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) DestroyNow(r);
+    settings_->Flush();
+    for (auto& fn : onDestroyed_) fn();
+    if (PersistentDataPath() == options_.dataFolder) SetPersistentDataPath({});
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* obj = objects_.back().get();
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(obj);
+        obj->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(obj);
+    }
+    return obj;
+}
+
+void World::RegisterComponent(Behaviour* b) { awakeQueue_.push_back(b); }
+
+void World::AwakePending() {
+    // Awake may add components (and objects); those join the queue and run in turn.
+    for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+        Behaviour* b = awakeQueue_[i];
+        if (!b || b->destroyed_) continue;
+        if (!b->gameObject->ActiveInHierarchy()) continue;  // waits for Activate
+        awakeQueue_[i] = nullptr;
+        b->awoken_ = true;
+        if (b->steps_ & kStepUpdate) updateList_.push_back(b);
+        if (b->steps_ & kStepLateUpdate) lateList_.push_back(b);
+        if (b->steps_ & kStepFixedUpdate) fixedList_.push_back(b);
+        b->Awake();
+        if (b->enabled_ && b->gameObject->ActiveInHierarchy() && !b->destroyed_) EnableBehaviour(*b);
+    }
+    awakeQueue_.erase(std::remove(awakeQueue_.begin(), awakeQueue_.end(), nullptr), awakeQueue_.end());
+}
+
+void World::EnableBehaviour(Behaviour& b) {
+    if (b.enabledCalled_) return;
+    b.enabledCalled_ = true;
+    b.OnEnable();
+    if (!b.started_) startQueue_.push_back(&b);
+}
+
+void World::DisableBehaviour(Behaviour& b) {
+    if (!b.enabledCalled_) return;
+    b.enabledCalled_ = false;
+    b.OnDisable();
+}
+
+void World::Activate(GameObject& obj) {
+    bool pendingAwake = false;
+    for (auto& c : obj.components_) {
+        if (!c->awoken_) pendingAwake = true;
+        else if (c->enabled_) EnableBehaviour(*c);
+    }
+    if (pendingAwake) AwakePending();
+}
+
+void World::Deactivate(GameObject& obj) {
+    for (auto& c : obj.components_) {
+        if (c->awoken_) DisableBehaviour(*c);
+    }
+    for (FixedStepSystem* s : fixedSystems_) s->OnObjectDeactivated(obj);
+}
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (!b || b->destroyed_ || b->started_) continue;
+        if (!b->IsActiveAndEnabled()) continue;  // starts when next enabled
+        b->started_ = true;
+        b->Start();
+    }
+    startQueue_.clear();
+}
+
+template <class F>
+void World::ForEachStep(std::vector<Behaviour*>& list, F&& f) {
+    std::size_t n = list.size();  // behaviours added during the walk start with the next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b && b->started_ && b->enabledCalled_) f(*b);
+    }
+}
+
+void World::RunFixedSteps() {
+    fixedAccumulator_ += time.deltaTime;
+    const double fixed = time.fixedDeltaTime;
+    float frameDelta = time.deltaTime;
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    while (fixedAccumulator_ >= fixed - 1e-9) {
+        fixedAccumulator_ -= fixed;
+        ForEachStep(fixedList_, [](Behaviour& b) { b.FixedUpdate(); });
+        for (FixedStepSystem* s : fixedSystems_) s->FixedStep(time.fixedDeltaTime);
+    }
+    time.inFixedStep = false;
+    time.deltaTime = frameDelta;
+}
+
+void World::Step() {
+    if (hasPosted_.load(std::memory_order_acquire)) {
+        {
+            std::lock_guard<std::mutex> lock(postedMutex_);
+            postedRunning_.swap(posted_);
+            hasPosted_.store(false, std::memory_order_release);
+        }
+        for (auto& fn : postedRunning_) fn();
+        postedRunning_.clear();
+    }
+    AwakePending();
+    RunStarts();
+
+    float realDt = 1.0f / static_cast<float>(options_.framesPerSecond);
+    time.unscaledDeltaTime = realDt;
+    time.deltaTime = realDt * time.timeScale;
+    time.unscaledTime += realDt;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+
+    RunFixedSteps();
+    ForEachStep(updateList_, [](Behaviour& b) { b.Update(); });
+    timers_.RunDue(time.time, time.unscaledTime);
+    tweens_->Update(time.deltaTime, time.unscaledDeltaTime);
+    for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
+        Animator* a = animators_[i];
+        if (a && a->IsActiveAndEnabled()) a->Tick(time.deltaTime);
+    }
+    ForEachStep(lateList_, [](Behaviour& b) { b.LateUpdate(); });
+    RunVisibility();
+    RunDestroys();
+    settings_->Flush();
+}
+
+void World::RunFor(double seconds) {
+    auto frames = static_cast<long long>(std::llround(seconds * options_.framesPerSecond));
+    for (long long i = 0; i < frames; ++i) Step();
+}
+
+void World::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void World::RunVisibility() {
+    if (!mainCamera || !mainCamera->IsActiveAndEnabled()) return;
+    for (std::size_t i = 0, n = probes_.size(); i < n; ++i) {
+        VisibilityProbe* p = probes_[i];
+        if (!p || !p->IsActiveAndEnabled()) continue;
+        float margin = 0.0f;
+        Vec3 pos = p->gameObject->Position();
+        // A probe counts as seen when any part of its sphere could be in view.
+        Vec3 v = mainCamera->WorldToViewportPoint(pos);
+        if (v.z > 0) margin = p->radius / (v.z * std::tan(mainCamera->fieldOfView * 0.5f * Mathf::Deg2Rad));
+        bool visible = mainCamera->IsInView(pos, margin);
+        if (visible == p->visible_) continue;
+        p->visible_ = visible;
+        for (auto& c : p->gameObject->components_) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (visible) c->OnBecameVisible();
+            else c->OnBecameInvisible();
+        }
+    }
+}
+
+void World::SetApplicationPause(bool paused) {
+    paused_ = paused;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Behaviour* b = o->components_[k].get();
+            if (b->awoken_ && !b->destroyed_) b->OnApplicationPause(paused);
+        }
+    }
+    settings_->Flush();
+}
+
+void World::Destroy(GameObject* obj) {
+    if (!obj || obj->destroyRequested_) return;
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void World::RunDestroys() {
+    if (destroyQueue_.empty()) return;
+    // OnDestroy may destroy more objects; they go in the same pass.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        GameObject* obj = destroyQueue_[i];
+        bool ancestorQueued = false;
+        for (GameObject* p = obj->parent_; p; p = p->parent_) {
+            if (p->destroyRequested_) ancestorQueued = true;
+        }
+        if (!ancestorQueued) DestroyNow(obj);  // a queued ancestor takes its children with it
+    }
+    destroyQueue_.clear();
+    Compact(updateList_);
+    Compact(lateList_);
+    Compact(fixedList_);
+}
+
+void World::Compact(std::vector<Behaviour*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
+
+void World::DestroyNow(GameObject* obj) {
+    // Children first, so a parent's OnDestroy still finds a whole object above them.
+    while (!obj->children_.empty()) DestroyNow(obj->children_.back());
+    if (obj->activeInHierarchy_) {
+        for (auto& c : obj->components_) {
+            if (c->awoken_) DisableBehaviour(*c);
+        }
+    }
+    for (FixedStepSystem* s : fixedSystems_) s->OnObjectDestroyed(*obj);
+    tweens_->KillAll(obj, false);
+    for (auto& c : obj->components_) {
+        Behaviour* b = c.get();
+        if (b->awoken_) b->OnDestroy();
+        b->destroyed_ = true;
+        timers_.CancelAll(b);
+        auto clear = [b](std::vector<Behaviour*>& list) {
+            for (auto& e : list) {
+                if (e == b) e = nullptr;
+            }
+        };
+        if (b->steps_ & kStepUpdate) clear(updateList_);
+        if (b->steps_ & kStepLateUpdate) clear(lateList_);
+        if (b->steps_ & kStepFixedUpdate) clear(fixedList_);
+        clear(awakeQueue_);
+        clear(startQueue_);
+    }
+    auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](const auto& p) { return p.get() == obj; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+void World::RegisterTemplate(std::string name, TemplateFn fn) { templates_[std::move(name)] = std::move(fn); }
+
+bool World::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+
+GameObject* World::Instantiate(std::string_view templateName, GameObject* parent) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        LogError("no template named '{}'", templateName);
+        return nullptr;
+    }
+    GameObject* obj = it->second(*this, parent);
+    AwakePending();
+    return obj;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name != rootName) continue;
+        if (slash == std::string_view::npos) return r;
+        if (GameObject* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (o->tag == tag && o->ActiveInHierarchy() && !o->destroyRequested_) return o.get();
+    }
+    return nullptr;
+}
+
+void World::RemoveFixedStepSystem(FixedStepSystem* s) {
+    fixedSystems_.erase(std::remove(fixedSystems_.begin(), fixedSystems_.end(), s), fixedSystems_.end());
+}
+
+void World::PostToMainThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+    hasPosted_.store(true, std::memory_order_release);
+}
+
+void World::RegisterAnimator(Animator* a) { animators_.push_back(a); }
+void World::UnregisterAnimator(Animator* a) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+}
+void World::RegisterVisibilityProbe(VisibilityProbe* p) { probes_.push_back(p); }
+void World::UnregisterVisibilityProbe(VisibilityProbe* p) {
+    probes_.erase(std::remove(probes_.begin(), probes_.end(), p), probes_.end());
+}
+
+}  // namespace orc

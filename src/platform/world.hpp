@@ -1,0 +1,163 @@
+#pragma once
+// The World owns every object and runs the frame. The order of one frame is fixed here and only
+// here (see Step):
+//   pending creation and first-frame steps
+//   -> fixed steps, 50 per simulated second (FixedUpdate, then fixed-step systems: physics)
+//   -> Update -> due timed calls -> tweens -> animators -> LateUpdate
+//   -> visibility notices -> deferred destroys -> settings flush.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.hpp"
+#include "platform/random.hpp"
+#include "platform/settings.hpp"
+#include "platform/small_fn.hpp"
+#include "platform/timers.hpp"
+
+namespace orc {
+
+class Tweens;
+class Animator;
+class Camera;
+class VisibilityProbe;
+
+struct WorldOptions {
+    std::uint64_t seed = 1;
+    std::string dataFolder;  // empty: nothing is persisted
+    int framesPerSecond = 60;
+    int screenWidth = 1080;  // pixels, portrait phone
+    int screenHeight = 1920;
+};
+
+// Game time (scaled by timeScale) and real time. Inside a fixed step deltaTime is the fixed step.
+struct Time {
+    double time = 0;          // game seconds since start
+    double unscaledTime = 0;  // real seconds since start
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;      // 0 pauses timed calls, tweens, animators and movement
+    float fixedDeltaTime = 0.02f;
+    std::int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+// Something run once per fixed step after the behaviours' FixedUpdate (the physics layer).
+class FixedStepSystem {
+public:
+    virtual ~FixedStepSystem() = default;
+    virtual void FixedStep(float dt) = 0;
+    virtual void OnObjectDeactivated(GameObject& /*obj*/) {}
+    virtual void OnObjectDestroyed(GameObject& /*obj*/) {}
+};
+
+// Input a person gives besides the joystick (tests and the bot press it too).
+struct PointerInput {
+    bool held = false;  // primary finger or mouse button
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Deferred: the object and its children go at the end of the frame.
+    void Destroy(GameObject* obj);
+    // Templates (prefabs) are factories that build a fresh object tree.
+    using TemplateFn = std::function<GameObject*(World&, GameObject* parent)>;
+    void RegisterTemplate(std::string name, TemplateFn fn);
+    bool HasTemplate(std::string_view name) const;
+    // Builds a copy of a template and runs its creation steps at once.
+    GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);
+    // By path from a root object, e.g. "Kitchen/Maker1/Zone" (inactive objects included).
+    GameObject* Find(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    int ObjectCount() const { return static_cast<int>(objects_.size()); }
+
+    // Runs the creation step of every component added since the last call, in the order they
+    // were added (objects inactive in the hierarchy wait until they are activated).
+    void AwakePending();
+
+    // Frames.
+    void Step();                  // one frame of 1 / framesPerSecond real seconds
+    void RunFor(double seconds);  // frames until this much real time has passed
+    void RunFrames(int frames);
+
+    Time time;
+    PointerInput pointer;
+    Timers& GetTimers() { return timers_; }
+    Tweens& GetTweens() { return *tweens_; }
+    Settings& GetSettings() { return *settings_; }
+    Random& GetRandom() { return random_; }
+    const WorldOptions& Options() const { return options_; }
+    void SetApplicationPause(bool paused);
+    bool ApplicationPaused() const { return paused_; }
+
+    Camera* mainCamera = nullptr;
+    void AddFixedStepSystem(FixedStepSystem* s) { fixedSystems_.push_back(s); }
+    void RemoveFixedStepSystem(FixedStepSystem* s);
+
+    // Work handed over from another thread; run on the world's thread at the start of a frame.
+    void PostToMainThread(std::function<void()> fn);
+
+    // Registration hooks used by engine components.
+    void RegisterAnimator(Animator* a);
+    void UnregisterAnimator(Animator* a);
+    void RegisterVisibilityProbe(VisibilityProbe* p);
+    void UnregisterVisibilityProbe(VisibilityProbe* p);
+    // Called on the world's thread when it is destroyed (class-wide registrations clear here).
+    void OnWorldDestroyed(std::function<void()> fn) { onDestroyed_.push_back(std::move(fn)); }
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    void RegisterComponent(Behaviour* b);
+    void Activate(GameObject& obj);  // object became active in the hierarchy
+    void Deactivate(GameObject& obj);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+    void RunStarts();
+    void RunFixedSteps();
+    template <class F>
+    void ForEachStep(std::vector<Behaviour*>& list, F&& f);
+    void RunVisibility();
+    void RunDestroys();
+    void DestroyNow(GameObject* obj);
+    void Compact(std::vector<Behaviour*>& list);
+
+    WorldOptions options_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Behaviour*> awakeQueue_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> updateList_, lateList_, fixedList_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Animator*> animators_;
+    std::vector<VisibilityProbe*> probes_;
+    std::vector<FixedStepSystem*> fixedSystems_;
+    std::map<std::string, TemplateFn, std::less<>> templates_;
+    std::vector<std::function<void()>> onDestroyed_;
+    std::mutex postedMutex_;
+    std::atomic<bool> hasPosted_{false};
+    std::vector<std::function<void()>> posted_, postedRunning_;
+    Timers timers_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Settings> settings_;
+    Random random_;
+    double fixedAccumulator_ = 0;
+    bool paused_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace orc
