@@ -1,0 +1,60 @@
+#pragma once
+// The component types content may name, how each reads its fields, and its creation rank: the
+// creation steps of a scene run by rank, then in the order the content lists the components.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/game_object.hpp"
+#include "scene/fields.hpp"
+
+namespace orc {
+
+// The fixed creation order of the scene: the registrations every other object reads come first,
+// the tutorial step before the stations that read it, the area managers (farm, kitchen, dining)
+// after every station they start, the long-lived services last.
+namespace CreationRank {
+inline constexpr int Registrations = 0;  // GameManager, UIManager, PlayerController, CashManager, InternetCheck
+inline constexpr int Tutorial = 1;
+inline constexpr int Default = 2;         // stations, widgets, everything else
+inline constexpr int FarmManager = 3;
+inline constexpr int KitchenManager = 4;
+inline constexpr int DiningManager = 5;
+inline constexpr int Services = 6;        // ads, analytics
+}  // namespace CreationRank
+
+class ComponentRegistry {
+public:
+    struct Entry {
+        std::string type;
+        int rank = CreationRank::Default;
+        std::function<Behaviour*(GameObject&)> create;
+        std::function<void(Behaviour&, const Fields&)> read;
+    };
+
+    // `read` fills the component's fields from content; every object and component of the scene
+    // exists by then, so references resolve.
+    template <class T>
+    void Add(std::string type, int rank, std::function<void(T&, const Fields&)> read = {}) {
+        Entry e;
+        e.type = type;
+        e.rank = rank;
+        e.create = [](GameObject& o) -> Behaviour* { return o.AddComponent<T>(); };
+        if (read) e.read = [read](Behaviour& b, const Fields& f) { read(static_cast<T&>(b), f); };
+        entries_[std::move(type)] = std::move(e);
+    }
+    const Entry* Find(std::string_view type) const;
+
+    // Every component type of the game.
+    static const ComponentRegistry& Game();
+
+private:
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+// Each area registers its own types; ComponentRegistry::Game() calls them all.
+void RegisterEngineComponents(ComponentRegistry& r);
+void RegisterGameComponents(ComponentRegistry& r);
+
+}  // namespace orc

@@ -1,0 +1,59 @@
+#pragma once
+// The game's content folder: game.json names the scene files, the animation file and the data
+// assets. Data assets are parsed on first use into the type that asks for them and kept.
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/animator.hpp"
+#include "scene/fields.hpp"
+
+namespace orc {
+
+class Content {
+public:
+    // Throws ContentError naming the file, the JSON path and what was expected.
+    static std::shared_ptr<Content> Load(const std::string& dir);
+    // The content shipped with the program.
+    static std::string DefaultDir();
+
+    const std::string& Dir() const { return dir_; }
+    const AnimationLibrary& Animations() const { return animations_; }
+
+    struct Document {
+        std::string file;  // path for error messages
+        nlohmann::json json;
+    };
+    const std::vector<Document>& SceneFiles() const { return scenes_; }
+    const Document& LoadDocument(const std::string& relativePath);
+
+    // A data asset by its name in game.json's "assets", parsed with T::FromContent(const Fields&).
+    template <class T>
+    const T& Asset(std::string_view name, const Fields& askedBy) {
+        auto key = std::make_pair(std::type_index(typeid(T)), std::string(name));
+        auto it = parsed_.find(key);
+        if (it != parsed_.end()) return *static_cast<const T*>(it->second.get());
+        const Document& doc = AssetDocument(name, askedBy);
+        Fields f(doc.json, doc.file, "", BuildScope{askedBy.Scope().world, this, nullptr, nullptr});
+        auto value = std::make_shared<T>(T::FromContent(f));
+        const T& ref = *value;
+        parsed_[key] = std::move(value);
+        return ref;
+    }
+
+private:
+    const Document& AssetDocument(std::string_view name, const Fields& askedBy);
+
+    std::string dir_;
+    std::vector<Document> scenes_;
+    std::map<std::string, std::string, std::less<>> assetFiles_;  // name -> relative path
+    std::map<std::string, std::unique_ptr<Document>> documents_;  // relative path -> parsed
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> parsed_;
+    AnimationLibrary animations_;
+};
+
+}  // namespace orc

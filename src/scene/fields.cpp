@@ -1,0 +1,157 @@
+#include "scene/fields.hpp"
+
+#include "platform/world.hpp"
+#include "scene/content.hpp"
+
+namespace orc {
+namespace {
+std::string Describe(const nlohmann::json& j) {
+    std::string s = j.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+}  // namespace
+
+Fields::Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope)
+    : node_(&node), file_(std::move(file)), path_(std::move(path)), scope_(scope) {
+    if (!node_->is_object()) throw ContentError(file_, path_, "expected an object, found " + Describe(*node_));
+}
+
+std::string Fields::KeyPath(std::string_view key) const { return path_ + "/" + std::string(key); }
+
+void Fields::Fail(std::string_view key, const std::string& expected) const {
+    std::string found = Has(key) ? Describe((*node_)[std::string(key)]) : "nothing";
+    throw ContentError(file_, KeyPath(key), "expected " + expected + ", found " + found);
+}
+
+bool Fields::Has(std::string_view key) const { return node_->find(key) != node_->end(); }
+
+const nlohmann::json& Fields::At(std::string_view key) const {
+    auto it = node_->find(key);
+    if (it == node_->end()) throw ContentError(file_, KeyPath(key), "missing required field");
+    return *it;
+}
+
+float Fields::Float(std::string_view key, float def) const { return Has(key) ? Float(key) : def; }
+float Fields::Float(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_number()) Fail(key, "a number");
+    return j.get<float>();
+}
+int Fields::Int(std::string_view key, int def) const { return Has(key) ? Int(key) : def; }
+int Fields::Int(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_number_integer()) Fail(key, "a whole number");
+    auto v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) Fail(key, "a 32-bit whole number");
+    return static_cast<int>(v);
+}
+bool Fields::Bool(std::string_view key, bool def) const {
+    if (!Has(key)) return def;
+    const auto& j = At(key);
+    if (!j.is_boolean()) Fail(key, "true or false");
+    return j.get<bool>();
+}
+std::string Fields::String(std::string_view key, std::string def) const { return Has(key) ? String(key) : def; }
+std::string Fields::String(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_string()) Fail(key, "a string");
+    return j.get<std::string>();
+}
+Vec3 Fields::Vector(std::string_view key, Vec3 def) const {
+    if (!Has(key)) return def;
+    const auto& j = At(key);
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        Fail(key, "an array of three numbers [x, y, z]");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+std::vector<int> Fields::Ints(std::string_view key) const {
+    const auto& j = At(key);
+    std::vector<int> out;
+    if (!j.is_array()) Fail(key, "an array of whole numbers");
+    for (const auto& e : j) {
+        if (!e.is_number_integer()) Fail(key, "an array of whole numbers");
+        out.push_back(e.get<int>());
+    }
+    return out;
+}
+std::vector<float> Fields::Floats(std::string_view key) const {
+    const auto& j = At(key);
+    std::vector<float> out;
+    if (!j.is_array()) Fail(key, "an array of numbers");
+    for (const auto& e : j) {
+        if (!e.is_number()) Fail(key, "an array of numbers");
+        out.push_back(e.get<float>());
+    }
+    return out;
+}
+std::vector<std::string> Fields::Strings(std::string_view key) const {
+    const auto& j = At(key);
+    std::vector<std::string> out;
+    if (!j.is_array()) Fail(key, "an array of strings");
+    for (const auto& e : j) {
+        if (!e.is_string()) Fail(key, "an array of strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+Fields Fields::Child(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_object()) Fail(key, "an object");
+    return Fields(j, file_, KeyPath(key), scope_);
+}
+std::vector<Fields> Fields::Array(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_array()) Fail(key, "an array of objects");
+    std::vector<Fields> out;
+    for (std::size_t i = 0; i < j.size(); ++i) out.emplace_back(j[i], file_, KeyPath(key) + "/" + std::to_string(i), scope_);
+    return out;
+}
+std::vector<Fields> Fields::OptionalArray(std::string_view key) const {
+    return Has(key) ? Array(key) : std::vector<Fields>{};
+}
+
+GameObject* Fields::Resolve(std::string_view key, const std::string& ref) const {
+    GameObject* found = nullptr;
+    auto below = [&](GameObject* base, std::string_view rest) -> GameObject* {
+        if (!base) return nullptr;
+        return rest.empty() ? base : base->Find(rest);
+    };
+    std::string_view r = ref;
+    if (r == ".") found = scope_.self;
+    else if (r == "~") found = scope_.treeRoot;
+    else if (r.starts_with("./")) found = below(scope_.self, r.substr(2));
+    else if (r.starts_with("~/")) found = below(scope_.treeRoot, r.substr(2));
+    else if (scope_.world) found = scope_.world->Find(r);
+    if (!found) Fail(key, "a path to an existing object (\"Root/Child\", \"./Child\" or \"~/Child\"), '" + ref + "' names none");
+    return found;
+}
+
+GameObject* Fields::Object(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_string()) Fail(key, "a path to an object");
+    return Resolve(key, j.get<std::string>());
+}
+GameObject* Fields::OptionalObject(std::string_view key) const {
+    if (!Has(key) || At(key).is_null()) return nullptr;
+    return Object(key);
+}
+std::vector<GameObject*> Fields::Objects(std::string_view key) const {
+    const auto& j = At(key);
+    if (!j.is_array()) Fail(key, "an array of paths to objects");
+    std::vector<GameObject*> out;
+    for (const auto& e : j) {
+        if (!e.is_string()) Fail(key, "an array of paths to objects");
+        out.push_back(Resolve(key, e.get<std::string>()));
+    }
+    return out;
+}
+
+const AnimController* Fields::Controller(std::string_view key) const {
+    std::string name = String(key);
+    const AnimController* c = scope_.content ? scope_.content->Animations().Find(name) : nullptr;
+    if (!c) Fail(key, "the name of an animation controller in the animations file");
+    return c;
+}
+
+}  // namespace orc

@@ -1,0 +1,109 @@
+#pragma once
+// Reading one JSON object of the content with errors that tell the fix: every failure names the
+// file, the JSON path, what was found and what was expected (ContentError).
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.hpp"
+#include "platform/math.hpp"
+
+namespace orc {
+
+class Content;
+class World;
+class AnimController;
+
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string path, const std::string& what)
+        : std::runtime_error(file + ": at " + (path.empty() ? "/" : path) + ": " + what),
+          file_(std::move(file)), path_(std::move(path)) {}
+    const std::string& File() const { return file_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string file_, path_;
+};
+
+// Where references are looked up: the world, the object that holds the field, and the root of
+// the tree being built (a template's root, or the top-level object of a scene file).
+struct BuildScope {
+    World* world = nullptr;
+    Content* content = nullptr;
+    GameObject* self = nullptr;
+    GameObject* treeRoot = nullptr;
+};
+
+class Fields {
+public:
+    Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope);
+
+    const nlohmann::json& Json() const { return *node_; }
+    const std::string& File() const { return file_; }
+    const std::string& Path() const { return path_; }
+    const BuildScope& Scope() const { return scope_; }
+    bool Has(std::string_view key) const;
+
+    float Float(std::string_view key, float def) const;
+    float Float(std::string_view key) const;  // required
+    int Int(std::string_view key, int def) const;
+    int Int(std::string_view key) const;
+    bool Bool(std::string_view key, bool def) const;
+    std::string String(std::string_view key, std::string def) const;
+    std::string String(std::string_view key) const;
+    Vec3 Vector(std::string_view key, Vec3 def) const;  // [x, y, z]
+    std::vector<int> Ints(std::string_view key) const;
+    std::vector<float> Floats(std::string_view key) const;
+    std::vector<std::string> Strings(std::string_view key) const;
+    Fields Child(std::string_view key) const;                 // a required nested object
+    std::vector<Fields> Array(std::string_view key) const;    // a required array of objects
+    std::vector<Fields> OptionalArray(std::string_view key) const;  // empty when absent
+
+    // References to objects by path: "A/B" from a world root, "./B" below the holder of the
+    // field, "~/B" below the root of the tree being built, "." the holder itself, "~" the root.
+    GameObject* Object(std::string_view key) const;          // required
+    GameObject* OptionalObject(std::string_view key) const;  // null when absent or JSON null
+    std::vector<GameObject*> Objects(std::string_view key) const;
+    // A component on the referenced object.
+    template <class T>
+    T* Component(std::string_view key) const {
+        return Require<T>(key, Object(key));
+    }
+    template <class T>
+    T* OptionalComponent(std::string_view key) const {
+        GameObject* o = OptionalObject(key);
+        return o ? Require<T>(key, o) : nullptr;
+    }
+    template <class T>
+    std::vector<T*> Components(std::string_view key) const {
+        std::vector<T*> out;
+        for (GameObject* o : Objects(key)) out.push_back(Require<T>(key, o));
+        return out;
+    }
+    // An animation controller of the content by name.
+    const AnimController* Controller(std::string_view key) const;
+
+    [[noreturn]] void Fail(std::string_view key, const std::string& expected) const;
+    GameObject* Resolve(std::string_view key, const std::string& ref) const;
+
+private:
+    const nlohmann::json& At(std::string_view key) const;  // required member
+    std::string KeyPath(std::string_view key) const;
+    template <class T>
+    T* Require(std::string_view key, GameObject* o) const {
+        T* t = o->GetComponent<T>();
+        if (!t) Fail(key, "an object with the component this field needs, found '" + o->name + "' without it");
+        return t;
+    }
+
+    const nlohmann::json* node_;
+    std::string file_;
+    std::string path_;
+    BuildScope scope_;
+};
+
+}  // namespace orc

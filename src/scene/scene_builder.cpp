@@ -1,0 +1,119 @@
+#include "scene/scene_builder.hpp"
+
+#include <algorithm>
+
+namespace orc {
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view type) const {
+    auto it = entries_.find(type);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const ComponentRegistry& ComponentRegistry::Game() {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry r;
+        RegisterEngineComponents(r);
+        RegisterGameComponents(r);
+        return r;
+    }();
+    return registry;
+}
+
+SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
+    : world_(world), content_(std::move(content)), registry_(registry) {}
+
+GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
+                                        GameObject* parent, GameObject* treeRoot,
+                                        std::vector<PendingComponent>& out) {
+    Fields f(desc, file, path, BuildScope{&world_, content_.get(), nullptr, treeRoot});
+    GameObject* obj = world_.CreateObject(f.String("name"), parent);
+    if (!treeRoot) treeRoot = obj;
+    obj->tag = f.String("tag", "Untagged");
+    obj->SetLocalPosition(f.Vector("position", Vec3::Zero()));
+    obj->SetLocalEulerAngles(f.Vector("rotation", Vec3::Zero()));
+    obj->SetLocalScale(f.Vector("scale", Vec3::One()));
+    if (!f.Bool("active", true)) obj->SetActive(false);
+    if (f.Has("components")) {
+        const auto& comps = desc["components"];
+        if (!comps.is_array()) f.Fail("components", "an array of component objects");
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            std::string cpath = path + "/components/" + std::to_string(i);
+            Fields cf(comps[i], file, cpath, BuildScope{});
+            std::string type = cf.String("type");
+            const ComponentRegistry::Entry* e = registry_.Find(type);
+            if (!e) cf.Fail("type", "the name of a known component type");
+            out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], file, cpath, e});
+        }
+    }
+    if (f.Has("children")) {
+        const auto& kids = desc["children"];
+        if (!kids.is_array()) f.Fail("children", "an array of object descriptions");
+        for (std::size_t i = 0; i < kids.size(); ++i)
+            CreateObjects(kids[i], file, path + "/children/" + std::to_string(i), obj, treeRoot, out);
+    }
+    return obj;
+}
+
+void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
+    std::stable_sort(pending.begin(), pending.end(), [](const PendingComponent& a, const PendingComponent& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.seq < b.seq;
+    });
+    std::vector<Behaviour*> made;
+    made.reserve(pending.size());
+    for (auto& p : pending) made.push_back(p.entry->create(*p.obj));
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        auto& p = pending[i];
+        if (!p.entry->read) continue;
+        Fields f(*p.json, p.file, p.path, BuildScope{&world_, content_.get(), p.obj, p.treeRoot});
+        p.entry->read(*made[i], f);
+    }
+}
+
+GameObject* SceneBuilder::BuildTree(const nlohmann::json& desc, const std::string& file, const std::string& path,
+                                    GameObject* parent) {
+    std::vector<PendingComponent> pending;
+    GameObject* root = CreateObjects(desc, file, path, parent, nullptr, pending);
+    AddComponents(pending);
+    return root;
+}
+
+void SceneBuilder::RegisterTemplates(const Content::Document& doc) {
+    if (!doc.json.contains("templates")) return;
+    const auto& t = doc.json["templates"];
+    if (!t.is_object()) throw ContentError(doc.file, "/templates", "expected an object of named templates");
+    for (auto& [name, desc] : t.items()) {
+        std::string path = "/templates/" + name;
+        // The template keeps the content alive and builds with a registry that outlives it.
+        auto content = content_;
+        const ComponentRegistry* registry = &registry_;
+        const nlohmann::json* d = &desc;
+        std::string file = doc.file;
+        world_.RegisterTemplate(name, [content, registry, d, file, path](World& w, GameObject* parent) {
+            SceneBuilder b(w, content, *registry);
+            return b.BuildTree(*d, file, path, parent);
+        });
+    }
+}
+
+void SceneBuilder::BuildScene() {
+    std::vector<PendingComponent> pending;
+    for (const auto& doc : content_->SceneFiles()) {
+        if (!doc.json.is_object()) throw ContentError(doc.file, "", "expected an object with \"objects\"");
+        RegisterTemplates(doc);
+        if (!doc.json.contains("objects")) continue;
+        const auto& objs = doc.json["objects"];
+        if (!objs.is_array()) throw ContentError(doc.file, "/objects", "expected an array of object descriptions");
+        for (std::size_t i = 0; i < objs.size(); ++i)
+            CreateObjects(objs[i], doc.file, "/objects/" + std::to_string(i), nullptr, nullptr, pending);
+    }
+    AddComponents(pending);
+    world_.AwakePending();
+}
+
+std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir) {
+    auto content = Content::Load(contentDir);
+    SceneBuilder(world, content, ComponentRegistry::Game()).BuildScene();
+    return content;
+}
+
+}  // namespace orc

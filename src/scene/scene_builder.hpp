@@ -1,0 +1,50 @@
+#pragma once
+// Builds a world from content: objects with their hierarchy, transforms, tags and active flags
+// first, then every component in creation order (rank, then content order), then the fields of
+// every component (so references to any object of the scene resolve), then the creation steps.
+// Templates in the scene files become world templates that build a fresh copy the same way.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/world.hpp"
+#include "scene/component_registry.hpp"
+#include "scene/content.hpp"
+
+namespace orc {
+
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry);
+
+    // Builds every scene file and runs the creation steps. Throws ContentError.
+    void BuildScene();
+    // Builds one object tree from its description and returns its root (creation steps pending).
+    GameObject* BuildTree(const nlohmann::json& desc, const std::string& file, const std::string& path,
+                          GameObject* parent);
+
+private:
+    struct PendingComponent {
+        int rank;
+        std::size_t seq;
+        GameObject* obj;
+        GameObject* treeRoot;
+        const nlohmann::json* json;
+        std::string file;
+        std::string path;
+        const ComponentRegistry::Entry* entry;
+    };
+    GameObject* CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
+                              GameObject* parent, GameObject* treeRoot, std::vector<PendingComponent>& out);
+    void AddComponents(std::vector<PendingComponent>& pending);
+    void RegisterTemplates(const Content::Document& doc);
+
+    World& world_;
+    std::shared_ptr<Content> content_;
+    const ComponentRegistry& registry_;
+};
+
+// Loads the content folder and builds its scene into `world`. Throws ContentError.
+std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir);
+
+}  // namespace orc
