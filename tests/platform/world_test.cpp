@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+using namespace orc;
+
+namespace {
+
+// Writes every step it receives into a shared journal.
+struct Journal : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    void Awake() override { log->push_back(id + ".Awake"); }
+    void OnEnable() override { log->push_back(id + ".OnEnable"); }
+    void Start() override { log->push_back(id + ".Start"); }
+    void Update() override {
+        log->push_back(id + ".Update");
+        if (id == "a" && world->time.frameCount == 1) {
+            Invoke("Timed", 0.0f, [this] { log->push_back("timed"); });
+            world->GetTweens().Wait(gameObject, 0.0f).OnComplete([this] { log->push_back("tween"); });
+        }
+    }
+    void LateUpdate() override { log->push_back(id + ".LateUpdate"); }
+    void FixedUpdate() override { log->push_back(id + ".Fixed"); }
+    void OnDisable() override { log->push_back(id + ".OnDisable"); }
+    void OnDestroy() override { log->push_back(id + ".OnDestroy"); }
+};
+
+Journal* AddJournal(World& w, const std::string& id, std::vector<std::string>& log, GameObject* parent = nullptr) {
+    auto* j = w.CreateObject(id, parent)->AddComponent<Journal>();
+    j->log = &log;
+    j->id = id;
+    return j;
+}
+
+}  // namespace
+
+TEST(World, CreationStepsInOrderThenFirstFrameStepsThenFrameOrder) {
+    World w;
+    std::vector<std::string> log;
+    AddJournal(w, "a", log);
+    AddJournal(w, "b", log);
+    w.AwakePending();
+    w.Step();  // 1/60 s: no fixed step is due yet
+    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
+                                         "a.Update", "b.Update",  "timed",   "tween",      "a.LateUpdate",
+                                         "b.LateUpdate"};
+    EXPECT_EQ(log, expected);
+    log.clear();
+    w.Step();  // 2/60 s passes the first 0.02 s fixed step
+    EXPECT_EQ(log.front(), "a.Fixed");
+}
+
+TEST(World, FiftyFixedStepsPerSimulatedSecond) {
+    World w;
+    std::vector<std::string> log;
+    AddJournal(w, "a", log);
+    w.RunFor(1.0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.Fixed"), 50);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 60);
+}
+
+TEST(World, InactiveObjectsWaitForActivationAndDestroyIsDeferred) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* parent = w.CreateObject("parent");
+    parent->SetActive(false);
+    AddJournal(w, "c", log, parent);
+    w.RunFrames(2);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    w.Step();
+    EXPECT_EQ(log[2], "c.Start");
+    log.clear();
+    GameObject* child = parent->GetChild(0);
+    w.Destroy(parent);
+    EXPECT_EQ(w.Find("parent/c"), child);  // still there until the end of the frame
+    w.Step();
+    EXPECT_EQ(w.Find("parent"), nullptr);
+    EXPECT_EQ(log.back(), "c.OnDestroy");
+}
+
+TEST(World, TransformsComposeThroughParents) {
+    World w;
+    GameObject* p = w.CreateObject("p");
+    p->SetPosition({10, 0, 0});
+    p->SetEulerAngles({0, 90, 0});
+    GameObject* c = w.CreateObject("c", p);
+    c->SetLocalPosition({0, 0, 2});  // two metres along the parent's forward, which is +x
+    EXPECT_NEAR(c->Position().x, 12, 1e-5f);
+    EXPECT_NEAR(c->Position().z, 0, 1e-5f);
+    c->SetParent(nullptr);
+    EXPECT_NEAR(c->Position().x, 12, 1e-5f);
+    c->LookAt({12, 0, 5});
+    EXPECT_NEAR(c->Forward().z, 1, 1e-5f);
+}
+
+namespace {
+struct Caller : Behaviour {};
+}  // namespace
+
+TEST(Timers, SeveralPendingOfOneNameCancelAndOrder) {
+    World w;
+    auto* c = w.CreateObject("c")->AddComponent<Caller>();
+    w.AwakePending();
+    std::vector<std::string> order;
+    c->Invoke("Ping", 0.5f, [&] { order.push_back("ping-0.5"); });
+    c->Invoke("Pong", 0.5f, [&] { order.push_back("pong-0.5"); });  // same due time: scheduling order
+    c->Invoke("Ping", 0.2f, [&] { order.push_back("ping-0.2"); });
+    EXPECT_TRUE(c->IsInvoking("Ping"));
+    w.RunFor(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"ping-0.2", "ping-0.5", "pong-0.5"}));
+    EXPECT_FALSE(c->IsInvoking("Ping"));
+
+    order.clear();
+    c->Invoke("Ping", 0.1f, [&] { order.push_back("a"); });
+    c->Invoke("Ping", 0.3f, [&] { order.push_back("b"); });
+    c->Invoke("Keep", 0.3f, [&] { order.push_back("keep"); });
+    c->CancelInvoke("Ping");  // every pending Ping goes, Keep stays
+    EXPECT_FALSE(c->IsInvoking("Ping"));
+    w.RunFor(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"keep"}));
+}
+
+TEST(Timers, RepeatingCallsDoNotDriftAndTimeScaleZeroStopsThem) {
+    World w;
+    auto* c = w.CreateObject("c")->AddComponent<Caller>();
+    w.AwakePending();
+    std::vector<double> at;
+    c->InvokeRepeating("Tick", 0.1f, 0.25f, [&] { at.push_back(w.time.time); });
+    w.RunFor(1.0);
+    ASSERT_EQ(at.size(), 4u);  // 0.1, 0.35, 0.6, 0.85
+    for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], 0.1 + 0.25 * i, 1.0 / 60 + 1e-9);
+    w.time.timeScale = 0;
+    w.RunFor(5.0);
+    EXPECT_EQ(at.size(), 4u);
+    bool realFired = false;
+    c->InvokeRealtime("Wait", 0.5f, [&] { realFired = true; });
+    w.RunFor(1.0);
+    EXPECT_TRUE(realFired);  // real-time waits run while the game is paused
+    w.time.timeScale = 1;
+    w.RunFor(0.2);
+    EXPECT_EQ(at.size(), 5u);
+}
+
+TEST(Timers, CallsGoWithTheirDestroyedOwner) {
+    World w;
+    GameObject* o = w.CreateObject("o");
+    auto* c = o->AddComponent<Caller>();
+    w.AwakePending();
+    bool fired = false;
+    c->Invoke("Later", 0.5f, [&] { fired = true; });
+    w.Destroy(o);
+    w.RunFor(1.0);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(w.GetTimers().PendingCount(), 0);
+}
+
+TEST(Tweens, KillWithAndWithoutCompletingAndChains) {
+    World w;
+    GameObject* o = w.CreateObject("o");
+    int done = 0;
+    TweenHandle a = w.GetTweens().Move(o, {10, 0, 0}, 1.0f).OnComplete([&] { ++done; });
+    w.RunFor(0.5);
+    float mid = o->Position().x;
+    EXPECT_GT(mid, 5.0f);  // out-quad is past halfway at half time
+    EXPECT_LT(mid, 10.0f);
+    a.Kill();  // stays where it is, no callback
+    w.RunFor(1.0);
+    EXPECT_EQ(o->Position().x, mid);
+    EXPECT_EQ(done, 0);
+
+    TweenHandle b = w.GetTweens().Move(o, {0, 0, 0}, 1.0f).OnComplete([&] { ++done; });
+    TweenHandle c = w.GetTweens().Scale(o, {2, 2, 2}, 0.5f).After(b).OnComplete([&] { ++done; });
+    w.RunFor(0.5);
+    EXPECT_EQ(o->LocalScale().x, 1.0f);  // waits for the move
+    b.Complete();                          // jumps to the end, calls back, starts the next step
+    EXPECT_EQ(o->Position().x, 0.0f);
+    EXPECT_EQ(done, 1);
+    w.RunFor(0.6);
+    EXPECT_EQ(o->LocalScale().x, 2.0f);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(c.IsActive());
+
+    TweenHandle d = w.GetTweens().Move(o, {5, 0, 0}, 1.0f);
+    TweenHandle e = w.GetTweens().Move(o, {9, 0, 0}, 1.0f).After(d);
+    d.Kill(false);  // a chain killed without completing goes whole
+    EXPECT_FALSE(e.IsActive());
+}
+
+TEST(Tweens, RotationTakesTheShortWayAndTimeScaleZeroPauses) {
+    World w;
+    GameObject* o = w.CreateObject("o");
+    o->SetEulerAngles({0, 350, 0});
+    w.GetTweens().Rotate(o, Quat::Euler(0, 10, 0), 1.0f).SetEase(Ease::Linear);
+    w.RunFor(0.5);
+    float y = o->EulerAngles().y;
+    EXPECT_TRUE(y > 355.0f || y < 5.0f) << y;  // through 0, not through 180
+    w.time.timeScale = 0;
+    w.RunFor(2.0);
+    EXPECT_NEAR(o->EulerAngles().y, y, 1e-3f);
+    w.time.timeScale = 1;
+    w.RunFor(1.0);
+    EXPECT_NEAR(o->EulerAngles().y, 10.0f, 1e-3f);
+}
+
+namespace {
+struct Eater : Behaviour {
+    std::vector<std::pair<std::string, double>> events;
+    void Awake() override {
+        OnAnimationEvent("Bite", [this] { events.emplace_back("Bite", world->time.time); });
+        OnAnimationEvent("Done", [this] { events.emplace_back("Done", world->time.time); });
+    }
+};
+constexpr const char* kClips = R"({"controllers": {"Customer": {"default": "Idle", "clips": [
+  {"name": "Idle", "length": 1, "loop": true},
+  {"name": "Eat", "length": 4, "trigger": "Eat", "speedParam": "EatSpeed",
+   "events": [{"time": 1, "function": "Bite"}, {"time": 4, "function": "Done"}]},
+  {"name": "Sit", "length": 1, "loop": true, "whenBool": {"param": "Sitting", "value": true}}
+]}}})";
+}  // namespace
+
+TEST(Animator, TriggerStartsClipAndEventsFireAtSimulatedTimesScaledBySpeed) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(kClips, "inline"), "");
+    struct Case { float speed; double bite; double done; };
+    for (const Case& c : {Case{1.0f, 1.0, 4.0}, Case{2.0f, 0.5, 2.0}}) {
+        World w;
+        GameObject* o = w.CreateObject("customer");
+        auto* eater = o->AddComponent<Eater>();
+        auto* anim = o->AddComponent<Animator>();
+        anim->controller = lib.Find("Customer");
+        w.AwakePending();
+        w.Step();
+        double t0 = w.time.time;
+        anim->SetFloat("EatSpeed", c.speed);
+        anim->SetTrigger("Eat");
+        w.RunFor(5.0);
+        ASSERT_EQ(eater->events.size(), 2u) << c.speed;
+        EXPECT_NEAR(eater->events[0].second - t0, c.bite, 1.0 / 60 + 1e-6) << c.speed;
+        EXPECT_NEAR(eater->events[1].second - t0, c.done, 1.0 / 60 + 1e-6) << c.speed;
+        EXPECT_EQ(anim->CurrentClip()->name, "Idle");  // back to the default clip
+        EXPECT_FALSE(anim->GetTrigger("Eat"));
+        anim->SetBool("Sitting", true);
+        w.Step();
+        EXPECT_EQ(anim->CurrentClip()->name, "Sit");
+        anim->SetBool("Sitting", false);
+        w.Step();
+        EXPECT_EQ(anim->CurrentClip()->name, "Idle");
+    }
+}
+
+TEST(Animator, DampedFloatMovesTowardTarget) {
+    World w;
+    auto* anim = w.CreateObject("o")->AddComponent<Animator>();
+    w.AwakePending();
+    anim->SetFloat("MoveVal", 1.0f, 0.1f, 1.0f / 60);
+    float first = anim->GetFloat("MoveVal");
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 0.5f);
+    for (int i = 0; i < 120; ++i) anim->SetFloat("MoveVal", 1.0f, 0.1f, 1.0f / 60);
+    EXPECT_NEAR(anim->GetFloat("MoveVal"), 1.0f, 1e-3f);
+}
+
+TEST(Animator, ContentErrorsNameThePath) {
+    AnimationLibrary lib;
+    std::string err = lib.LoadJson(R"({"controllers": {"C": {"clips": [{"name": "X", "length": 0}]}}})", "anims.json");
+    EXPECT_NE(err.find("anims.json"), std::string::npos);
+    EXPECT_NE(err.find("/controllers/C/clips/0"), std::string::npos);
+}
+
+TEST(Widgets, ButtonPressHonoursCanvasGroupsAndHandlerRemoval) {
+    World w;
+    GameObject* panel = w.CreateObject("panel");
+    auto* group = panel->AddComponent<CanvasGroup>();
+    auto* button = w.CreateObject("button", panel)->AddComponent<Button>();
+    w.AwakePending();
+    int presses = 0;
+    button->AddListener([&] { ++presses; });
+    button->AddListener([&] {
+        button->RemoveAllListeners();
+        button->AddListener([&] { presses += 100; });
+    });
+    button->AddListener([&] { presses += 10; });  // removed by the one before: not run
+    EXPECT_TRUE(button->Press());
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(button->ListenerCount(), 1);
+    group->interactable = false;
+    EXPECT_FALSE(button->Press());
+    group->interactable = true;
+    EXPECT_TRUE(button->Press());
+    EXPECT_EQ(presses, 101);
+}
+
+TEST(Camera, WorldToViewportAndVisibilityNotices) {
+    World w;
+    GameObject* camObj = w.CreateObject("cam");
+    auto* cam = camObj->AddComponent<Camera>();
+    w.mainCamera = cam;
+    struct Seen : Behaviour {
+        int visible = 0, invisible = 0;
+        void OnBecameVisible() override { ++visible; }
+        void OnBecameInvisible() override { ++invisible; }
+    };
+    GameObject* target = w.CreateObject("target");
+    target->SetPosition({0, 0, 10});
+    auto* seen = target->AddComponent<Seen>();
+    target->AddComponent<VisibilityProbe>();
+    w.AwakePending();
+    Vec3 v = cam->WorldToViewportPoint({0, 0, 10});
+    EXPECT_NEAR(v.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.z, 10.0f, 1e-5f);
+    EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, 10}).x, 540.0f, 1e-2f);
+    w.Step();
+    EXPECT_EQ(seen->visible, 1);
+    target->SetPosition({0, 0, -10});  // behind the camera
+    w.Step();
+    EXPECT_EQ(seen->invisible, 1);
+}
+
+TEST(Random, SeededRangesStayInBounds) {
+    Random a(42), b(42);
+    bool sawMax = false;
+    for (int i = 0; i < 2000; ++i) {
+        int x = a.Range(1, 3);
+        EXPECT_EQ(x, b.Range(1, 3));
+        EXPECT_TRUE(x == 1 || x == 2);
+        float f = a.Range(0.0f, 1.0f);
+        b.Range(0.0f, 1.0f);
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 1.0f);
+        sawMax |= x == 2;
+    }
+    EXPECT_TRUE(sawMax);
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
