@@ -1,8 +1,108 @@
+// `orchardine sim`: the default game, headless, at a fixed 60 frames per simulated second.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
 #include "commands.hpp"
+#include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "platform/world.hpp"
+#include "scene/scene_builder.hpp"
+#include "sim_summary.hpp"
 
 namespace orc::app {
-void AddSimCommand(CLI::App& app, int& status) {
-    auto* sim = app.add_subcommand("sim", "Run the default game headless");
-    sim->callback([&status] { status = 0; });
+namespace {
+
+struct SimOptions {
+    double seconds = 300;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string contentDir;
+    bool json = false;
+    std::string logLevel = "warning";
+};
+
+void DrawProgress(double done, double total, bool final) {
+    constexpr int kWidth = 40;
+    int filled = total > 0 ? static_cast<int>(kWidth * done / total) : kWidth;
+    std::fprintf(stderr, "\r[%-*.*s] %5.1f / %.0f s", kWidth, filled, "########################################", done,
+                 total);
+    if (final) std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
+
+int RunSim(const SimOptions& o) {
+    SetLogLevel(o.logLevel);
+    std::string dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::cerr << "orchardine sim: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    auto wallStart = std::chrono::steady_clock::now();
+    World world({.seed = o.seed, .dataFolder = dataDir});
+    std::shared_ptr<Content> content;
+    try {
+        content = BuildWorld(world, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir);
+    } catch (const ContentError& e) {
+        std::cerr << "orchardine sim: content error: " << e.what() << "\n";
+        return 2;
+    }
+    SimSummary summary(world);
+    const bool progress = !o.json && ::isatty(STDERR_FILENO);
+    const long long frames = static_cast<long long>(o.seconds * world.Options().framesPerSecond + 0.5);
+    const long long progressEvery = world.Options().framesPerSecond * 5;
+    for (long long f = 0; f < frames; ++f) {
+        world.Step();
+        summary.AfterFrame();
+        if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);
+    }
+    // Leaving the game is an application pause: the areas write their save files.
+    world.SetApplicationPause(true);
+    if (progress) DrawProgress(world.time.unscaledTime, o.seconds, true);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    nlohmann::ordered_json out;
+    out["seed"] = o.seed;
+    out["simulated_seconds"] = world.time.unscaledTime;
+    out["frames"] = world.time.frameCount;
+    out["wall_seconds"] = wall;
+    out["frames_per_wall_second"] = wall > 0 ? static_cast<double>(world.time.frameCount) / wall : 0.0;
+    summary.Write(out);
+    if (o.json) {
+        std::cout << out.dump() << "\n";
+    } else {
+        std::cout << "simulated " << world.time.unscaledTime << " s in " << world.time.frameCount << " frames, "
+                  << wall << " s wall time (" << static_cast<long long>(out["frames_per_wall_second"].get<double>())
+                  << " frames per wall second)\n";
+        for (auto& [key, value] : out.items()) {
+            if (key == "seed" || key == "simulated_seconds" || key == "frames" || key == "wall_seconds" ||
+                key == "frames_per_wall_second")
+                continue;
+            std::cout << "  " << key << ": " << value.dump() << "\n";
+        }
+        std::cout << "  data folder: " << dataDir << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddSimCommand(CLI::App& app, int& status) {
+    auto opts = std::make_shared<SimOptions>();
+    auto* sim = app.add_subcommand("sim", "Run the default game headless at 60 frames per simulated second");
+    sim->add_option("--seconds", opts->seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
+    sim->add_option("--seed", opts->seed, "Seed of the world's random generator");
+    sim->add_option("--data-dir", opts->dataDir, "Folder of the save files and settings (default: the user's data folder)");
+    sim->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)");
+    sim->add_flag("--json", opts->json, "Print the summary as one JSON object");
+    sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off");
+    sim->callback([opts, &status] { status = RunSim(*opts); });
+}
+
 }  // namespace orc::app

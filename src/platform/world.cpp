@@ -137,12 +137,13 @@ void World::Step() {
     AwakePending();
     RunStarts();
 
-    float realDt = 1.0f / static_cast<float>(options_.framesPerSecond);
-    time.unscaledDeltaTime = realDt;
-    time.deltaTime = realDt * time.timeScale;
-    time.unscaledTime += realDt;
-    time.time += time.deltaTime;
+    // Real time counts whole frames, so it never drifts; game time adds each scaled frame.
+    const double realDt = 1.0 / options_.framesPerSecond;
     ++time.frameCount;
+    time.unscaledDeltaTime = static_cast<float>(realDt);
+    time.deltaTime = static_cast<float>(realDt * time.timeScale);
+    time.unscaledTime = static_cast<double>(time.frameCount) * realDt;
+    time.time += realDt * time.timeScale;
 
     RunFixedSteps();
     ForEachStep(updateList_, [](Behaviour& b) { b.Update(); });
