@@ -1,9 +1,67 @@
+// `orchardine save dump FILE` prints a save file as JSON; `orchardine save load JSON FILE` writes a
+// save file from such JSON (the root's "$type" says which record). A failure is one line on
+// standard error and exit status 1; nothing is written then.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
 #include "commands.hpp"
+#include "core/data.hpp"
+#include "platform/nrbf/json.hpp"
+#include "platform/settings.hpp"
 
 namespace orc::app {
+namespace {
+
+int Fail(std::string_view command, const std::string& message) {
+    std::cerr << "orchardine save " << command << ": " << message << "\n";
+    return 1;
+}
+
+int Dump(const std::string& file) {
+    LoadResult<AnyRecord> r = Data::LoadAnyFile(file);
+    if (r.status == LoadStatus::Missing) return Fail("dump", file + ": no such file");
+    if (r.status == LoadStatus::Failed) return Fail("dump", r.error);
+    std::cout << std::visit([](const auto& record) { return nrbf::ToJson(record); }, *r.record).dump(2) << "\n";
+    return 0;
+}
+
+int Load(const std::string& jsonFile, const std::string& file) {
+    std::ifstream in(jsonFile);
+    if (!in) return Fail("load", jsonFile + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    AnyRecord record;
+    try {
+        record = nrbf::FromJsonAny<AnyRecord>(nrbf::Json::parse(text.str()));
+    } catch (const nrbf::Json::exception& e) {
+        return Fail("load", jsonFile + ": " + e.what());
+    } catch (const nrbf::JsonError& e) {
+        return Fail("load", jsonFile + ": " + e.what());
+    }
+    auto bytes = std::visit([](const auto& r) { return Data::ToBytes(r); }, record);
+    std::string error = WriteFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (!error.empty()) return Fail("load", error);
+    return 0;
+}
+
+}  // namespace
+
 void AddSaveCommand(CLI::App& app, int& status) {
     auto* save = app.add_subcommand("save", "Read and write save files");
     save->require_subcommand(1);
-    (void)status;
+
+    auto* dump = save->add_subcommand("dump", "Print a save file as JSON");
+    auto dumpFile = std::make_shared<std::string>();
+    dump->add_option("FILE", *dumpFile, "a .Tovra save file")->required();
+    dump->callback([&status, dumpFile] { status = Dump(*dumpFile); });
+
+    auto* load = save->add_subcommand("load", "Write a save file from JSON as `save dump` prints it");
+    auto loadFiles = std::make_shared<std::pair<std::string, std::string>>();
+    load->add_option("JSON", loadFiles->first, "the JSON file")->required();
+    load->add_option("FILE", loadFiles->second, "the save file to write")->required();
+    load->callback([&status, loadFiles] { status = Load(loadFiles->first, loadFiles->second); });
 }
+
 }  // namespace orc::app

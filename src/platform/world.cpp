@@ -6,7 +6,9 @@
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
+#include "platform/path_finder.hpp"
 #include "platform/paths.hpp"
+#include "platform/physics.hpp"
 #include "platform/tweens.hpp"
 
 namespace orc {
@@ -16,10 +18,14 @@ World::World(WorldOptions options)
     SetPersistentDataPath(options_.dataFolder);
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
+    physics_ = std::make_unique<Physics>(*this);
+    AddFixedStepSystem(physics_.get());
 }
 
 World::~World() {
     destroying_ = true;
+    // A scene unload ends zones and contacts without notices.
+    physics_->Shutdown();
     // Components see OnDisable and OnDestroy as in a scene unload, roots in creation order.
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) DestroyNow(r);
@@ -134,6 +140,7 @@ void World::Step() {
         for (auto& fn : postedRunning_) fn();
         postedRunning_.clear();
     }
+    if (pathFinder_) pathFinder_->DeliverAnswers();
     AwakePending();
     RunStarts();
 
@@ -294,6 +301,8 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 void World::RemoveFixedStepSystem(FixedStepSystem* s) {
     fixedSystems_.erase(std::remove(fixedSystems_.begin(), fixedSystems_.end(), s), fixedSystems_.end());
 }
+
+void World::SetPathFinder(std::unique_ptr<PathFinder> finder) { pathFinder_ = std::move(finder); }
 
 void World::PostToMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(postedMutex_);

@@ -1,7 +1,8 @@
 #pragma once
 // The World owns every object and runs the frame. The order of one frame is fixed here and only
 // here (see Step):
-//   pending creation and first-frame steps
+//   work posted from other threads -> path answers
+//   -> pending creation and first-frame steps
 //   -> fixed steps, 50 per simulated second (FixedUpdate, then fixed-step systems: physics)
 //   -> Update -> due timed calls -> tweens -> animators -> LateUpdate
 //   -> visibility notices -> deferred destroys -> settings flush.
@@ -24,9 +25,11 @@
 namespace orc {
 
 class Tweens;
+class Physics;
 class Animator;
 class Camera;
 class VisibilityProbe;
+class PathFinder;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -98,6 +101,7 @@ public:
     PointerInput pointer;
     Timers& GetTimers() { return timers_; }
     Tweens& GetTweens() { return *tweens_; }
+    Physics& GetPhysics() { return *physics_; }
     Settings& GetSettings() { return *settings_; }
     Random& GetRandom() { return random_; }
     const WorldOptions& Options() const { return options_; }
@@ -107,6 +111,12 @@ public:
     Camera* mainCamera = nullptr;
     void AddFixedStepSystem(FixedStepSystem* s) { fixedSystems_.push_back(s); }
     void RemoveFixedStepSystem(FixedStepSystem* s);
+
+    // The path-finding service, owned by the world; null until a scene installs one. Its answers
+    // are delivered at the start of each frame. Install it once, at world start: replacing it
+    // drops the requests the old one still held.
+    void SetPathFinder(std::unique_ptr<PathFinder> finder);
+    PathFinder* GetPathFinder() const { return pathFinder_.get(); }
 
     // Work handed over from another thread; run on the world's thread at the start of a frame.
     void PostToMainThread(std::function<void()> fn);
@@ -153,7 +163,9 @@ private:
     std::vector<std::function<void()>> posted_, postedRunning_;
     Timers timers_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Physics> physics_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PathFinder> pathFinder_;
     Random random_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;

@@ -55,6 +55,7 @@ private:
 
 // Each area registers its own types; ComponentRegistry::Game() calls them all.
 void RegisterEngineComponents(ComponentRegistry& r);
+void RegisterNavComponents(ComponentRegistry& r);
 void RegisterGameComponents(ComponentRegistry& r);
 
 }  // namespace orc

@@ -3,8 +3,18 @@
 
 namespace orc {
 
+void RegisterCoreComponents(ComponentRegistry& r);
+void RegisterUiComponents(ComponentRegistry& r);
+void RegisterPlayerComponents(ComponentRegistry& r);
+void RegisterFarmComponents(ComponentRegistry& r);
+void RegisterKitchenComponents(ComponentRegistry& r);
+
 void RegisterGameComponents(ComponentRegistry& r) {
-    (void)r;
+    RegisterCoreComponents(r);
+    RegisterPlayerComponents(r);
+    RegisterUiComponents(r);
+    RegisterFarmComponents(r);
+    RegisterKitchenComponents(r);
 }
 
 }  // namespace orc

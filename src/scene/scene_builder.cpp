@@ -13,6 +13,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
         RegisterEngineComponents(r);
+        RegisterNavComponents(r);
         RegisterGameComponents(r);
         return r;
     }();

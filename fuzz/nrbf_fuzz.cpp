@@ -1,0 +1,44 @@
+// libFuzzer target of the save-file reader. Any bytes give a record or an error text, never a
+// crash, a hang or an allocation out of proportion to the input; a record that reads writes back
+// to bytes that read as the same record, and writing that again gives the same bytes.
+//
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORCHARDINE_BENCH=OFF \
+//       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined   # coverage of the library too
+//   cmake --build build-fuzz --target nrbf_fuzz
+//   build-fuzz/nrbf_fuzz -dict=fuzz/nrbf_fuzz.dict fuzz-out/nrbf fuzz/nrbf_seeds
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/save_records.hpp"
+#include "platform/nrbf/reader.hpp"
+#include "platform/nrbf/writer.hpp"
+
+namespace {
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static orc::nrbf::Reader reader;
+    static orc::nrbf::Writer writer;
+    orc::nrbf::ReadResult<orc::AnyRecord> r = reader.ReadAny<orc::AnyRecord>({data, size});
+    if (!r.value) {
+        Check(!r.error.empty());
+        return 0;
+    }
+    std::visit(
+        [](const auto& record) {
+            using T = std::decay_t<decltype(record)>;
+            auto written = writer.Write(record);
+            std::vector<std::uint8_t> first(written.begin(), written.end());
+            orc::nrbf::ReadResult<T> again = reader.Read<T>(first);
+            Check(again.value && *again.value == record);
+            auto second = writer.Write(*again.value);
+            Check(std::equal(first.begin(), first.end(), second.begin(), second.end()));
+        },
+        *r.value);
+    return 0;
+}

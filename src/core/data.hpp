@@ -1,0 +1,64 @@
+#pragma once
+// The save-file store (Part 1.2): class-wide operations that write an area's record to its file
+// and read it back. A file is one MS-NRBF stream of the record, at
+// PersistentDataPath() + "/" + fileName + ".Tovra".
+//
+// Beyond the Part, so that a save is never lost:
+// - a save replaces the old file atomically (a temporary file in the same folder, flushed with
+//   fsync, renamed over the old one), so a crash mid-save leaves the old file whole;
+// - before a save replaces a file that does not hold a readable record of its type (a file that
+//   failed or would fail to load), that file is kept beside it as "<file>.unreadable-N" with a log
+//   line; if it cannot be kept, the save is refused and logged.
+// Loading never deletes, renames or rewrites a file.
+//
+// T is InventoryData, KitchenData or DiningData.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/save_records.hpp"
+
+namespace orc {
+
+enum class LoadStatus { Loaded, Missing, Failed };
+
+template <class T>
+struct LoadResult {
+    LoadStatus status = LoadStatus::Missing;
+    std::optional<T> record;  // set when Loaded
+    std::string error;        // set when Failed: what is wrong with the file
+};
+
+class Data {
+public:
+    // Writes `data` as the whole content of the file for `fileName`. False (logged) when the file
+    // could not be written; an empty data folder persists nothing and returns true.
+    template <class T>
+    static bool SaveData(std::string_view fileName, const T& data);
+    // The record in the file for `fileName`. A missing file logs "saved file not found=>" and is
+    // Missing; a file that holds no readable T is Failed, logged, and left as it is.
+    template <class T>
+    static LoadResult<T> LoadData(std::string_view fileName);
+
+    static std::string FilePath(std::string_view fileName);
+
+    // The assembly identity written beside the class names (nrbf::kDefaultLibraryName unless
+    // set); the same for every record of the game. Set it at start-up, before any save.
+    static void SetLibraryName(std::string name);
+    static const std::string& LibraryName();
+
+    // In-memory forms. The bytes stay valid until the next ToBytes on this thread.
+    template <class T>
+    static std::span<const std::uint8_t> ToBytes(const T& data);
+    // Loaded or Failed.
+    template <class T>
+    static LoadResult<T> FromBytes(std::span<const std::uint8_t> bytes);
+    // A record of any of the three types, from bytes or from a file at `path` (Missing without a
+    // log line when there is none): for tools.
+    static LoadResult<AnyRecord> AnyFromBytes(std::span<const std::uint8_t> bytes);
+    static LoadResult<AnyRecord> LoadAnyFile(const std::string& path);
+};
+
+}  // namespace orc

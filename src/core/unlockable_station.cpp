@@ -1,0 +1,92 @@
+#include "core/unlockable_station.hpp"
+
+#include "core/base_class.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+
+int UnlockableStation::TutorialIndex() {
+    return TutorialManager::inst ? TutorialManager::inst->TutorialIndex : TutorialManager::kFirstStep;
+}
+
+Vec3 UnlockableStation::NearestPosition(const std::vector<GameObject*>& points, Vec3 from) {
+    Vec3 best = from;
+    float bestDistance = 0;
+    bool found = false;
+    for (const GameObject* p : points) {
+        if (!p) continue;
+        float d = Vec3::Distance(p->Position(), from);
+        if (!found || d < bestDistance) {
+            best = p->Position();
+            bestDistance = d;
+            found = true;
+        }
+    }
+    return best;
+}
+
+void UnlockableStation::OnUnlcok() {
+    // An action may add actions (a station that unlocks another); walk by index.
+    for (std::size_t i = 0; i < OnUnlockActList.size(); ++i) {
+        if (OnUnlockActList[i]) OnUnlockActList[i]();
+    }
+}
+
+bool UnlockableStation::AnyDependencyLocked() const {
+    for (const UnlockableStation* d : dependentToUnlock) {
+        if (d && !d->Unlocked) return true;
+    }
+    return false;
+}
+
+void UnlockableStation::RecheckUnlockDependency() {
+    if (AnyDependencyLocked()) return;
+    SetZoneActive(GatePassed());
+}
+
+void UnlockableStation::SetZoneActive(bool on) {
+    if (unlockTrig) unlockTrig->SetActive(on);
+}
+
+void UnlockableStation::ShowPriceAndFill() {
+    if (!unlockData_) return;
+    if (unlockTxt) unlockTxt->SetText("$" + BaseClass::IntToComaString(CashToUnlock()));
+    if (unlockBar && unlockData_->unlockPrice > 0)
+        unlockBar->fillAmount = static_cast<float>(unlockData_->paidAmount) / static_cast<float>(unlockData_->unlockPrice);
+}
+
+void UnlockableStation::ShowZoneAtLoad() {
+    bool show = false;
+    if (GatePassed()) {
+        show = true;
+        for (UnlockableStation* d : dependentToUnlock) {
+            if (d && !d->Unlocked) {
+                d->OnUnlockActList.emplace_back([this] { RecheckUnlockDependency(); });
+                show = false;
+            }
+        }
+    }
+    SetZoneActive(show);
+}
+
+bool UnlockableStation::AddPayment(int amount) {
+    if (!unlockData_) return false;
+    unlockData_->paidAmount += amount;
+    if (unlockTxt) unlockTxt->SetText("$" + BaseClass::IntToComaString(CashToUnlock()));
+    fillTween_.Kill();
+    return IsPaid();
+}
+
+void UnlockableStation::TweenFill(Action onFilled) {
+    if (!unlockData_) return;
+    float f = unlockData_->unlockPrice > 0
+                  ? static_cast<float>(unlockData_->paidAmount) / static_cast<float>(unlockData_->unlockPrice)
+                  : 1.0f;
+    // Without a bar the sequence keeps its timing.
+    fillTween_ = unlockBar ? world->GetTweens().Fill(unlockBar, f, 0.3f) : world->GetTweens().Wait(gameObject, 0.3f);
+    if (onFilled) fillTween_.OnComplete(std::move(onFilled));
+}
+
+}  // namespace orc

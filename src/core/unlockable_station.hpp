@@ -1,0 +1,69 @@
+#pragma once
+// The unlock-by-paying pattern, written once for every purchasable station: item sources, makers,
+// dining tables, the bar and staff hiring zones derive from this.
+//
+// The station keeps a pointer to its UnlockPriceData entry inside its area's saved record, so a
+// payment changes the record directly and is written with the area's next save. The station is
+// unlocked exactly when paidAmount >= unlockPrice. While locked, the zone shows "$" and the
+// remaining price, the fill bar shows paid / price, and the zone is shown only when the tutorial
+// step is above showUnlockAfterTutIndex and every dependency is unlocked.
+#include <vector>
+
+#include "core/save_records.hpp"
+#include "platform/behaviour.hpp"
+#include "platform/tweens.hpp"
+
+namespace orc {
+
+class Text;
+class Image;
+
+class UnlockableStation : public Behaviour {
+public:
+    bool Unlocked = false;                   // bought
+    int showUnlockAfterTutIndex = 4;         // the zone may show only while the tutorial step is above this
+    std::vector<UnlockableStation*> dependentToUnlock;  // must all be unlocked before the zone shows
+    std::vector<Action> OnUnlockActList;     // run in order when the station becomes unlocked
+
+    GameObject* unlockTrig = nullptr;  // the unlock zone
+    Text* unlockTxt = nullptr;         // its price label
+    Image* unlockBar = nullptr;        // its fill bar, 0..1
+
+    // Runs every non-empty entry of OnUnlockActList in list order.
+    void OnUnlcok();
+    // Shows the zone once no dependency is locked any more, if the tutorial gate is passed.
+    void RecheckUnlockDependency();
+
+    // The entry in the area's record this station pays into (null before its load).
+    UnlockPriceData* UnlockData() const { return unlockData_; }
+    bool IsPaid() const { return unlockData_ && unlockData_->paidAmount >= unlockData_->unlockPrice; }
+    int CashToUnlock() const { return unlockData_ ? unlockData_->unlockPrice - unlockData_->paidAmount : 0; }
+
+    // The tutorial step this station reads (the tutorial's, or its first step when there is none).
+    static int TutorialIndex();
+    // The position of the point nearest to `from` (the earliest among equals); `from` itself when
+    // there is none. Stations push the player to their nearest target point after a purchase.
+    static Vec3 NearestPosition(const std::vector<GameObject*>& points, Vec3 from);
+
+protected:
+    void SetUnlockData(UnlockPriceData* data) { unlockData_ = data; }
+    bool GatePassed() const { return TutorialIndex() > showUnlockAfterTutIndex; }
+    bool AnyDependencyLocked() const;
+    // Label "$" + remaining price, fill = paid / price.
+    void ShowPriceAndFill();
+    // The locked branch of a load: when the gate is passed, registers RecheckUnlockDependency on
+    // every dependency still locked; the zone shows only when the gate is passed and none is.
+    void ShowZoneAtLoad();
+    void SetZoneActive(bool on);
+    // One payment: adds to paidAmount, rewrites the label, stops the running fill tween. Returns
+    // true when the price is now paid in full. The caller then tweens the fill (TweenFill).
+    bool AddPayment(int amount);
+    // Tweens the fill bar to paid / price over 0.3 s; `onFilled` runs when it ends.
+    void TweenFill(Action onFilled = {});
+
+private:
+    UnlockPriceData* unlockData_ = nullptr;
+    TweenHandle fillTween_;
+};
+
+}  // namespace orc

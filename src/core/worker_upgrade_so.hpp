@@ -1,0 +1,19 @@
+#pragma once
+// An upgrade ladder asset: a speed ladder and a capacity ladder.
+#include <string_view>
+#include <vector>
+
+#include "core/worker_upgrade.hpp"
+
+namespace orc {
+
+struct WorkerUpgradeSo {
+    std::vector<WorkerUpgrade> speedUpgrades;
+    std::vector<WorkerUpgrade> capacityUpgrades;
+
+    static WorkerUpgradeSo FromContent(const Fields& f);
+    // Reads one ladder, an array of rungs, under `key`.
+    static std::vector<WorkerUpgrade> ReadLadder(const Fields& f, std::string_view key);
+};
+
+}  // namespace orc

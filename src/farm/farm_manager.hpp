@@ -1,0 +1,84 @@
+#pragma once
+// The farm's area manager: loads the farm record when it is created and writes it when the
+// application pauses, starts every item source with its entry of the record, answers the staff's
+// question where an item of a kind can be taken now, reports the farm's share of the map's
+// completion, and holds the item catalogue from which every item object of the game is made.
+//
+// The farm workers (their hiring zones, rest spots, template and the restore of hired workers)
+// come with the workers themselves; until then the record's worker entries are loaded and saved
+// as they stand and AssignWorkToWorkers has no worker to offer work to.
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "core/item_so.hpp"
+#include "core/save_records.hpp"
+#include "core/worker_upgrade_so.hpp"
+#include "farm/inventory_so.hpp"
+#include "farm/item_source_base.hpp"
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+class Item;
+class ItemSource;
+
+class FarmManager : public Behaviour {
+public:
+    InventorySo inventorySo;                       // this run's copy of the farm asset
+    std::vector<ItemSource*> itemSources;          // every source of the farm, in a fixed order
+    ItemSo itemSo;                                 // the item catalogue
+    std::vector<WorkerUpgradeSo> workersLvlupSos;  // per farm worker, index worker number - 1
+
+    // The current farm record; sources hold pointers into it, so it is replaced only by LoadData.
+    InventoryData& GetInventoryData() { return inventorySo.inventoryData; }
+
+    // Reads the farm file. A missing file (first start) clears the defaults' payments and levels,
+    // writes them, and reads again 1 s later; a loaded record replaces the defaults whole and
+    // starts every source with its entry.
+    void LoadData();
+    void SaveData();
+    // The tutorial's refresh of every source, in itemSources order.
+    void DoStartItemSources();
+    // Remaining price of source `itemSourceId` (from 1) of port `portIndex` (from 0); 0, logged,
+    // for a source the record does not hold.
+    int ItemSourceUnlockPrice(int portIndex, int itemSourceId) const;
+    bool IsAnySourceUnlocked() const;
+    // The farm's completion, 0..1: the mean of the unlocked share of the sources and the reached
+    // share of the workers' levels. A part with nothing in it is left out; a farm with neither
+    // counts as complete.
+    float CalculatePercent() const;
+
+    // True when an unlocked source grows a kind that is a key of receiveItem (its stock is not
+    // looked at), else the kitchen's answer.
+    bool AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const;
+    // Answers through `action`, exactly once and before returning: a random one of the unlocked
+    // sources of kind `key` with stock, else the kitchen's answer.
+    void GetItemSource(ItemName key, ItemSourceAction action);
+    // Offers work to idle farm workers. None can be hired yet, so there is none to offer it to.
+    void AssignWorkToWorkers();
+
+    // Catalogue lookups by kind. GetItemByName is null for None and for a kind without template.
+    const ItemSo::ItemTemplate* GetItemByName(ItemName itemName) const;
+    // A new copy of the kind's template under `parent`; null, logged, for a kind without one.
+    Item* InstantiateItem(ItemName itemName, GameObject* parent);
+    // The kind's icon; empty for a kind without template.
+    std::string_view GetItemSpByName(ItemName itemName) const;
+    // What a customer pays for one item of the kind; 0 for a kind without template.
+    int GetPriceByName(ItemName itemName) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void ClearDefaultProgress();
+    void StartItemSources();
+    ItemSource* FindSource(ItemName kind, int id) const;
+    int CatalogueIndex(ItemName itemName) const;
+
+    bool defaultsWritten_ = false;  // this run began without a farm file
+};
+
+}  // namespace orc

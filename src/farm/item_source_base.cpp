@@ -1,0 +1,12 @@
+#include "farm/item_source_base.hpp"
+
+#include "platform/log.hpp"
+
+namespace orc {
+
+bool ItemSourceBase::SendItem() {
+    LogError("Not implemented exception=>");
+    return false;
+}
+
+}  // namespace orc

@@ -1,0 +1,422 @@
+#include "kitchen/item_maker.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "core/save_records.hpp"
+#include "farm/design_event.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/log.hpp"
+#include "platform/tweens.hpp"
+#include "platform/world.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+namespace {
+constexpr float kUseIngredientTime = 0.15f;
+constexpr float kShowModelTime = 0.1f;
+constexpr float kUnlockScaleTime = 0.5f;
+constexpr float kVfxTime = 1.0f;
+constexpr float kReplanAfterUnlock = 1.0f;
+// The level-up zone belongs to the part of the game after the tutorial's first maker upgrade.
+constexpr int kUpgradeTrigAfterTutIndex = 17;
+
+std::string MakerEventName(int id, std::string_view what) {
+    return "Map1:Kitchen:Maker:" + std::to_string(id) + std::string(what);
+}
+}  // namespace
+
+bool ItemMaker::CanSend() const { return Unlocked && BakedStock > 0; }
+
+bool ItemMaker::CanReceive() const {
+    return Unlocked && TotalPickedItems < stockCapacity * static_cast<int>(itemMadeWith.size());
+}
+
+bool ItemMaker::CanReceive(const std::vector<Item*>& items) const {
+    if (!Unlocked) return false;
+    // The player asks this every physics step in the zone: answer without building a list.
+    for (const Item* item : items) {
+        if (!item) continue;
+        int i = IngredientIndex(item->itemName);
+        if (i >= 0 && pickedItemsStocks[static_cast<std::size_t>(i)] < stockCapacity) return true;
+    }
+    return false;
+}
+
+std::vector<ItemName> ItemMaker::CanReceiveItems() const {
+    std::vector<ItemName> kinds;
+    for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
+        if (pickedItemsStocks[i] < stockCapacity) kinds.push_back(itemMadeWith[i]);
+    }
+    return kinds;
+}
+
+std::map<ItemName, int>& ItemMaker::CanReceiveItemsDic() {
+    itemsNeeded.clear();
+    for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
+        int shortage = stockCapacity - pickedItemsStocks[i];
+        if (shortage > 0) itemsNeeded[itemMadeWith[i]] = shortage;
+    }
+    return itemsNeeded;
+}
+
+int ItemMaker::MinReceivedItem() const {
+    // A maker without ingredients is never short of any.
+    if (pickedItemsStocks.empty()) return 0;
+    return stockCapacity - *std::min_element(pickedItemsStocks.begin(), pickedItemsStocks.end());
+}
+
+std::map<ItemName, int> ItemMaker::MadeWithDict() const {
+    std::map<ItemName, int> kinds;
+    for (ItemName kind : itemMadeWith) kinds[kind] = 1;
+    return kinds;
+}
+
+Vec3 ItemMaker::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
+
+void ItemMaker::ReceiveItem(ItemName kind) {
+    int found = IngredientIndex(kind);
+    if (found < 0) {
+        LogWarning("Maker does not take this item=> {} {}", gameObject->name, ToString(kind));
+        return;
+    }
+    auto i = static_cast<std::size_t>(found);
+    int& stock = pickedItemsStocks[i];
+    if (stock >= stockCapacity) {
+        LogWarning("Maker has no room for this item=> {} {}", gameObject->name, ToString(kind));
+        return;
+    }
+    if (static_cast<std::size_t>(stock) < pickedItems[i].size())
+        ShowModel(pickedItems[i][static_cast<std::size_t>(stock)], true, kShowModelTime, false);
+    ++TotalPickedItems;
+    ++stock;
+    if (!Making) StartBaking();
+}
+
+bool ItemMaker::SendItem() {
+    if (BakedStock < 1) return false;
+    --BakedStock;
+    if (static_cast<std::size_t>(BakedStock) < bakedItems.size())
+        ShowModel(bakedItems[static_cast<std::size_t>(BakedStock)], false, kShowModelTime, false);
+    if (!Making) StartBaking();
+    return true;
+}
+
+bool ItemMaker::CanBakeNow() const {
+    if (BakedStock >= stockCapacity) return false;
+    for (int stock : pickedItemsStocks) {
+        if (stock < 1) return false;
+    }
+    return true;
+}
+
+void ItemMaker::StartBaking() {
+    if (BakedStock >= stockCapacity) return;
+    for (int stock : pickedItemsStocks) {
+        if (stock < 1) {
+            AskFarmToReplan();
+            return;
+        }
+    }
+    BeginCycle(true);
+}
+
+void ItemMaker::StartBakingNow() { BeginCycle(false); }
+
+void ItemMaker::BeginCycle(bool resetIdle) {
+    if (anim) {
+        if (makingClip && makingTime > 0) anim->SetFloat("MakingSpeed", makingClip->length / makingTime);
+        anim->SetTrigger("Making");
+        if (resetIdle) anim->SetFloat("IdleVal", 0);
+    }
+    CurrBakingTime = 0;
+    Making = true;
+    deliveryPending_ = true;
+    for (std::size_t i = 0; i < pickedItemsStocks.size(); ++i) {
+        int& stock = pickedItemsStocks[i];
+        --stock;
+        --TotalPickedItems;
+        if (stock >= 0 && static_cast<std::size_t>(stock) < pickedItems[i].size())
+            ShowModel(pickedItems[i][static_cast<std::size_t>(stock)], false, kUseIngredientTime, false);
+    }
+    AskFarmToReplan();
+}
+
+void ItemMaker::AddNewBakedItem() {
+    // One item per cycle: a hand-item event without a running delivery (a clip replayed by the
+    // art, or a cycle already delivered at its end) must not create an item from nothing.
+    if (!deliveryPending_) return;
+    deliveryPending_ = false;
+    if (!bakedItems.empty()) {
+        auto i = static_cast<std::size_t>(std::clamp(BakedStock, 0, static_cast<int>(bakedItems.size()) - 1));
+        ShowModel(bakedItems[i], true, kShowModelTime, true);
+    }
+    ++BakedStock;
+    if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AssignWorkToWaiters();
+}
+
+void ItemMaker::Update() {
+    if (!Making || !Unlocked) return;
+    CurrBakingTime += world->time.deltaTime;
+    if (CurrBakingTime < makingTime) return;
+    // The chef's event normally adds the item well before the end. When it has not (a speed
+    // level-up shortened the running cycle below the clip's event time, or no chef plays), the
+    // item is added now: the next cycle restarts the clip and that event would never come.
+    if (deliveryPending_) AddNewBakedItem();
+    bool canBake = CanBakeNow();
+    Making = false;
+    if (canBake) StartBakingNow();
+}
+
+void ItemMaker::Awake() {
+    if (!anim) anim = gameObject->GetComponentInChildren<Animator>(true);
+    std::string error;
+    if (!ResolveMakingClip(error)) LogError("Maker's making clip not found=> " + error);
+}
+
+bool ItemMaker::ResolveMakingClip(std::string& error) {
+    if (makingClip || makingClipName.empty()) return true;
+    if (!anim || !anim->controller) {
+        error = gameObject->name + " has no chef animator with a controller for '" + makingClipName + "'";
+        return false;
+    }
+    makingClip = anim->controller->Find(makingClipName);
+    if (!makingClip) error = "'" + makingClipName + "' is not a clip of " + anim->controller->name + " (" + gameObject->name + ")";
+    return makingClip != nullptr;
+}
+
+void ItemMaker::LoadStart(FoodMakerData& makerData, int id) {
+    SoData = &makerData;
+    Id = id;
+    SetUnlockData(makerData.unlockData ? &*makerData.unlockData : nullptr);
+    UpgradeTrigToShow();
+    if (!IsPaid()) {
+        ShowPriceAndFill();
+        SetBodyScale(0);
+        ShowZoneAtLoad();
+        return;
+    }
+    unlockStarted_ = true;
+    SetZoneActive(false);
+    SetBodyScale(1);
+    ApplyLevels();
+    const std::vector<int> saved = makerData.madeWithItemsStocks.value_or(std::vector<int>{});
+    // A hand-edited or foreign file may hold counts outside what the grids can show.
+    for (std::size_t i = 0; i < pickedItemsStocks.size(); ++i)
+        pickedItemsStocks[i] = i < saved.size() ? std::clamp(saved[i], 0, stockCapacity) : 0;
+    TotalPickedItems = 0;
+    for (int stock : pickedItemsStocks) TotalPickedItems += stock;
+    BakedStock = std::clamp(makerData.madeItemStock, 0, stockCapacity);
+    SpawnBakedItems();
+    SpawnPickedItems();
+    if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddItemCanOrder(this);
+    Unlocked = true;
+    OnUnlcok();
+    StartBaking();
+}
+
+void ItemMaker::LoadStart() {
+    UpgradeTrigToShow();
+    if (!UnlockData()) return;
+    if (IsPaid()) {
+        SetZoneActive(false);
+        return;
+    }
+    ShowPriceAndFill();
+    SetBodyScale(0);
+    RecheckUnlockDependency();
+}
+
+void ItemMaker::PayCash(int amount) {
+    UnlockPriceData* data = UnlockData();
+    if (!data) {
+        LogWarning("Maker has no unlock record=> {}", gameObject->name);
+        return;
+    }
+    if (unlockStarted_) {
+        // The sequence plays once; a late payment is still kept in the record.
+        data->paidAmount += amount;
+        return;
+    }
+    if (!AddPayment(amount)) {
+        TweenFill();
+        return;
+    }
+    unlockStarted_ = true;
+    // The tutorial hears of the purchase before the bar starts filling.
+    if (TutorialManager* tut = TutorialManager::inst) {
+        if (Id == 2) tut->TutCompleteIndex(16);
+        else if (Id == 1) tut->TutCompleteIndex(5);
+    }
+    TweenFill([this] { UnlockStage1(); });
+}
+
+void ItemMaker::UnlockStage1() {
+    if (PlayerController* player = PlayerController::inst)
+        player->MoveOnPos(NearestPosToPlayer(player->gameObject->Position()));
+    Tweens& tweens = world->GetTweens();
+    if (unlockTrig) tweens.Scale(unlockTrig, Vec3::Zero(), kUnlockScaleTime);
+    TweenHandle grow = itemToAnim ? tweens.Scale(itemToAnim, Vec3::One(), kUnlockScaleTime)
+                                  : tweens.Wait(gameObject, kUnlockScaleTime);
+    grow.OnComplete([this] { UnlockStage2(); });
+    ReportDesignEvent(MakerEventName(UnlockData()->id, ":Unlock"));
+}
+
+void ItemMaker::UnlockStage2() {
+    SoData->speedLvl = 1;
+    SoData->capLvl = 1;
+    ApplyLevels();
+    std::fill(pickedItemsStocks.begin(), pickedItemsStocks.end(), 0);
+    TotalPickedItems = 0;
+    BakedStock = std::clamp(BakedStock, 0, stockCapacity);
+    SpawnBakedItems();
+    SpawnPickedItems();
+    Unlocked = true;
+    if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddItemCanOrder(this);
+    Invoke("AssignWorkToWorkers", kReplanAfterUnlock, [this] { AskFarmToReplan(); });
+    OnUnlcok();
+}
+
+void ItemMaker::ApplyLevels() {
+    if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) {
+        makingTime = kitchen->GetMakerSpeed(Id, SoData->speedLvl).targetVal;
+        stockCapacity = static_cast<int>(kitchen->GetMakerCap(Id, SoData->capLvl).targetVal);
+    }
+    itemMadeWith = SoData->madeWithItems.value_or(std::vector<ItemName>{});
+    pickedItemsStocks.assign(itemMadeWith.size(), 0);
+}
+
+void ItemMaker::UpgradeTrigToShow() {
+    if (upgradeTrig) upgradeTrig->SetActive(TutorialIndex() > kUpgradeTrigAfterTutIndex);
+}
+
+void ItemMaker::LvlupSpeed() {
+    if (!SoData) return;
+    if (orc::KitchenManager* kitchen = GameManager::KitchenManager())
+        makingTime = kitchen->GetMakerSpeed(Id, SoData->speedLvl).targetVal;
+    if (speedVfx && !speedVfx->ActiveSelf()) {
+        speedVfx->SetActive(true);
+        Invoke("DisableSpeedVfx", kVfxTime, [this] { DisableSpeedVfx(); });
+    }
+    int recordId = SoData->unlockData ? SoData->unlockData->id : Id;
+    ReportDesignEvent(MakerEventName(recordId, ":Speed:" + std::to_string(SoData->speedLvl)));
+}
+
+void ItemMaker::LvlupCap() {
+    if (!SoData) return;
+    if (capVfx && !capVfx->ActiveSelf()) {
+        capVfx->SetActive(true);
+        Invoke("DisableCapacityVfx", kVfxTime, [this] { DisableCapacityVfx(); });
+    }
+    orc::KitchenManager* kitchen = GameManager::KitchenManager();
+    int newCap = kitchen ? static_cast<int>(kitchen->GetMakerCap(Id, SoData->capLvl).targetVal) : stockCapacity;
+    ReportDesignEvent(MakerEventName(Id, ":Capacity:" + std::to_string(SoData->capLvl)));
+    // Capacities never fall along a ladder (checked with the content), and grids never shrink.
+    newCap = std::max(newCap, stockCapacity);
+    // The old slots keep their models (and so their places); only the new ones are added, hidden.
+    for (std::size_t i = 0; i < pickedItems.size(); ++i) {
+        while (static_cast<int>(pickedItems[i].size()) < newCap)
+            pickedItems[i].push_back(SpawnModel(itemMadeWith[i], PickedParent(i), false));
+        LayoutGrid(pickedItems[i], pickedGridSize);
+    }
+    while (static_cast<int>(bakedItems.size()) < newCap) bakedItems.push_back(SpawnModel(madeItem, bakedItemParent, false));
+    LayoutGrid(bakedItems, bakedGridSize);
+    stockCapacity = newCap;
+    if (!Making) StartBaking();
+}
+
+void ItemMaker::DisableSpeedVfx() {
+    if (speedVfx) speedVfx->SetActive(false);
+}
+
+void ItemMaker::DisableCapacityVfx() {
+    if (capVfx) capVfx->SetActive(false);
+}
+
+void ItemMaker::DetachRecord() {
+    SoData = nullptr;
+    SetUnlockData(nullptr);
+}
+
+void ItemMaker::SpawnBakedItems() {
+    for (Item* model : bakedItems) {
+        if (model) world->Destroy(model->gameObject);
+    }
+    bakedItems.clear();
+    for (int k = 0; k < stockCapacity; ++k) bakedItems.push_back(SpawnModel(madeItem, bakedItemParent, k < BakedStock));
+    LayoutGrid(bakedItems, bakedGridSize);
+}
+
+void ItemMaker::SpawnPickedItems() {
+    for (auto& row : pickedItems) {
+        for (Item* model : row) {
+            if (model) world->Destroy(model->gameObject);
+        }
+    }
+    pickedItems.assign(itemMadeWith.size(), {});
+    for (std::size_t i = 0; i < itemMadeWith.size(); ++i) {
+        for (int k = 0; k < stockCapacity; ++k)
+            pickedItems[i].push_back(SpawnModel(itemMadeWith[i], PickedParent(i), k < pickedItemsStocks[i]));
+        LayoutGrid(pickedItems[i], pickedGridSize);
+    }
+}
+
+Item* ItemMaker::SpawnModel(ItemName kind, GameObject* parent, bool shown) {
+    orc::FarmManager* farm = GameManager::FarmManager();
+    Item* item = farm ? farm->InstantiateItem(kind, parent ? parent : gameObject) : nullptr;
+    if (!item) {
+        LogError("Maker cannot make a model of this item=> {} {}", gameObject->name, ToString(kind));
+        return nullptr;
+    }
+    item->gameObject->SetLocalScale(shown ? Vec3::One() : Vec3::Zero());
+    return item;
+}
+
+void ItemMaker::LayoutGrid(const std::vector<Item*>& models, Vec2 gridSize) {
+    // A part column or row still takes a place of its own.
+    const int columns = std::max(1, static_cast<int>(std::ceil(gridSize.x)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(gridSize.y)));
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        Item* model = models[k];
+        if (!model) continue;
+        const int n = static_cast<int>(k);
+        const int c = n % columns;
+        const int r = (n / columns) % rows;
+        const int l = n / (columns * rows);
+        model->gameObject->SetLocalPosition(
+            {static_cast<float>(c) * model->xOffset, static_cast<float>(l) * model->yOffset, static_cast<float>(r) * model->xOffset});
+    }
+}
+
+void ItemMaker::ShowModel(Item* model, bool shown, float duration, bool completeRunning) {
+    if (!model) return;
+    Tweens& tweens = world->GetTweens();
+    tweens.KillAll(model->gameObject, completeRunning);
+    tweens.Scale(model->gameObject, shown ? Vec3::One() : Vec3::Zero(), duration);
+}
+
+int ItemMaker::IngredientIndex(ItemName kind) const {
+    for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
+        if (itemMadeWith[i] == kind) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ItemMaker::AskFarmToReplan() {
+    if (orc::FarmManager* farm = GameManager::FarmManager()) farm->AssignWorkToWorkers();
+}
+
+GameObject* ItemMaker::PickedParent(std::size_t i) const {
+    return i < pickedParents.size() && pickedParents[i] ? pickedParents[i] : gameObject;
+}
+
+void ItemMaker::SetBodyScale(float s) {
+    if (itemToAnim) itemToAnim->SetLocalScale(Vec3::One() * s);
+}
+
+}  // namespace orc

@@ -1,0 +1,151 @@
+// Content names of the kitchen's components.
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "kitchen/chef_anim.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/engine.hpp"
+#include "scene/component_registry.hpp"
+#include "scene/content.hpp"
+
+namespace orc {
+namespace {
+
+ItemName ReadKind(const Fields& f, std::string_view key) {
+    std::string text = f.String(key);
+    auto kind = ItemNameFromString(text);
+    if (!kind || *kind == ItemName::None) f.Fail(key, "an item kind (Apple, AppleGlass, Grape, GrapeGlass, MixedGlass or MixedBowl)");
+    return *kind;
+}
+
+// Columns and rows of one grid layer; a part column or row counts as a whole one.
+Vec2 ReadGridSize(const Fields& f, std::string_view key) {
+    std::vector<float> v = f.Floats(key);
+    if (v.size() != 2 || !(v[0] > 0) || !(v[1] > 0) || !std::isfinite(v[0]) || !std::isfinite(v[1]))
+        f.Fail(key, "[columns, rows], both above 0");
+    return {v[0], v[1]};
+}
+
+void ReadItemMaker(ItemMaker& m, const Fields& f) {
+    m.machineName = f.String("machineName", "");
+    m.machineSprite = f.String("machineSprite", "");
+    m.showUnlockAfterTutIndex = f.Int("showUnlockAfterTutIndex", m.showUnlockAfterTutIndex);
+    m.itemToAnim = f.Object("itemToAnim");
+    m.playerTargetPoints = f.Objects("playerTargetPoints");
+    m.unlockTrig = f.Object("unlockTrig");
+    m.unlockTxt = f.Component<Text>("unlockTxt");
+    m.unlockBar = f.Component<Image>("unlockBar");
+    m.upgradeTrig = f.OptionalObject("upgradeTrig");
+    m.speedVfx = f.OptionalObject("speedVfx");
+    m.capVfx = f.OptionalObject("capVfx");
+    // Found now rather than at the first frame: the kitchen starts its makers before that. The
+    // clip is looked up once the chef's animator has its controller (ResolveMakingClip).
+    m.anim = f.Has("anim") ? f.Component<Animator>("anim") : m.gameObject->GetComponentInChildren<Animator>(true);
+    m.makingClipName = f.String("makingClip", "");
+    m.madeItem = ReadKind(f, "madeItem");
+    m.makingTime = f.Float("makingTime", m.makingTime);
+    if (!(m.makingTime > 0)) f.Fail("makingTime", "seconds per item, above 0");
+    m.sendingPoint = f.Object("sendingPoint");
+    m.bakedItemParent = f.Object("bakedItemParent");
+    m.bakedGridSize = ReadGridSize(f, "bakedGridSize");
+    m.receivePoint = f.Object("receivePoint");
+    m.pickedParents = f.Objects("pickedParents");
+    m.pickedGridSize = ReadGridSize(f, "pickedGridSize");
+    if (f.Has("dependentToUnlock")) {
+        for (ItemSourceBase* d : f.Components<ItemSourceBase>("dependentToUnlock")) {
+            if (d == &m) f.Fail("dependentToUnlock", "other stations (a maker cannot wait for itself)");
+            m.dependentToUnlock.push_back(d);
+        }
+    }
+}
+
+void ReadChefAnim(ChefAnim& c, const Fields& f) {
+    c.anim = f.OptionalComponent<Animator>("anim");
+    c.chefHandItem = f.OptionalObject("chefHandItem");
+    c.itemMaker = f.OptionalComponent<ItemMaker>("itemMaker");
+    if (!c.itemMaker && !c.gameObject->GetComponentInParent<ItemMaker>())
+        f.Fail("itemMaker", "a maker, or a chef placed inside its maker");
+}
+
+// The kitchen logic expects the default record, the makers, their weights and their ladders to
+// match one to one.
+void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
+    if (k.itemMakers.empty()) f.Fail("itemMakers", "at least one maker");
+    if (k.itemMakers.size() > static_cast<std::size_t>(KitchenManager::kMaxMakers))
+        f.Fail("itemMakers", "at most " + std::to_string(KitchenManager::kMaxMakers) + " makers");
+    std::set<ItemName> made;
+    for (const ItemMaker* m : k.itemMakers) {
+        if (!made.insert(m->madeItem).second)
+            f.Fail("itemMakers", "makers of distinct items, found a second " + std::string(ToString(m->madeItem)));
+    }
+    if (k.orderProb.size() != k.itemMakers.size()) f.Fail("orderProb", "one weight per maker (" + std::to_string(k.itemMakers.size()) + ")");
+    for (int w : k.orderProb) {
+        if (w < 0) f.Fail("orderProb", "weights of 0 or more");
+    }
+    if (k.makersLvlupSo.size() != k.itemMakers.size())
+        f.Fail("makersLvlupSo", "one ladder asset per maker (" + std::to_string(k.itemMakers.size()) + ")");
+    const KitchenData& rec = k.kitchenSo.kitchenData;
+    const std::size_t entries = rec.makersData ? rec.makersData->size() : 0;
+    if (entries != k.itemMakers.size())
+        f.Fail("kitchenSo", "a default record with one makersData entry per maker (" + std::to_string(k.itemMakers.size()) + ")");
+    std::set<ItemName> named;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto& e = (*rec.makersData)[i];
+        const std::string at = "makersData entry " + std::to_string(i);
+        if (!e || !e->unlockData || !e->madeWithItems) f.Fail("kitchenSo", "a default record whose " + at + " has unlockData and madeWithItems");
+        const ItemMaker* maker = nullptr;
+        for (const ItemMaker* m : k.itemMakers) {
+            if (m->madeItem == e->madeItem) maker = m;
+        }
+        if (!maker) f.Fail("kitchenSo", "a default record whose entries all name a maker, " + at + " names " + std::string(ToString(e->madeItem)));
+        if (!named.insert(e->madeItem).second) f.Fail("kitchenSo", "one default entry per maker, found a second " + std::string(ToString(e->madeItem)));
+        if (e->madeWithItems->size() != maker->pickedParents.size())
+            f.Fail("kitchenSo", "as many ingredients in " + at + " as its maker has pickedParents (" +
+                                    std::to_string(maker->pickedParents.size()) + ")");
+        if (e->unlockData->unlockPrice < 0 || e->unlockData->paidAmount < 0)
+            f.Fail("kitchenSo", "prices and paid amounts of 0 or more in " + at);
+    }
+    const std::size_t waiters = rec.workersUnlock ? rec.workersUnlock->size() : 0;
+    const std::size_t speeds = rec.waitersSpeedLvl ? rec.waitersSpeedLvl->size() : 0;
+    const std::size_t caps = rec.waitersCapLvl ? rec.waitersCapLvl->size() : 0;
+    if (speeds != waiters || caps != waiters)
+        f.Fail("kitchenSo", "a default record with as many waitersSpeedLvl and waitersCapLvl as workersUnlock entries (" +
+                                std::to_string(waiters) + ")");
+    // The waiters' ladders come with the waiters; when given, one per waiter entry.
+    if (!k.workersLvlupSos.empty() && k.workersLvlupSos.size() != waiters)
+        f.Fail("workersLvlupSos", "one ladder per waiter entry of the default record (" + std::to_string(waiters) + ")");
+}
+
+void ReadKitchenManager(KitchenManager& k, const Fields& f) {
+    Content* content = f.Scope().content;
+    if (!content) f.Fail("kitchenSo", "a kitchen built from a content folder");
+    k.kitchenSo = content->Asset<KitchenSo>(f.String("kitchenSo"), f);
+    k.itemMakers = f.Components<ItemMaker>("itemMakers");
+    k.orderProb = f.Ints("orderProb");
+    k.makersLvlupSo.clear();
+    for (const std::string& name : f.Strings("makersLvlupSo")) k.makersLvlupSo.push_back(content->Asset<MakerLvlupSo>(name, f));
+    k.binPoints = f.Objects("binPoints");
+    k.workersLvlupSos.clear();
+    if (f.Has("workersLvlupSos")) {
+        for (const std::string& name : f.Strings("workersLvlupSos")) k.workersLvlupSos.push_back(content->Asset<WorkerUpgradeSo>(name, f));
+    }
+    k.spawnPoint = f.OptionalObject("spawnPoint");
+    CheckRecordMatchesMakers(k, f);
+    // Every animator of the scene has its controller by now.
+    for (ItemMaker* m : k.itemMakers) {
+        std::string error;
+        if (!m->ResolveMakingClip(error)) f.Fail("itemMakers", "makers whose makingClip is a clip of their chef: " + error);
+    }
+}
+
+}  // namespace
+
+void RegisterKitchenComponents(ComponentRegistry& r) {
+    r.Add<ItemMaker>("ItemMaker", CreationRank::Default, ReadItemMaker);
+    r.Add<ChefAnim>("ChefAnim", CreationRank::Default, ReadChefAnim);
+    r.Add<KitchenManager>("KitchenManager", CreationRank::KitchenManager, ReadKitchenManager);
+}
+
+}  // namespace orc

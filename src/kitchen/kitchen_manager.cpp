@@ -1,0 +1,408 @@
+#include "kitchen/kitchen_manager.hpp"
+
+#include <algorithm>
+
+#include "core/data.hpp"
+#include "core/game_manager.hpp"
+#include "core/unlockable_station.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/item_maker.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+
+namespace orc {
+namespace {
+constexpr float kSecondLoadDelay = 1.0f;
+
+int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
+    return levels && i < levels->size() ? (*levels)[i] : 0;
+}
+
+bool IsPaid(const std::optional<UnlockPriceData>& u) { return u && u->paidAmount >= u->unlockPrice; }
+
+// Rung `lvl` - 1 of a ladder; a level outside it (a save from other content) reads its nearest end.
+const WorkerUpgrade& Rung(const std::vector<WorkerUpgrade>& ladder, int lvl) {
+    static const WorkerUpgrade none{};
+    if (ladder.empty()) return none;
+    return ladder[static_cast<std::size_t>(std::clamp(lvl, 1, static_cast<int>(ladder.size())) - 1)];
+}
+
+bool Gives(const ItemMaker* m, ItemName key) { return m && m->Unlocked && m->madeItem == key && m->BakedStock > 0; }
+}  // namespace
+
+void KitchenManager::Awake() {
+    if (GameManager::inst) GameManager::inst->kitchenManager = this;
+    LoadData();
+}
+
+void KitchenManager::OnDestroy() {
+    if (GameManager::inst && GameManager::inst->kitchenManager == this) GameManager::inst->kitchenManager = nullptr;
+}
+
+void KitchenManager::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}
+
+void KitchenManager::LoadData() {
+    LoadResult<KitchenData> loaded = Data::LoadData<KitchenData>(kitchenSo.datName);
+    switch (loaded.status) {
+        case LoadStatus::Missing:
+            if (defaultsWritten_) {
+                // The cleared defaults did not reach a file (nothing is persisted, or the save
+                // failed): play on from them rather than waiting for a file forever.
+                Log("kitchen file still missing, starting from the cleared defaults=>");
+                break;
+            }
+            // First start: no maker is set up in this pass, so the save stores every stock as 0.
+            ClearDefaultProgress();
+            SaveData();
+            defaultsWritten_ = true;
+            Invoke("LoadData", kSecondLoadDelay, [this] { LoadData(); });
+            return;
+        case LoadStatus::Failed:
+            // Logged by the store, which leaves the file as it is; the kitchen then sets up no
+            // maker, as the farm starts no source.
+            return;
+        case LoadStatus::Loaded:
+            // The makers may hold pointers into the old record (a second load): let go first.
+            DetachMakers();
+            kitchenSo.kitchenData = std::move(*loaded.record);
+            break;
+    }
+    std::string error;
+    if (StartMakers(error)) SetProbVals();
+    else LogError("=> " + error);
+    // The waiter entries (hiring zones and the restore of hired waiters, with the work offered to
+    // them 2 s later) start with the waiters.
+}
+
+bool KitchenManager::StartMakers(std::string& error) {
+    KitchenData& rec = kitchenSo.kitchenData;
+    if (!rec.makersData) return true;
+    for (std::size_t i = 0; i < rec.makersData->size(); ++i) {
+        auto& entry = (*rec.makersData)[i];
+        const std::string at = "makersData[" + std::to_string(i) + "]";
+        if (!entry) {
+            error = at + " is null";
+            return false;
+        }
+        ItemMaker* maker = FindMaker(entry->madeItem);
+        if (!maker) {
+            error = at + ": no maker makes " + std::string(ToString(entry->madeItem));
+            return false;
+        }
+        if (!entry->unlockData) {
+            error = at + ": the entry has no unlockData";
+            return false;
+        }
+        const int id = static_cast<int>(i) + 1;
+        if (!Ladders(id)) {
+            error = at + ": maker " + std::to_string(id) + " has no level ladders";
+            return false;
+        }
+        const std::size_t ingredients = entry->madeWithItems ? entry->madeWithItems->size() : 0;
+        if (IsPaid(entry->unlockData) && ingredients > maker->pickedParents.size()) {
+            error = at + ": " + std::to_string(ingredients) + " ingredients for a maker with " +
+                    std::to_string(maker->pickedParents.size()) + " ingredient grids";
+            return false;
+        }
+        maker->LoadStart(*entry, id);
+    }
+    return true;
+}
+
+void KitchenManager::DetachMakers() {
+    for (ItemMaker* m : itemMakers) {
+        if (m) m->DetachRecord();
+    }
+}
+
+void KitchenManager::ClearDefaultProgress() {
+    KitchenData& rec = kitchenSo.kitchenData;
+    if (rec.makersData) {
+        for (auto& entry : *rec.makersData) {
+            if (!entry) continue;
+            if (entry->unlockData) entry->unlockData->paidAmount = 0;
+            entry->speedLvl = 0;
+            entry->capLvl = 0;
+        }
+    }
+    if (rec.workersUnlock) {
+        for (std::size_t k = 0; k < rec.workersUnlock->size(); ++k) {
+            if (auto& entry = (*rec.workersUnlock)[k]) entry->paidAmount = 0;
+            if (rec.waitersSpeedLvl && k < rec.waitersSpeedLvl->size()) (*rec.waitersSpeedLvl)[k] = 0;
+            if (rec.waitersCapLvl && k < rec.waitersCapLvl->size()) (*rec.waitersCapLvl)[k] = 0;
+        }
+    }
+}
+
+void KitchenManager::SaveData() {
+    KitchenData& rec = kitchenSo.kitchenData;
+    if (rec.makersData) {
+        for (auto& entry : *rec.makersData) {
+            if (!entry) continue;
+            const ItemMaker* maker = FindMaker(entry->madeItem);
+            // An entry no maker makes keeps what it holds; the rest of the record is still written.
+            if (!maker) continue;
+            entry->madeItemStock = maker->BakedStock;
+            const std::size_t ingredients = entry->madeWithItems ? entry->madeWithItems->size() : 0;
+            // A maker not yet bought holds no stocks: its entry is written with zeros.
+            if (maker->pickedItemsStocks.empty()) entry->madeWithItemsStocks = std::vector<std::int32_t>(ingredients, 0);
+            else entry->madeWithItemsStocks = maker->pickedItemsStocks;
+        }
+    }
+    Data::SaveData(kitchenSo.datName, rec);
+}
+
+void KitchenManager::DoStartMakers() {
+    for (ItemMaker* m : itemMakers) {
+        if (!m) continue;
+        if (!m->UnlockData()) {
+            LogError("=> maker " + m->gameObject->name + " has no record entry");
+            return;
+        }
+        m->LoadStart();
+    }
+}
+
+void KitchenManager::UpgradeTrigToShow() {
+    for (ItemMaker* m : itemMakers) {
+        if (m) m->UpgradeTrigToShow();
+    }
+}
+
+const MakerLvlupSo* KitchenManager::Ladders(int id) const {
+    return id >= 1 && static_cast<std::size_t>(id) <= makersLvlupSo.size() ? &makersLvlupSo[static_cast<std::size_t>(id - 1)]
+                                                                          : nullptr;
+}
+
+const WorkerUpgrade& KitchenManager::GetMakerSpeed(int id, int lvl) const {
+    static const std::vector<WorkerUpgrade> none;
+    const MakerLvlupSo* l = Ladders(id);
+    return Rung(l ? l->bakingUpgrades : none, lvl);
+}
+
+const WorkerUpgrade& KitchenManager::GetMakerCap(int id, int lvl) const {
+    static const std::vector<WorkerUpgrade> none;
+    const MakerLvlupSo* l = Ladders(id);
+    return Rung(l ? l->capacityUpgrades : none, lvl);
+}
+
+int KitchenManager::MakerLvlupPrice(int makerIndex, int lvl) const {
+    const MakerLvlupSo* l = Ladders(makerIndex + 1);
+    if (!l || lvl < 0 || static_cast<std::size_t>(lvl) >= l->bakingUpgrades.size()) return kNoPrice;
+    return l->bakingUpgrades[static_cast<std::size_t>(lvl)].price;
+}
+
+int KitchenManager::MakerUnlockPrice(int makerId) const {
+    const KitchenData& rec = kitchenSo.kitchenData;
+    const auto i = static_cast<std::size_t>(makerId - 1);
+    if (makerId < 1 || !rec.makersData || i >= rec.makersData->size() || !(*rec.makersData)[i] ||
+        !(*rec.makersData)[i]->unlockData)
+        return kNoPrice;
+    const UnlockPriceData& u = *(*rec.makersData)[i]->unlockData;
+    return u.unlockPrice - u.paidAmount;
+}
+
+bool KitchenManager::IsAnyMakerUnlocked() const {
+    return std::any_of(itemMakers.begin(), itemMakers.end(), [](const ItemMaker* m) { return m && m->Unlocked; });
+}
+
+float KitchenManager::CalculatePercent() const {
+    const KitchenData& rec = kitchenSo.kitchenData;
+    float sum = 0;
+    int parts = 0;
+    // A part with nothing in it is left out (it would divide by zero); a kitchen with neither
+    // counts as complete.
+    long long makerScore = 0, makerTotal = 0;
+    for (std::size_t i = 0; i < itemMakers.size(); ++i) {
+        const MakerLvlupSo* l = Ladders(static_cast<int>(i) + 1);
+        long long most = 1;
+        if (l) most += static_cast<long long>(l->bakingUpgrades.size() + l->capacityUpgrades.size());
+        makerTotal += most;
+        const auto* entry = rec.makersData && i < rec.makersData->size() && (*rec.makersData)[i] ? &*(*rec.makersData)[i] : nullptr;
+        // Levels beyond the ladders (a save from other content) count as its top.
+        if (entry && (entry->speedLvl > 0 || entry->capLvl >= 1))
+            makerScore += std::clamp(static_cast<long long>(entry->speedLvl) + entry->capLvl + 1, 0LL, most);
+    }
+    if (makerTotal > 0) {
+        sum += static_cast<float>(makerScore) / static_cast<float>(makerTotal);
+        ++parts;
+    }
+    const std::size_t waiters = rec.workersUnlock ? rec.workersUnlock->size() : 0;
+    long long waiterScore = 0, waiterTotal = 0;
+    for (std::size_t i = 0; i < waiters; ++i) {
+        long long most = 1;
+        if (i < workersLvlupSos.size())
+            most += static_cast<long long>(workersLvlupSos[i].speedUpgrades.size() + workersLvlupSos[i].capacityUpgrades.size());
+        waiterTotal += most;
+        if (IsPaid((*rec.workersUnlock)[i]))
+            waiterScore += std::clamp(static_cast<long long>(LevelAt(rec.waitersSpeedLvl, i)) + LevelAt(rec.waitersCapLvl, i) + 1, 0LL, most);
+    }
+    if (waiterTotal > 0) {
+        sum += static_cast<float>(waiterScore) / static_cast<float>(waiterTotal);
+        ++parts;
+    }
+    return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
+}
+
+std::vector<ItemMaker*> KitchenManager::MakersCanReceive() const {
+    std::vector<ItemMaker*> out;
+    for (ItemMaker* m : itemMakers) {
+        if (m && m->CanReceive()) out.push_back(m);
+    }
+    return out;
+}
+
+std::vector<ItemMaker*> KitchenManager::MakersCanReceiveAss() const {
+    std::vector<ItemMaker*> out = MakersCanReceive();
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ItemMaker* a, const ItemMaker* b) { return a->MinReceivedItem() > b->MinReceivedItem(); });
+    return out;
+}
+
+std::vector<ItemMaker*> KitchenManager::MakersCanSend() const {
+    std::vector<ItemMaker*> out;
+    for (ItemMaker* m : itemMakers) {
+        if (m && m->CanSend()) out.push_back(m);
+    }
+    return out;
+}
+
+bool KitchenManager::AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const {
+    return std::any_of(itemMakers.begin(), itemMakers.end(), [&](const ItemMaker* m) {
+        return m && m->Unlocked && m->BakedStock > 0 && receiveItem.count(m->madeItem) > 0;
+    });
+}
+
+void KitchenManager::GetItemSource(ItemName key, ItemSourceAction action) {
+    int count = static_cast<int>(std::count_if(itemMakers.begin(), itemMakers.end(), [key](const ItemMaker* m) { return Gives(m, key); }));
+    if (count > 0) {
+        int pick = world->GetRandom().Range(0, count);
+        for (ItemMaker* m : itemMakers) {
+            if (!Gives(m, key) || pick-- > 0) continue;
+            GameObject* at = m->sendingPoint ? m->sendingPoint : m->gameObject;
+            action(true, at->Position(), m);
+            return;
+        }
+    }
+    action(false, Vec3::Zero(), nullptr);
+}
+
+Vec3 KitchenManager::NearestBinPoint(Vec3 transPos) const { return UnlockableStation::NearestPosition(binPoints, transPos); }
+
+Vec3 KitchenManager::AvailBinPoint() {
+    if (binPoints.empty()) return gameObject->Position();
+    GameObject* p = binPoints[static_cast<std::size_t>(world->GetRandom().Range(0, static_cast<int>(binPoints.size())))];
+    return p ? p->Position() : gameObject->Position();
+}
+
+ItemMaker* KitchenManager::FindMaker(ItemName madeItem) const {
+    for (ItemMaker* m : itemMakers) {
+        if (m && m->madeItem == madeItem) return m;
+    }
+    return nullptr;
+}
+
+bool KitchenManager::IsOrderable(std::size_t makerIndex) const {
+    const ItemMaker* m = makerIndex < itemMakers.size() ? itemMakers[makerIndex] : nullptr;
+    return m && m->Unlocked && m->AddInProb;
+}
+
+void KitchenManager::AddItemCanOrder(ItemMaker* maker) {
+    if (!maker) return;
+    if (std::find(ItemsCanOrder.begin(), ItemsCanOrder.end(), maker->madeItem) != ItemsCanOrder.end()) return;
+    // An item joins once a source of one of its ingredients exists; until then
+    // CalculateItemsCanOrder tries again whenever a farm source is bought.
+    const orc::FarmManager* farm = GameManager::FarmManager();
+    if (!farm || !farm->AvailSourceToSend(maker->MadeWithDict())) return;
+    maker->AddInProb = true;
+    // The order board's line for the item (AddNewOrderUI) comes with the order board.
+    ItemsCanOrder.push_back(maker->madeItem);
+}
+
+void KitchenManager::CalculateItemsCanOrder() {
+    for (ItemMaker* m : itemMakers) {
+        if (m && m->Unlocked) AddItemCanOrder(m);
+    }
+    SetProbVals();
+}
+
+void KitchenManager::SetProbVals() {
+    int t = 0;
+    for (std::size_t i = 0; i < itemMakers.size() && i < orderProb.size(); ++i) {
+        if (!IsOrderable(i)) continue;
+        itemMakers[i]->MinProb = t;
+        itemMakers[i]->MaxProb = t + orderProb[i] - 1;
+        t += orderProb[i];
+        maxRandNumOrder = t + 1;
+    }
+}
+
+ItemName KitchenManager::RandItemCanOrder() {
+    if (itemMakers.empty()) return ItemName::None;
+    int outstanding = 0;
+    for (const OrderPtr& o : AllOrders) {
+        if (o) outstanding += o->OutstandingQty();
+    }
+    int orderable = 0;
+    for (std::size_t i = 0; i < itemMakers.size(); ++i) orderable += IsOrderable(i) ? 1 : 0;
+    if (outstanding <= 0 || orderable <= 1) return itemMakers[0]->madeItem;
+
+    const std::size_t n = std::min({itemMakers.size(), orderProb.size(), ordersPercentsByItems.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        int forItem = 0;
+        for (const OrderPtr& o : AllOrders) {
+            if (o && o->OrderName == itemMakers[i]->madeItem) forItem += o->OutstandingQty();
+        }
+        ordersPercentsByItems[i] = static_cast<float>(forItem) / static_cast<float>(outstanding) * static_cast<float>(maxRandNumOrder);
+    }
+    // From the last maker down with >=, so among equal deficits the first maker wins.
+    float best = 0;
+    int chosen = -1;
+    for (std::size_t k = n; k-- > 0;) {
+        const auto weight = static_cast<float>(orderProb[k]);
+        if (!IsOrderable(k) || ordersPercentsByItems[k] > weight) continue;
+        float deficit = weight - ordersPercentsByItems[k];
+        if (deficit >= best) {
+            best = deficit;
+            chosen = static_cast<int>(k);
+        }
+    }
+    if (chosen >= 0) return itemMakers[static_cast<std::size_t>(chosen)]->madeItem;
+    return RandItemCanOrder_Old();
+}
+
+ItemName KitchenManager::RandItemCanOrder_Old() {
+    int r = world->GetRandom().Range(0, maxRandNumOrder);
+    for (std::size_t i = 0; i < itemMakers.size(); ++i) {
+        if (IsOrderable(i) && itemMakers[i]->MinProb <= r && r <= itemMakers[i]->MaxProb) return itemMakers[i]->madeItem;
+    }
+    return ItemName::None;
+}
+
+void KitchenManager::AddNewPlacedOrder(OrderPtr order) {
+    if (!order) return;
+    AllOrders.push_back(std::move(order));
+    AssignWorkToWaiters();
+}
+
+void KitchenManager::RemoveServedOrder(const OrderPtr& order) {
+    auto it = std::find(AllOrders.begin(), AllOrders.end(), order);
+    if (it != AllOrders.end()) AllOrders.erase(it);
+    // Each waiter then drops its fully served orders; the waiters come with their own issue.
+}
+
+void KitchenManager::AssignWorkToWaiters() {
+    // A direct offer replaces a delayed one. Hired waiters come with their own work; with none
+    // hired there is no one to offer work to.
+    CancelInvoke("AssignWorkToWaiters");
+}
+
+void KitchenManager::BakeNow() {
+    for (ItemMaker* m : itemMakers) {
+        if (m && m->Unlocked && !m->Making) m->StartBaking();
+    }
+}
+
+}  // namespace orc

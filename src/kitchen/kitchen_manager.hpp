@@ -1,0 +1,123 @@
+#pragma once
+// The kitchen's area manager: holds the makers, loads the kitchen record at creation and writes it
+// when the application pauses, looks up the makers' level ladders, keeps the order catalogue (what
+// customers may order and how a customer's order is chosen) and the list of placed orders, and
+// answers the farm workers' and waiters' questions about which makers can take or give items.
+//
+// The waiters (their hiring zones, template, rest spots and work) come with their own issue. Until
+// then the record's waiter entries are loaded and saved as they stand, AssignWorkToWaiters has no
+// waiter to offer work to, and a served order has no waiter to tell.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "core/save_records.hpp"
+#include "core/worker_upgrade.hpp"
+#include "core/worker_upgrade_so.hpp"
+#include "farm/item_source_base.hpp"
+#include "kitchen/kitchen_so.hpp"
+#include "kitchen/maker_lvlup_so.hpp"
+#include "kitchen/order.hpp"
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+class ItemMaker;
+
+class KitchenManager : public Behaviour {
+public:
+    static constexpr int kMaxMakers = 4;  // ordersPercentsByItems holds one entry per maker
+
+    KitchenSo kitchenSo;                   // this run's copy of the kitchen asset
+    std::vector<ItemMaker*> itemMakers;    // fixed order: decides ties in the order choice and which maker is first
+    std::vector<int> orderProb;            // per maker, its weight in the order choice
+    int maxRandNumOrder = 0;               // total weight of the orderable makers + 1
+    std::vector<MakerLvlupSo> makersLvlupSo;  // per maker, index Id - 1
+    ItemMaker* LvlupMaker = nullptr;       // the maker whose level-up panel is open
+    std::vector<GameObject*> binPoints;    // where staff throw unwanted items away
+    std::vector<WorkerUpgradeSo> workersLvlupSos;  // per waiter, index waiter id - 1
+    GameObject* spawnPoint = nullptr;      // where a newly hired waiter is placed
+    std::vector<ItemName> ItemsCanOrder;   // the order catalogue, in the order items joined it
+    std::vector<OrderPtr> AllOrders;       // placed and not fully served, in placing order
+    std::vector<OrderPtr> AssignedOrders;  // claimed by a waiter
+    std::array<float, kMaxMakers> ordersPercentsByItems{};  // work space of the order choice, per maker
+
+    // The current kitchen record; makers hold pointers into it, so it is replaced only by LoadData.
+    KitchenData& GetKitchenData() { return kitchenSo.kitchenData; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Reads the kitchen file. A missing file (first start) clears the defaults' payments and
+    // levels, writes them, and reads again 1 s later; a loaded record replaces the defaults whole
+    // and sets up every maker with its entry.
+    void LoadData();
+    // Writes the record, with every maker's stocks as they are now.
+    void SaveData();
+    // The tutorial's refresh of every maker's unlock zone, in maker order.
+    void DoStartMakers();
+    // Every maker shows or hides its level-up zone for the tutorial step.
+    void UpgradeTrigToShow();
+
+    // Ladders (ids and levels from 1). A level beyond its ladder reads the nearest end rung.
+    const WorkerUpgrade& GetMakerSpeed(int id, int lvl) const;
+    const WorkerUpgrade& GetMakerCap(int id, int lvl) const;
+    // Price of raising the speed of the maker at 0-based makerIndex from `lvl` to `lvl` + 1;
+    // kNoPrice when there is no such rung.
+    int MakerLvlupPrice(int makerIndex, int lvl) const;
+    // Remaining unlock price of maker `makerId` (from 1); kNoPrice for a maker the record lacks.
+    int MakerUnlockPrice(int makerId) const;
+    static constexpr int kNoPrice = 0x7fffffff;  // nothing to buy there: never affordable
+    bool IsAnyMakerUnlocked() const;
+    // The kitchen's completion, 0..1: the mean of the makers' reached levels and the waiters'.
+    float CalculatePercent() const;
+
+    // Maker queries for staff.
+    std::vector<ItemMaker*> MakersCanReceive() const;
+    // The same makers, the largest ingredient shortage first; equal shortages keep maker order.
+    std::vector<ItemMaker*> MakersCanReceiveAss() const;
+    std::vector<ItemMaker*> MakersCanSend() const;
+    // True when an unlocked maker with finished stock makes a kind that is a key of receiveItem.
+    bool AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const;
+    // Answers through `action`, exactly once and before returning: a random one of the unlocked
+    // makers of `key` with finished stock, at its sendingPoint, or (false, zero, null).
+    void GetItemSource(ItemName key, ItemSourceAction action);
+    Vec3 NearestBinPoint(Vec3 transPos) const;
+    Vec3 AvailBinPoint();  // a random bin point (for scene controls)
+
+    // Order catalogue.
+    void AddItemCanOrder(ItemMaker* maker);
+    void CalculateItemsCanOrder();
+    void SetProbVals();
+    // What a newly seated customer orders, steering the outstanding orders toward orderProb;
+    // None means nothing can be ordered.
+    ItemName RandItemCanOrder();
+    // The weighted draw behind RandItemCanOrder; the top value of the draw yields None.
+    ItemName RandItemCanOrder_Old();
+    bool IsOrderable(std::size_t makerIndex) const;
+
+    // Orders.
+    void AddNewPlacedOrder(OrderPtr order);
+    void RemoveServedOrder(const OrderPtr& order);
+
+    // Offers work to idle waiters. None can be hired yet, so there is none to offer it to.
+    void AssignWorkToWaiters();
+    // Starts every unlocked, idle maker (for scene controls).
+    void BakeNow();
+
+private:
+    ItemMaker* FindMaker(ItemName madeItem) const;
+    void ClearDefaultProgress();
+    // Sets up every maker with its record entry; false, with the reason, at the first entry that
+    // cannot be (the makers after it keep their scene state).
+    bool StartMakers(std::string& error);
+    void DetachMakers();
+    const MakerLvlupSo* Ladders(int id) const;
+
+    bool defaultsWritten_ = false;  // this run began without a kitchen file
+};
+
+}  // namespace orc

@@ -1,0 +1,29 @@
+#pragma once
+// One customer's order. Never saved. The customer, the kitchen's order lists and the waiters
+// that claimed it all hold the same order, so it is shared: a customer that leaves (and drops
+// its order) cannot leave a waiter holding a dangling one.
+#include <memory>
+
+#include "core/item_name.hpp"
+
+namespace orc {
+
+class Customer;
+
+struct Order {
+    ItemName OrderName = ItemName::None;  // the ordered item
+    int Qty = 0;                          // how many
+    int ServedQty = 0;                    // delivered so far
+    Customer* MyCustomer = nullptr;       // who placed it (pooled, lives as long as the scene)
+
+    Order() = default;
+    Order(ItemName foodName, int quantity, Customer* customer)
+        : OrderName(foodName), Qty(quantity), MyCustomer(customer) {}
+
+    bool Outstanding() const { return ServedQty < Qty; }
+    int OutstandingQty() const { return Qty - ServedQty; }
+};
+
+using OrderPtr = std::shared_ptr<Order>;
+
+}  // namespace orc

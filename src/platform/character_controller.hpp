@@ -1,0 +1,56 @@
+#pragma once
+// An upright capsule that moves by collide-and-slide against the solid colliders of the map and
+// stands on the floor plane or on solid boxes. Moves are cut into steps shorter than half the
+// radius, so no speed carries it through a wall. Once per fixed step the physics layer reports to
+// the behaviours on its object the trigger zones the capsule overlaps (enter, stay, exit) and the
+// solid colliders it touches (contact stay with the normal, contact exit). A disabled controller
+// neither moves nor collides, and its zones and contacts end.
+#include <cstdint>
+#include <vector>
+
+#include "platform/behaviour.hpp"
+#include "platform/physics_collider.hpp"
+#include "platform/physics_shapes.hpp"
+
+namespace orc {
+
+enum CollisionFlags : std::uint8_t { kCollidedNone = 0, kCollidedSides = 1, kCollidedAbove = 2, kCollidedBelow = 4 };
+
+class CharacterController : public Behaviour {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;  // end to end, at least twice the radius
+    Vec3 center;          // of the capsule, in the object's space
+
+    // Moves by `motion` (metres), sliding along what it hits. Returns what it hit.
+    std::uint8_t Move(Vec3 motion);
+    // Moves horizontally at `speed` (metres per second; its y is ignored) for this frame, falling
+    // under the physics layer's gravity. Returns whether it stands on the ground.
+    bool SimpleMove(Vec3 speed);
+
+    bool IsGrounded() const { return grounded_; }  // the last move ended on something below
+    Vec3 Velocity() const { return velocity_; }     // of the last move, metres per second
+    std::uint8_t Flags() const { return flags_; }   // of the last move
+    // The capsule at the object's current place, scaled like the object.
+    Capsule WorldCapsule() const;
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics;
+    // Pushes the capsule whose bottom sphere centre is `pos` + `offset` out of the floor and the
+    // candidates; false when it cannot be freed.
+    bool Resolve(Vec3& pos, Vec3 offset, const Capsule& cap, std::uint8_t& flags);
+
+    Vec3 velocity_;
+    bool grounded_ = false;
+    std::uint8_t flags_ = kCollidedNone;
+    float fallSpeed_ = 0;  // SimpleMove's own vertical speed
+    bool registered_ = false;
+    std::vector<PhysicsPair> pairs_;         // zones and contacts of the capsule
+    std::vector<Collider*> candidates_;      // solids near the current move
+};
+
+}  // namespace orc

@@ -1,0 +1,43 @@
+#pragma once
+// The on-screen stick. It reads two axis values in [-1, 1] from whoever drives it: a finger or
+// the mouse (Press, Drag, Release: a floating stick centred where the press began), the keyboard,
+// the bot or a test (SetAxes). A push shorter than the dead zone reads as no push; a push longer
+// than the stick's range reads as a full push. With snapping on for an axis, that axis reads -1, 0
+// or 1: 0 while the stick points within 22.5 degrees of the other axis, so the two snapped axes
+// together give eight directions.
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+class Joystick : public Behaviour {
+public:
+    bool snapX = false;
+    bool snapY = false;
+    float deadZone = 0;        // fraction of a full push below which the stick reads zero
+    float rangePixels = 120;   // screen distance of a full push
+
+    float Horizontal() const;
+    float Vertical() const;
+    Vec2 Direction() const { return {Horizontal(), Vertical()}; }
+
+    // Direct values (keyboard, bot, tests); the push is clipped to the unit circle.
+    void SetAxes(float x, float y);
+    // A finger or mouse button, in screen pixels (y up).
+    void Press(Vec2 screen);
+    void Drag(Vec2 screen);
+    void Release();
+    bool IsPressed() const { return pressed_; }
+
+    // The first joystick of the world, searched through every object; null when there is none.
+    static Joystick* Find(World& world);
+
+private:
+    Vec2 Push() const;  // after dead zone and clipping
+    float Snap(float value, bool horizontal) const;
+
+    Vec2 input_;
+    Vec2 origin_;
+    bool pressed_ = false;
+};
+
+}  // namespace orc

@@ -1,0 +1,31 @@
+#pragma once
+// The scene's walkable ground. On its creation step it builds the navigation mesh from its own
+// floors and obstacles and the box of every NavObstacle in the world, and hands the world a
+// RecastPathFinder over it. One surface per world; the mesh stays for the world's life.
+#include "platform/behaviour.hpp"
+#include "platform/nav/nav_geometry.hpp"
+#include "platform/path_finder.hpp"
+
+namespace orc {
+
+class RecastPathFinder;
+
+class NavMeshSurface : public Behaviour {
+public:
+    // Floors and obstacles in this object's space (its position, heading and scale apply);
+    // agent and cell sizes in metres as they are.
+    NavGeometry geometry;
+    PathFinderOptions options;
+
+    void Awake() override;
+
+    // What the mesh is built from: `geometry` in world space, with every NavObstacle's box.
+    NavGeometry WorldGeometry() const;
+    // The finder this surface installed (owned by the world), or null.
+    const RecastPathFinder* Finder() const { return finder_; }
+
+private:
+    const RecastPathFinder* finder_ = nullptr;
+};
+
+}  // namespace orc

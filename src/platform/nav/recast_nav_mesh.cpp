@@ -1,0 +1,317 @@
+#include "platform/nav/recast_nav_mesh.hpp"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <spdlog/fmt/fmt.h>
+
+namespace orc {
+namespace {
+
+constexpr int kMaxGridCells = 2048;       // per side; beyond it the build would take seconds and gigabytes
+constexpr float kOnMesh = 0.01f;          // a point this close (horizontally) to walkable ground is on it
+constexpr int kVertsPerPoly = 6;          // Detour's most
+
+// Keeps Recast's last error message for the build's error text.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+    std::string lastError;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<std::size_t>(std::max(0, len)));
+    }
+};
+
+template <class T, void (*Free)(T*)>
+struct RcFree {
+    void operator()(T* p) const { Free(p); }
+};
+using HeightfieldPtr = std::unique_ptr<rcHeightfield, RcFree<rcHeightfield, rcFreeHeightField>>;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, RcFree<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContoursPtr = std::unique_ptr<rcContourSet, RcFree<rcContourSet, rcFreeContourSet>>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RcFree<rcPolyMesh, rcFreePolyMesh>>;
+
+// Corners of a rectangle turned by `yaw` about y, in winding order.
+void Footprint(Vec3 center, float sizeX, float sizeZ, float yaw, float out[12]) {
+    const Quat turn = Quat::Euler(0, yaw, 0);
+    const float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
+    const Vec3 local[4] = {{-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 c = center + turn * local[i];
+        out[i * 3 + 0] = c.x;
+        out[i * 3 + 1] = c.y;
+        out[i * 3 + 2] = c.z;
+    }
+}
+
+bool Positive(float v) { return std::isfinite(v) && v > 0; }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string CheckGeometry(const NavGeometry& g) {
+    if (g.floors.empty()) return "no floor rectangles to walk on";
+    for (std::size_t i = 0; i < g.floors.size(); ++i) {
+        const NavRect& f = g.floors[i];
+        if (!Finite(f.center) || !std::isfinite(f.yaw) || !Positive(f.size.x) || !Positive(f.size.y))
+            return fmt::format("floor rectangle {} needs a finite centre and heading and a positive size", i);
+    }
+    for (std::size_t i = 0; i < g.obstacles.size(); ++i) {
+        const NavBox& b = g.obstacles[i];
+        if (!Finite(b.center) || !std::isfinite(b.yaw) || !Positive(b.size.x) || !Positive(b.size.y) ||
+            !Positive(b.size.z))
+            return fmt::format("obstacle box {} needs a finite centre and heading and a positive size", i);
+    }
+    if (!std::isfinite(g.agentRadius) || g.agentRadius < 0) return "the agent radius must be zero or more";
+    if (!Positive(g.agentHeight)) return "the agent height must be positive";
+    if (!std::isfinite(g.agentClimb) || g.agentClimb < 0) return "the agent climb must be zero or more";
+    if (!Positive(g.cellSize) || !Positive(g.cellHeight)) return "the cell size and height must be positive";
+    if (!Positive(g.searchExtent)) return "the search extent must be positive";
+    return {};
+}
+
+void Store(const float* p, Vec3& v) { v = {p[0], p[1], p[2]}; }
+
+// Detour clamps the search box to the mesh's bounds, so a point far above, below or beside the
+// mesh still "finds" a polygon at its edge; the nearest point has to lie within the box.
+dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, const float* p, const float* extent,
+                      float* nearest) {
+    dtPolyRef ref = 0;
+    q.findNearestPoly(p, extent, &filter, &ref, nearest);
+    if (!ref) return 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(nearest[i] - p[i]) > extent[i]) return 0;
+    }
+    return ref;
+}
+float HorizontalGap(Vec3 a, const float* b) { return std::hypot(a.x - b[0], a.z - b[2]); }
+
+}  // namespace
+
+struct RecastNavMesh::Detour {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    int maxNodes = 0;
+    std::vector<dtPolyRef> corridor;
+    std::vector<float> straight;  // x, y, z per way-point
+    int polygons = 0;
+
+    void Reset() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        query = nullptr;
+        mesh = nullptr;
+        polygons = 0;
+    }
+    ~Detour() { Reset(); }
+};
+
+RecastNavMesh::RecastNavMesh(int maxWaypoints, int maxNodes, int maxCorridor) : dt_(std::make_unique<Detour>()) {
+    dt_->maxNodes = std::clamp(maxNodes, 16, 65535);  // Detour's node pool indexes with 16 bits
+    dt_->corridor.resize(static_cast<std::size_t>(std::max(1, maxCorridor)));
+    dt_->straight.resize(static_cast<std::size_t>(std::max(2, maxWaypoints)) * 3);
+}
+
+RecastNavMesh::~RecastNavMesh() = default;
+
+bool RecastNavMesh::Ready() const { return dt_->query != nullptr; }
+int RecastNavMesh::PolygonCount() const { return dt_->polygons; }
+
+bool RecastNavMesh::Build(const NavGeometry& g) {
+    dt_->Reset();
+    error_ = CheckGeometry(g);
+    if (!error_.empty()) return false;
+    auto fail = [this](std::string why) {
+        error_ = std::move(why);
+        return false;
+    };
+
+    // Floors become two triangles each; obstacles are not rasterised but cut out of the floor
+    // below, so that their tops never become walkable islands whatever their height.
+    std::vector<float> verts;
+    std::vector<int> tris;
+    verts.reserve(g.floors.size() * 12);
+    tris.reserve(g.floors.size() * 6);
+    for (const NavRect& f : g.floors) {
+        const int base = static_cast<int>(verts.size() / 3);
+        float corners[12];
+        Footprint(f.center, f.size.x, f.size.y, f.yaw, corners);
+        verts.insert(verts.end(), corners, corners + 12);
+        for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back(base + i);
+    }
+    const int nverts = static_cast<int>(verts.size() / 3);
+    const int ntris = static_cast<int>(tris.size() / 3);
+    float bmin[3], bmax[3];
+    rcCalcBounds(verts.data(), nverts, bmin, bmax);
+    // The floor's height falls just under a cell boundary, so the walkable surface Recast
+    // reports lies within a hundredth of a cell of it instead of up to a whole cell above.
+    const float floorY = bmin[1];
+    bmin[0] -= g.cellSize;
+    bmin[2] -= g.cellSize;
+    bmax[0] += g.cellSize;
+    bmax[2] += g.cellSize;
+    bmin[1] = floorY - 0.99f * g.cellHeight;
+    bmax[1] += g.agentHeight + 2 * g.cellHeight;
+
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof cfg);
+    cfg.cs = g.cellSize;
+    cfg.ch = g.cellHeight;
+    cfg.walkableSlopeAngle = 45.0f;
+    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(g.agentHeight / g.cellHeight)));
+    cfg.walkableClimb = static_cast<int>(std::floor(g.agentClimb / g.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(g.agentRadius / g.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / g.cellSize);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8;       // cells; only islands this small and unconnected are dropped
+    cfg.mergeRegionArea = 400;   // cells
+    cfg.maxVertsPerPoly = kVertsPerPoly;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells)
+        return fail(fmt::format("the floor spans {} x {} cells, more than {} a side; raise the cell size",
+                                cfg.width, cfg.height, kMaxGridCells));
+    if (cfg.walkableHeight > RC_SPAN_MAX_HEIGHT || cfg.walkableRadius >= 255)
+        return fail("the agent is too large for the cell size");
+
+    BuildContext ctx;
+    auto recastFail = [&](const char* step) {
+        return fail(ctx.lastError.empty() ? std::string(step) : std::string(step) + ": " + ctx.lastError);
+    };
+
+    HeightfieldPtr solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return recastFail("the height field could not be made");
+    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_WALKABLE_AREA);
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb))
+        return recastFail("the floor could not be rasterised");
+    // With every floor at one height each column holds one walkable span and both filters find
+    // nothing to do; they cost a millisecond on a large map.
+    const bool levels = std::any_of(g.floors.begin(), g.floors.end(), [&](const NavRect& f) { return f.center.y != floorY; });
+    if (levels) {
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    }
+
+    CompactPtr chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return recastFail("the compact height field could not be made");
+    solid.reset();
+
+    // A box blocks the floor under it wherever it leaves an agent less than its height of room.
+    for (const NavBox& b : g.obstacles) {
+        float corners[12];
+        Footprint(b.center, b.size.x, b.size.z, b.yaw, corners);
+        const float bottom = b.center.y - b.size.y * 0.5f, top = b.center.y + b.size.y * 0.5f;
+        rcMarkConvexPolyArea(&ctx, corners, 4, bottom - g.agentHeight, top, RC_NULL_AREA, *chf);
+    }
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return recastFail("the agent radius could not be kept clear");
+    if (!rcBuildDistanceField(&ctx, *chf)) return recastFail("the distance field could not be made");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return recastFail("the walkable regions could not be made");
+
+    ContoursPtr contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+        return recastFail("the region outlines could not be made");
+    PolyMeshPtr poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
+        return recastFail("the polygon mesh could not be made");
+    if (poly->npolys == 0)
+        return fail(fmt::format("no walkable ground is left once agents keep {} m from edges and obstacles",
+                                g.agentRadius));
+    // Detour's default filter walks only polygons with a flag set.
+    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyAreas = poly->areas;
+    params.polyFlags = poly->flags;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    // No height detail: floors are flat, so the polygons' own heights are exact, and Detour makes
+    // the trivial detail itself. (Debian's Recast also crashes in rcBuildPolyMeshDetail when
+    // sampling is off, and sampling flat floors costs a millisecond for nothing.)
+    params.walkableHeight = g.agentHeight;
+    params.walkableRadius = g.agentRadius;
+    params.walkableClimb = g.agentClimb;
+    rcVcopy(params.bmin, poly->bmin);
+    rcVcopy(params.bmax, poly->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return fail(fmt::format("Detour could not take the mesh ({} vertices, {} polygons); raise the cell size",
+                                poly->nverts, poly->npolys));
+    dt_->mesh = dtAllocNavMesh();
+    if (!dt_->mesh || dtStatusFailed(dt_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // the mesh owns the data only once it has loaded it
+        dt_->Reset();
+        return fail("Detour could not load the mesh");
+    }
+    dt_->query = dtAllocNavMeshQuery();
+    if (!dt_->query || dtStatusFailed(dt_->query->init(dt_->mesh, dt_->maxNodes))) {
+        dt_->Reset();
+        return fail("Detour could not make the search's node pool");
+    }
+    dt_->polygons = poly->npolys;
+    extent_[0] = extent_[2] = g.searchExtent;
+    extent_[1] = std::max(g.agentHeight, g.agentClimb);
+    return true;
+}
+
+PathAnswer RecastNavMesh::FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) {
+    if (!Ready()) return PathAnswer::Fail(error_.empty() ? std::string_view("no navigation mesh has been built") : error_);
+    Detour& d = *dt_;
+    const float start[3] = {from.x, from.y, from.z};
+    const float target[3] = {to.x, to.y, to.z};
+    float startPt[3], endPt[3];
+    const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, startPt);
+    if (!startRef) return PathAnswer::Fail("no start polygon: the start is farther off the navigation mesh than the search extent");
+    const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, endPt);
+    if (!endRef) return PathAnswer::Fail("no end polygon: the target is farther off the navigation mesh than the search extent");
+
+    std::uint8_t detail = 0;
+    if (HorizontalGap(from, startPt) > kOnMesh) detail |= kPathStartOffMesh;
+    if (HorizontalGap(to, endPt) > kOnMesh) detail |= kPathTargetOffMesh;
+
+    int corridor = 0;
+    dtStatus st = d.query->findPath(startRef, endRef, startPt, endPt, &d.filter, d.corridor.data(), &corridor,
+                                    static_cast<int>(d.corridor.size()));
+    if (dtStatusFailed(st) || corridor <= 0) return PathAnswer::Fail("the path search failed");
+    float goal[3] = {endPt[0], endPt[1], endPt[2]};
+    if (d.corridor[static_cast<std::size_t>(corridor - 1)] != endRef) {
+        // The search stopped at the polygon nearest the target: either the target's ground is
+        // cut off, or the search ran out of room before it got there.
+        const bool ranOut = dtStatusDetail(st, DT_OUT_OF_NODES) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+        detail |= ranOut ? kPathTooLong : kPathTargetUnreachable;
+        d.query->closestPointOnPoly(d.corridor[static_cast<std::size_t>(corridor - 1)], endPt, goal, nullptr);
+    }
+
+    const int capacity = static_cast<int>(std::min(out.size(), d.straight.size() / 3));
+    int count = 0;
+    st = d.query->findStraightPath(startPt, goal, d.corridor.data(), corridor, d.straight.data(), nullptr, nullptr,
+                                   &count, capacity);
+    if (dtStatusFailed(st) || count <= 0) return PathAnswer::Fail("the way-points could not be laid along the path");
+    if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) detail |= kPathTooLong;
+    for (int i = 0; i < count; ++i) Store(&d.straight[static_cast<std::size_t>(i) * 3], out[static_cast<std::size_t>(i)]);
+
+    const bool near = detail & (kPathTargetOffMesh | kPathTargetUnreachable | kPathTooLong);
+    return {near ? PathStatus::Partial : PathStatus::Complete, detail, count, {}};
+}
+
+}  // namespace orc

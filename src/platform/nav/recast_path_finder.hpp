@@ -1,0 +1,25 @@
+#pragma once
+// The path-finding service over a Recast/Detour navigation mesh built once from the map's floor
+// and obstacles. When the build fails, every request is answered Failed with the build's error.
+#include "platform/nav/nav_geometry.hpp"
+#include "platform/nav/recast_nav_mesh.hpp"
+#include "platform/path_finder.hpp"
+
+namespace orc {
+
+class RecastPathFinder : public PathFinder {
+public:
+    explicit RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options = {});
+
+    bool Ready() const { return mesh_.Ready(); }
+    const std::string& BuildError() const { return mesh_.Error(); }
+    const RecastNavMesh& Mesh() const { return mesh_; }
+
+protected:
+    PathAnswer FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) override { return mesh_.FindPath(from, to, out); }
+
+private:
+    RecastNavMesh mesh_;
+};
+
+}  // namespace orc

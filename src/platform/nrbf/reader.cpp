@@ -1,0 +1,418 @@
+#include "platform/nrbf/reader.hpp"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace orc::nrbf {
+
+static_assert(std::endian::native == std::endian::little, "the reader copies Int32 values as they lie in the stream");
+
+namespace {
+// The second pass may build this many values (members and array elements) plus a number in
+// proportion to the stream's size: runs of nulls and shared references make more values than
+// bytes, so this is what bounds the memory a crafted stream can make us allocate.
+constexpr std::size_t kBaseBudget = std::size_t{1} << 16;
+constexpr std::size_t kBudgetPerByte = 16;
+// Records refer to records refer to records...; our classes nest a few levels, a stream deeper
+// than this is refused.
+constexpr int kMaxDepth = 32;
+// Each record that carries an id takes at least this many bytes, so a stream of n bytes has fewer
+// than n / kMinRecordBytes + 1 ids (the reference formatter numbers them from one counter).
+constexpr std::size_t kMinRecordBytes = 5;
+constexpr std::size_t kMaxIdLimit = std::size_t{1} << 28;
+}  // namespace
+
+// The first pass: walks the records in stream order, checks each one and fills the reader's
+// entries, value words and id table.
+class Scanner {
+public:
+    Scanner(Reader& r, std::span<const std::uint8_t> bytes, const Schema& schema)
+        : r_(r), bytes_(bytes), schema_(schema) {}
+
+    void Run() {
+        Header();
+        while (true) {
+            std::size_t at = pos_;
+            auto type = static_cast<RecordType>(Byte());
+            switch (type) {
+                case RecordType::Library: Library(); break;
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::ClassWithId: ClassRecord(type, at, nullptr); break;
+                case RecordType::BinaryArray: BinaryArray(); break;
+                case RecordType::ArraySinglePrimitive: PrimitiveArray(); break;
+                case RecordType::MessageEnd:
+                    if (pos_ != bytes_.size()) FailAt(pos_, fmt::format("{} bytes follow the end record", bytes_.size() - pos_));
+                    return;
+                case RecordType::Header: FailAt(at, "a second header record"); break;
+                case RecordType::MemberReference:
+                case RecordType::ObjectNull:
+                case RecordType::ObjectNullMultiple256:
+                case RecordType::ObjectNullMultiple:
+                    FailAt(at, fmt::format("record type 0x{:02X} stands outside a class or an array", int(type)));
+                    break;
+                default: FailAt(at, fmt::format("unsupported record type 0x{:02X}", int(type)));
+            }
+        }
+    }
+
+private:
+    using Entry = Reader::Entry;
+    using EntryKind = Reader::EntryKind;
+
+    [[noreturn]] void FailAt(std::size_t at, const std::string& message) const {
+        Reader::Fail(fmt::format("at byte {}: {}", at, message));
+    }
+
+    std::size_t Left() const { return bytes_.size() - pos_; }
+    void Need(std::size_t n, std::string_view what) const {
+        if (Left() < n) FailAt(pos_, fmt::format("the stream ends inside {}", what));
+    }
+    std::uint8_t Byte() {
+        Need(1, "a record");
+        return bytes_[pos_++];
+    }
+    std::int32_t Int32() {
+        Need(4, "a record");
+        std::int32_t v;
+        std::memcpy(&v, bytes_.data() + pos_, 4);
+        pos_ += 4;
+        return v;
+    }
+    std::string_view String() {
+        std::size_t at = pos_;
+        std::uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            std::uint8_t b = Byte();
+            if (shift == 28 && b > 0x07) FailAt(at, "a string length longer than 2^31 - 1");
+            length |= std::uint32_t{b & 0x7Fu} << shift;
+            if (!(b & 0x80)) break;
+        }
+        Need(length, "a string");
+        std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+        pos_ += length;
+        return s;
+    }
+    // A count or length: not negative.
+    std::int32_t Count(std::string_view what) {
+        std::size_t at = pos_;
+        std::int32_t n = Int32();
+        if (n < 0) FailAt(at, fmt::format("negative {} {}", what, n));
+        return n;
+    }
+    // The message is formatted only when the check fails: checks run for every value read.
+    template <class... A>
+    void Expect(bool ok, std::size_t at, fmt::format_string<A...> what, A&&... args) const {
+        if (!ok) FailAt(at, fmt::format(what, std::forward<A>(args)...));
+    }
+
+    void Header() {
+        Expect(Left() > 0 && bytes_[0] == static_cast<std::uint8_t>(RecordType::Header), 0,
+               "not an MS-NRBF stream (no header record)");
+        ++pos_;
+        r_.rootId_ = Int32();
+        Int32();  // header id: unused
+        std::size_t at = pos_;
+        std::int32_t major = Int32();
+        std::int32_t minor = Int32();
+        Expect(major == kMajorVersion && minor == kMinorVersion, at,
+               "format version {}.{}, expected {}.{}", major, minor, kMajorVersion, kMinorVersion);
+    }
+
+    // Registers the record that starts at `at`, with its id.
+    Entry& Add(std::size_t at, std::int32_t id, EntryKind kind, const ClassInfo* info) {
+        Expect(id != 0, at, "a record with id 0");
+        Expect(r_.ids_.InRange(id), at, "id {} is larger than a stream of {} bytes can number", id, bytes_.size());
+        auto index = static_cast<std::uint32_t>(r_.entries_.size());
+        Expect(r_.ids_.Insert(id, index), at, "id {} is used by two records", id);
+        if (kind != EntryKind::Library && kind != EntryKind::Boxed) ++r_.reachable_;
+        return r_.entries_.emplace_back(Entry{.id = id, .kind = kind, .info = info});
+    }
+
+    void Library() {
+        std::size_t at = pos_ - 1;
+        std::int32_t id = Int32();
+        String();  // any assembly name
+        Add(at, id, EntryKind::Library, nullptr);
+    }
+    void ExpectLibrary(std::int32_t id, std::size_t at) const {
+        const Entry* e = r_.Lookup(id);
+        Expect(e && e->kind == EntryKind::Library, at,
+               "library {} is not defined before it is used", id);
+    }
+
+    // A 0x05 or 0x01 record, either standing alone (`inlineEnum` null) or as the boxed value of
+    // that enum inside a class or an array. Returns the class.
+    const ClassInfo* ClassRecord(RecordType type, std::size_t at, const ClassInfo* inlineEnum) {
+        std::int32_t id = Int32();
+        const ClassInfo* info = type == RecordType::ClassWithId ? MetadataOf() : Metadata(id);
+        if (inlineEnum) {
+            Expect(info == inlineEnum, at, "a {} where a value of {} belongs", info->name, inlineEnum->name);
+            Add(at, id, EntryKind::Boxed, info);
+        } else {
+            Expect(!info->isEnum, at, "a boxed {} stands alone", info->name);
+            Add(at, id, EntryKind::Class, info).begin = static_cast<std::uint32_t>(r_.words_.size());
+        }
+        for (const MemberInfo& m : info->members) MemberValue(m, *info);
+        return info;
+    }
+
+    // 0x01: the class of an earlier class record.
+    const ClassInfo* MetadataOf() {
+        std::size_t at = pos_;
+        std::int32_t metadataId = Int32();
+        const Entry* e = r_.Lookup(metadataId);
+        Expect(e && (e->kind == EntryKind::Class || e->kind == EntryKind::Boxed), at,
+               "metadata id {} names no earlier class record", metadataId);
+        return e->info;
+    }
+
+    // 0x05: class name, members, their types and the library, checked against the class table.
+    const ClassInfo* Metadata(std::int32_t id) {
+        std::size_t at = pos_;
+        std::string_view name = String();
+        const ClassInfo* info = schema_.Find(name);
+        if (!info && id == r_.rootId_) r_.RootMismatch(name);  // a file of another record, most likely
+        Expect(info != nullptr, at, "unknown class '{}'", name);
+        at = pos_;
+        std::int32_t count = Int32();
+        Expect(count == static_cast<std::int32_t>(info->members.size()), at,
+               "class {} has {} members, the stream says {}", info->name, info->members.size(), count);
+        for (const MemberInfo& m : info->members) {
+            at = pos_;
+            std::string_view found = String();
+            Expect(found == m.name, at, "class {}: member '{}' where '{}' belongs", info->name, found, m.name);
+        }
+        for (const MemberInfo& m : info->members) {
+            at = pos_;
+            std::uint8_t code = Byte();
+            Expect(code == static_cast<std::uint8_t>(WireTypeOf(m.kind).type), at,
+                   "class {}: member {} has type code {}, expected {}", info->name, m.name, code,
+                               int(WireTypeOf(m.kind).type));
+        }
+        for (const MemberInfo& m : info->members) TypeInfo(m, *info);
+        at = pos_;
+        ExpectLibrary(Int32(), at);
+        return info;
+    }
+
+    // The extra type information of one member.
+    void TypeInfo(const MemberInfo& m, const ClassInfo& owner) {
+        std::size_t at = pos_;
+        WireType w = WireTypeOf(m.kind);
+        if (w.type != BinaryType::Class) {
+            std::uint8_t primitive = Byte();
+            Expect(primitive == static_cast<std::uint8_t>(w.primitive), at,
+                   "class {}: member {} has primitive type {}, expected {}", owner.name, m.name, primitive,
+                               int(w.primitive));
+            return;
+        }
+        std::string_view name = String();
+        std::string_view base = m.Target()->name;
+        bool matches = w.arrayOfTarget ? name.size() == base.size() + 2 && name.starts_with(base) && name.ends_with("[]")
+                                       : name == base;
+        Expect(matches, at,
+               "class {}: member {} is of class '{}', expected '{}{}'", owner.name, m.name, name, base,
+                           w.arrayOfTarget ? "[]" : "");
+        at = pos_;
+        ExpectLibrary(Int32(), at);
+    }
+
+    // One member value of a class record, kept as one word.
+    void MemberValue(const MemberInfo& m, const ClassInfo& owner) {
+        std::size_t at = pos_;
+        switch (m.kind) {
+            case Kind::Int32: r_.words_.push_back(Int32()); return;
+            case Kind::Boolean: {
+                std::uint8_t b = Byte();
+                Expect(b <= 1, at, "class {}: member {} holds {}, not a Boolean", owner.name, m.name, b);
+                r_.words_.push_back(b);
+                return;
+            }
+            case Kind::Enum: r_.words_.push_back(EnumValue(*m.Target())); return;
+            case Kind::Object:
+            case Kind::Int32Array:
+            case Kind::EnumArray:
+            case Kind::ObjectArray: {
+                auto type = static_cast<RecordType>(Byte());
+                if (type == RecordType::ObjectNull) {
+                    r_.words_.push_back(0);
+                } else {
+                    Expect(type == RecordType::MemberReference, at,
+                           "class {}: member {} holds record type 0x{:02X}, expected a reference or null",
+                                       owner.name, m.name, int(type));
+                    r_.words_.push_back(ReferencedId());
+                }
+                return;
+            }
+        }
+    }
+
+    std::int32_t ReferencedId() {
+        std::size_t at = pos_;
+        std::int32_t id = Int32();
+        Expect(id > 0, at, "a reference to id {}", id);
+        return id;
+    }
+
+    // A boxed enum value (0x05 or 0x01 with the one Int32 member); returns the value.
+    std::int32_t EnumValue(const ClassInfo& info) {
+        std::size_t at = pos_;
+        auto type = static_cast<RecordType>(Byte());
+        Expect(type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithId, at,
+               "record type 0x{:02X} where a value of {} belongs", int(type), info.name);
+        ClassRecord(type, at, &info);
+        std::int32_t value = r_.words_.back();
+        r_.words_.pop_back();
+        return value;
+    }
+
+    void BinaryArray() {
+        std::size_t at = pos_ - 1;
+        std::int32_t id = Int32();
+        std::size_t fieldAt = pos_;
+        Expect(Byte() == kSingleArray, fieldAt, "only single-dimensional arrays are supported");
+        fieldAt = pos_;
+        Expect(Int32() == 1, fieldAt, "an array of rank other than 1");
+        std::int32_t length = Count("array length");
+        fieldAt = pos_;
+        Expect(Byte() == static_cast<std::uint8_t>(BinaryType::Class), fieldAt,
+               "a binary array of an element type other than a class");
+        fieldAt = pos_;
+        std::string_view name = String();
+        const ClassInfo* element = schema_.Find(name);
+        Expect(element != nullptr, fieldAt, "an array of unknown class '{}'", name);
+        fieldAt = pos_;
+        ExpectLibrary(Int32(), fieldAt);
+
+        EntryKind kind = element->isEnum ? EntryKind::EnumArray : EntryKind::ObjectArray;
+        std::uint32_t entry = static_cast<std::uint32_t>(r_.entries_.size());
+        Add(at, id, kind, element);
+        auto begin = static_cast<std::uint32_t>(r_.words_.size());
+        if (element->isEnum) {
+            for (std::int32_t i = 0; i < length; ++i) r_.words_.push_back(EnumValue(*element));
+        } else {
+            ObjectElements(length);
+        }
+        Entry& e = r_.entries_[entry];  // after the elements: boxed values added entries
+        e.begin = begin;
+        e.end = static_cast<std::uint32_t>(r_.words_.size());
+        e.length = static_cast<std::uint32_t>(length);
+    }
+
+    // Elements of an array of records: references, nulls and runs of nulls.
+    void ObjectElements(std::int32_t length) {
+        for (std::int32_t filled = 0; filled < length;) {
+            std::size_t at = pos_;
+            auto type = static_cast<RecordType>(Byte());
+            std::int32_t nulls = 0;
+            switch (type) {
+                case RecordType::MemberReference:
+                    r_.words_.push_back(ReferencedId());
+                    ++filled;
+                    continue;
+                case RecordType::ObjectNull: nulls = 1; break;
+                case RecordType::ObjectNullMultiple256: nulls = Byte(); break;
+                case RecordType::ObjectNullMultiple: nulls = Count("null count"); break;
+                default:
+                    FailAt(at, fmt::format("record type 0x{:02X} in an array of records, expected a reference or null",
+                                           int(type)));
+            }
+            Expect(nulls > 0 && nulls <= length - filled, at,
+                   "a run of {} nulls where {} elements are left", nulls, length - filled);
+            r_.words_.push_back(-nulls);
+            filled += nulls;
+        }
+    }
+
+    void PrimitiveArray() {
+        std::size_t at = pos_ - 1;
+        std::int32_t id = Int32();
+        std::int32_t length = Count("array length");
+        std::size_t typeAt = pos_;
+        std::uint8_t type = Byte();
+        Expect(type == static_cast<std::uint8_t>(PrimitiveType::Int32), typeAt,
+               "an array of primitive type {}, only Int32 ({}) is supported", type, int(PrimitiveType::Int32));
+        Need(std::size_t(length) * 4, "an Int32 array");
+        Entry& e = Add(at, id, EntryKind::Int32Array, nullptr);
+        e.begin = static_cast<std::uint32_t>(pos_);
+        e.length = static_cast<std::uint32_t>(length);
+        pos_ += std::size_t(length) * 4;
+    }
+
+    Reader& r_;
+    std::span<const std::uint8_t> bytes_;
+    const Schema& schema_;
+    std::size_t pos_ = 0;
+};
+
+void Reader::Fail(const std::string& message) { throw Error(message); }
+
+void Reader::Scan(std::span<const std::uint8_t> bytes, const Schema& schema) {
+    bytes_ = bytes;
+    schema_ = &schema;
+    entries_.clear();
+    words_.clear();
+    ids_.Reset(static_cast<std::int32_t>(std::min(bytes.size() / kMinRecordBytes + 1, kMaxIdLimit)));
+    rootId_ = 0;
+    budget_ = kBaseBudget + kBudgetPerByte * bytes.size();
+    reachable_ = 0;
+    reached_ = 0;
+    Scanner(*this, bytes, schema).Run();
+}
+
+const Reader::Entry& Reader::RootEntry() const {
+    const Entry* root = Lookup(rootId_);
+    if (!root || root->kind != EntryKind::Class) Fail(fmt::format("the root id {} names no class record", rootId_));
+    return *root;
+}
+
+Reader::Entry& Reader::Enter(std::int32_t id, EntryKind kind, const ClassInfo* info, int depth) {
+    auto describe = [](EntryKind k, const ClassInfo* i) {
+        switch (k) {
+            case EntryKind::Library: return std::string("a library");
+            case EntryKind::Class: return fmt::format("a {} record", i->name);
+            case EntryKind::Boxed: return fmt::format("a boxed {}", i->name);
+            case EntryKind::Int32Array: return std::string("an Int32 array");
+            case EntryKind::EnumArray:
+            case EntryKind::ObjectArray: return fmt::format("an array of {}", i->name);
+        }
+        return std::string();
+    };
+    if (depth > kMaxDepth) Fail(fmt::format("records nest deeper than {} levels", kMaxDepth));
+    Entry* found = Lookup(id);
+    if (!found) Fail(fmt::format("a reference to id {}, which no record has", id));
+    Entry& e = *found;
+    if (e.kind != kind || e.info != info) {
+        Fail(fmt::format("record {} is {} where {} belongs", id, describe(e.kind, e.info), describe(kind, info)));
+    }
+    if (e.state == State::Building) Fail(fmt::format("record {} refers back to itself", id));
+    if (e.state == State::Unreached) ++reached_;
+    std::size_t cost = kind == EntryKind::Class ? info->members.size() : e.length;
+    if (cost + 1 > budget_) Fail(fmt::format("record {} makes the stream hold more values than its size allows", id));
+    budget_ -= cost + 1;
+    e.state = State::Building;
+    return e;
+}
+
+void Reader::CopyInt32s(const Entry& e, std::int32_t* out) const {
+    if (e.length == 0) return;  // `out` may be null then
+    std::memcpy(out, bytes_.data() + e.begin, std::size_t(e.length) * 4);
+}
+
+void Reader::CheckAllReached() const {
+    if (reached_ == reachable_) return;
+    for (const Entry& e : entries_) {
+        if (e.kind != EntryKind::Library && e.kind != EntryKind::Boxed && e.state == State::Unreached) {
+            Fail(fmt::format("record {} is not reached from the root", e.id));
+        }
+    }
+}
+
+void Reader::RootMismatch(std::string_view found) const {
+    Fail(fmt::format("the root record is a {}, expected {}", found, schema_->RootNames()));
+}
+
+}  // namespace orc::nrbf

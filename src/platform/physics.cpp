@@ -1,0 +1,416 @@
+#include "platform/physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/character_controller.hpp"
+#include "platform/game_object.hpp"
+#include "platform/log.hpp"
+
+namespace orc {
+namespace {
+
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+};
+
+constexpr int kMaxDepth = 32;
+
+// The world pose from the hierarchy `chain` (the object first, its root last), composed from the
+// root down exactly as GameObject composes it, in one pass instead of one walk per ancestor.
+Pose ComposePose(const GameObject* const* chain, int n) {
+    const GameObject* root = chain[n - 1];
+    Pose p{root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
+    for (int i = n - 2; i >= 0; --i) {
+        const GameObject* child = chain[i];
+        p.position = p.rotation * Vec3::Scale(p.scale, child->LocalPosition()) + p.position;
+        p.rotation = p.rotation * child->LocalRotation();
+        p.scale = Vec3::Scale(p.scale, child->LocalScale());
+    }
+    return p;
+}
+
+bool SameBounds(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
+
+bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.trigger < b.trigger;
+}
+
+bool SamePair(const PhysicsPair& a, const PhysicsPair& b) { return a.other == b.other && a.trigger == b.trigger; }
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world) {
+    scratch_.reserve(32);
+    nearby_.reserve(64);
+    queued_.reserve(16);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void Physics::Add(Collider* c) {
+    colliders_.push_back(c);
+    membershipDirty_ = true;
+}
+
+void Physics::Remove(Collider* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    // The grid indexes statics_ by position: leave a hole until the next rebuild.
+    for (auto& s : statics_) {
+        if (s == c) s = nullptr;
+    }
+    for (auto& s : sensors_) {
+        if (s == c) s = nullptr;
+    }
+    membershipDirty_ = true;
+}
+
+void Physics::Add(CharacterController* c) {
+    controllers_.push_back(c);
+    membershipDirty_ = true;  // colliders below it now ride with it
+}
+
+void Physics::Remove(CharacterController* c) {
+    controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
+    for (Collider* col : colliders_) {
+        if (col->mover_ == c) col->mover_ = nullptr;
+    }
+    membershipDirty_ = true;
+}
+
+void Physics::Shutdown() {
+    shutdown_ = true;
+    for (CharacterController* c : controllers_) c->pairs_.clear();
+    for (Collider* c : colliders_) c->pairs_.clear();
+    queued_.clear();
+}
+
+// ---- shapes and lookup --------------------------------------------------------------------
+
+bool Physics::Measure(Collider& c, bool force) {
+    const GameObject* chain[kMaxDepth];
+    int n = 0;
+    const GameObject* o = c.gameObject;
+    for (; o && n < kMaxDepth; o = o->Parent()) chain[n++] = o;
+    const bool deep = o != nullptr;  // deeper than any scene needs: measured the slow way, always
+    bool same = !force && !deep && n == c.seenDepth_ && c.shape == c.seenShape_ && c.center == c.seenCenter_ &&
+                c.size == c.seenSize_ && c.radius == c.seenRadius_;
+    for (int i = 0; same && i < n; ++i) {
+        const Collider::Link& l = c.seen_[i];
+        same = l.obj == chain[i] && l.position == chain[i]->LocalPosition() && l.rotation == chain[i]->LocalRotation() &&
+               l.scale == chain[i]->LocalScale();
+    }
+    if (same) return false;
+    c.seenDepth_ = deep || n > Collider::kRememberedDepth ? 0 : n;
+    for (int i = 0; i < c.seenDepth_; ++i)
+        c.seen_[i] = {chain[i], chain[i]->LocalPosition(), chain[i]->LocalRotation(), chain[i]->LocalScale()};
+    c.seenShape_ = c.shape;
+    c.seenCenter_ = c.center;
+    c.seenSize_ = c.size;
+    c.seenRadius_ = c.radius;
+
+    // The character it rides with: its own object's or an ancestor's.
+    c.mover_ = nullptr;
+    for (CharacterController* ch : controllers_) {
+        if (c.gameObject->IsChildOf(ch->gameObject)) c.mover_ = ch;
+    }
+    Pose p = deep ? Pose{c.gameObject->Position(), c.gameObject->Rotation(), c.gameObject->LossyScale()}
+                  : ComposePose(chain, n);
+    Vec3 centre = p.position + p.rotation * Vec3::Scale(p.scale, c.center);
+    if (c.shape == ColliderShape::Sphere) {
+        float s = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+        c.world_ = WorldShape::Sphere(centre, c.radius * s);
+        return true;
+    }
+    Vec3 up = p.rotation * Vec3::Up();
+    if (up.y < 0.999f && !c.tiltWarned_) {
+        c.tiltWarned_ = true;
+        LogWarning("collider on '{}' is tilted; boxes turn only about the vertical, the tilt is ignored",
+                   c.gameObject->name);
+    }
+    Vec3 f = p.rotation * Vec3::Forward();
+    float cosY, sinY;
+    float flat = std::sqrt(f.x * f.x + f.z * f.z);
+    if (flat > 1e-4f) {
+        cosY = f.z / flat;
+        sinY = f.x / flat;
+    } else {  // facing straight up or down: the right axis still gives the heading
+        Vec3 r = p.rotation * Vec3::Right();
+        float rl = std::sqrt(r.x * r.x + r.z * r.z);
+        cosY = rl > 1e-6f ? r.x / rl : 1.0f;
+        sinY = rl > 1e-6f ? -r.z / rl : 0.0f;
+    }
+    c.world_ = WorldShape::Box(centre, Vec3::Scale(p.scale, c.size) * 0.5f, cosY, sinY);
+    return true;
+}
+
+void Physics::Refresh() {
+    bool membership = membershipDirty_;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        if (!c->IsActiveAndEnabled()) continue;
+        CharacterController* rider = c->mover_;
+        if (!Measure(*c, membership)) continue;
+        if (c->mover_ != rider) {
+            membership = true;
+            // It joined or left a character: what it was touching, or what touched it, ends.
+            EndPairsWith(c);
+        }
+    }
+    if (membership) {
+        membershipDirty_ = false;
+        statics_.clear();
+        sensors_.clear();
+        for (Collider* c : colliders_) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (!c->mover_) statics_.push_back(c);
+            else if (!c->isTrigger) sensors_.push_back(c);
+        }
+        stamps_.assign(statics_.size(), 0);
+        lastBounds_.resize(statics_.size());
+        RebuildGrid();
+        return;
+    }
+    for (std::size_t i = 0; i < statics_.size(); ++i) {
+        if (statics_[i] && !SameBounds(statics_[i]->world_.bounds, lastBounds_[i])) {
+            RebuildGrid();
+            return;
+        }
+    }
+}
+
+void Physics::RebuildGrid() {
+    Grid& g = grid_;
+    bool any = false;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    for (std::size_t i = 0; i < statics_.size(); ++i) {
+        if (!statics_[i]) continue;
+        const Aabb& b = statics_[i]->world_.bounds;
+        lastBounds_[i] = b;
+        if (!any) {
+            minX = b.min.x, minZ = b.min.z, maxX = b.max.x, maxZ = b.max.z;
+            any = true;
+        }
+        minX = std::min(minX, b.min.x), minZ = std::min(minZ, b.min.z);
+        maxX = std::max(maxX, b.max.x), maxZ = std::max(maxZ, b.max.z);
+    }
+    for (auto& cell : g.cells) cell.clear();  // keep their storage for the next build
+    if (!any || !std::isfinite(minX + minZ + maxX + maxZ)) {
+        g.nx = g.nz = 0;
+        return;
+    }
+    // Cells of 4 m suit zones of a few metres; a very large map gets coarser cells instead of
+    // more of them.
+    constexpr int kMaxCells = 64;
+    float extent = std::max(maxX - minX, maxZ - minZ);
+    g.cell = std::max(4.0f, extent / kMaxCells);
+    g.x0 = minX;
+    g.z0 = minZ;
+    g.nx = std::min(kMaxCells, static_cast<int>((maxX - minX) / g.cell) + 1);
+    g.nz = std::min(kMaxCells, static_cast<int>((maxZ - minZ) / g.cell) + 1);
+    if (g.cells.size() < static_cast<std::size_t>(g.nx * g.nz)) g.cells.resize(static_cast<std::size_t>(g.nx * g.nz));
+    for (std::size_t i = 0; i < statics_.size(); ++i) {
+        if (!statics_[i]) continue;
+        const Aabb& b = statics_[i]->world_.bounds;
+        int cx0 = Mathf::Clamp(static_cast<int>((b.min.x - g.x0) / g.cell), 0, g.nx - 1);
+        int cx1 = Mathf::Clamp(static_cast<int>((b.max.x - g.x0) / g.cell), 0, g.nx - 1);
+        int cz0 = Mathf::Clamp(static_cast<int>((b.min.z - g.z0) / g.cell), 0, g.nz - 1);
+        int cz1 = Mathf::Clamp(static_cast<int>((b.max.z - g.z0) / g.cell), 0, g.nz - 1);
+        for (int z = cz0; z <= cz1; ++z) {
+            for (int x = cx0; x <= cx1; ++x) g.cells[static_cast<std::size_t>(z * g.nx + x)].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+}
+
+void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
+    out.clear();
+    const Grid& g = grid_;
+    if (g.nx == 0) return;
+    if (++queryStamp_ == 0) {  // wrapped: forget every old stamp
+        std::fill(stamps_.begin(), stamps_.end(), 0);
+        queryStamp_ = 1;
+    }
+    auto cellOf = [&g](float v, float origin, int count) {
+        float f = (v - origin) / g.cell;
+        if (!(f > 0)) return 0;  // also NaN
+        return f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(f);
+    };
+    int cx0 = cellOf(box.min.x, g.x0, g.nx), cx1 = cellOf(box.max.x, g.x0, g.nx);
+    int cz0 = cellOf(box.min.z, g.z0, g.nz), cz1 = cellOf(box.max.z, g.z0, g.nz);
+    for (int z = cz0; z <= cz1; ++z) {
+        for (int x = cx0; x <= cx1; ++x) {
+            for (std::uint32_t i : g.cells[static_cast<std::size_t>(z * g.nx + x)]) {
+                if (stamps_[i] == queryStamp_) continue;
+                stamps_[i] = queryStamp_;
+                Collider* c = statics_[i];
+                if (c && c->IsActiveAndEnabled() && !c->world_.Empty() && c->world_.bounds.Overlaps(box)) out.push_back(c);
+            }
+        }
+    }
+}
+
+// ---- the fixed step -----------------------------------------------------------------------
+
+void Physics::FixedStep(float /*dt*/) {
+    // Without a character nothing probes the map; its shapes wait until one comes.
+    if (shutdown_ || controllers_.empty()) return;
+    Refresh();
+    inStep_ = true;
+    // Characters or sensors added by a handler wait for the next step.
+    std::size_t characters = controllers_.size();
+    for (std::size_t i = 0; i < characters && i < controllers_.size(); ++i) {
+        CharacterController* c = controllers_[i];
+        if (c->IsActiveAndEnabled()) ProbeCharacter(*c);
+    }
+    std::size_t sensors = sensors_.size();
+    for (std::size_t i = 0; i < sensors && i < sensors_.size(); ++i) {
+        Collider* s = sensors_[i];
+        if (s && s->IsActiveAndEnabled() && s->mover_ && s->mover_->IsActiveAndEnabled()) ProbeSensor(*s);
+    }
+    inStep_ = false;
+}
+
+void Physics::ProbeCharacter(CharacterController& c) {
+    Capsule cap = c.WorldCapsule();
+    Query(cap.Bounds().Expanded(kContactOffset), nearby_);
+    scratch_.clear();
+    for (Collider* o : nearby_) {
+        Separation s = Separate(cap, o->world_);
+        if (o->isTrigger) {
+            if (s.distance <= 0) scratch_.push_back({o, o->serial_, true, {}, {}});
+        } else if (s.distance <= kContactOffset) {
+            scratch_.push_back({o, o->serial_, false, s.point, s.normal});
+        }
+    }
+    std::sort(scratch_.begin(), scratch_.end(), PairLess);
+    Report(c.gameObject, c.pairs_, [&c] { return c.IsActiveAndEnabled(); });
+}
+
+void Physics::ProbeSensor(Collider& s) {
+    Query(s.world_.bounds.Expanded(kContactOffset), nearby_);
+    scratch_.clear();
+    for (Collider* o : nearby_) {
+        if (o->isTrigger) continue;
+        Separation sep = Separate(s.world_, o->world_);
+        if (sep.distance <= kContactOffset) scratch_.push_back({o, o->serial_, false, sep.point, sep.normal});
+    }
+    std::sort(scratch_.begin(), scratch_.end(), PairLess);
+    Report(s.gameObject, s.pairs_, [&s] { return s.IsActiveAndEnabled() && s.mover_ && s.mover_->IsActiveAndEnabled(); });
+}
+
+template <class Live>
+void Physics::Report(GameObject* receiver, std::vector<PhysicsPair>& pairs, Live&& probeLive) {
+    auto inScratch = [this](const PhysicsPair& p) {
+        for (const PhysicsPair& n : scratch_) {
+            if (SamePair(n, p)) return true;
+        }
+        return false;
+    };
+    // Exits first. A handler may end other pairs, so search again after each one.
+    for (;;) {
+        auto it = std::find_if(pairs.begin(), pairs.end(), [&](const PhysicsPair& p) { return !inScratch(p); });
+        if (it == pairs.end()) break;
+        PhysicsPair ended = *it;
+        pairs.erase(it);
+        Deliver(receiver, ended.trigger ? Notice::Exit : Notice::ContactExit, *ended.other, &ended);
+    }
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        if (!probeLive()) return;
+        const PhysicsPair now = scratch_[i];
+        if (!now.other->IsActiveAndEnabled()) continue;  // switched off by a handler of this step
+        auto it = std::find_if(pairs.begin(), pairs.end(), [&](const PhysicsPair& p) { return SamePair(p, now); });
+        if (it == pairs.end()) {
+            pairs.insert(std::upper_bound(pairs.begin(), pairs.end(), now, PairLess), now);
+            if (now.trigger) {
+                Deliver(receiver, Notice::Enter, *now.other, &now);
+                bool still = std::any_of(pairs.begin(), pairs.end(), [&](const PhysicsPair& p) { return SamePair(p, now); });
+                if (!still || !probeLive()) continue;
+            }
+        } else {
+            it->point = now.point;
+            it->normal = now.normal;
+        }
+        Deliver(receiver, now.trigger ? Notice::Stay : Notice::ContactStay, *now.other, &now);
+    }
+}
+
+// ---- ending pairs -------------------------------------------------------------------------
+
+void Physics::EndPairs(GameObject* receiver, std::vector<PhysicsPair>& pairs, const Collider* with) {
+    for (std::size_t i = 0; i < pairs.size();) {
+        if (with && pairs[i].other != with) {
+            ++i;
+            continue;
+        }
+        PhysicsPair ended = pairs[i];
+        pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+        DeliverOrQueue(receiver, ended.other, ended.trigger);
+    }
+}
+
+void Physics::EndPairsWith(Collider* c) {
+    if (shutdown_) return;
+    for (std::size_t i = 0; i < controllers_.size(); ++i) {
+        CharacterController* ch = controllers_[i];
+        EndPairs(ch->gameObject, ch->pairs_, c);
+    }
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* s = colliders_[i];
+        if (s != c && !s->pairs_.empty()) EndPairs(s->gameObject, s->pairs_, c);
+    }
+    EndPairs(c->gameObject, c->pairs_, nullptr);
+}
+
+void Physics::EndPairsOf(CharacterController* c) {
+    if (shutdown_) return;
+    EndPairs(c->gameObject, c->pairs_, nullptr);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* s = colliders_[i];
+        if (s->mover_ == c && !s->pairs_.empty()) EndPairs(s->gameObject, s->pairs_, nullptr);
+    }
+}
+
+// ---- notices ------------------------------------------------------------------------------
+
+void Physics::Deliver(GameObject* receiver, Notice notice, Collider& other, const PhysicsPair* pair) {
+    ContactInfo info;
+    if (pair) info = {&other, pair->point, pair->normal};
+    ++dispatchDepth_;
+    const auto& comps = receiver->Components();
+    const std::size_t n = comps.size();  // components added by a handler hear from the next notice
+    for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
+        Behaviour* b = comps[i].get();
+        if (!b->Enabled()) continue;
+        switch (notice) {
+            case Notice::Enter: b->OnTriggerEnter(other); break;
+            case Notice::Stay: b->OnTriggerStay(other); break;
+            case Notice::Exit: b->OnTriggerExit(other); break;
+            case Notice::ContactStay: b->OnContactStay(info); break;
+            case Notice::ContactExit: b->OnContactExit(other); break;
+        }
+    }
+    --dispatchDepth_;
+    if (dispatchDepth_ == 0 && !flushing_) FlushQueued();
+}
+
+void Physics::DeliverOrQueue(GameObject* receiver, Collider* other, bool trigger) {
+    if (dispatchDepth_ > 0 || flushing_) {
+        queued_.push_back({receiver, other, trigger});
+        return;
+    }
+    Deliver(receiver, trigger ? Notice::Exit : Notice::ContactExit, *other, nullptr);
+}
+
+void Physics::FlushQueued() {
+    flushing_ = true;
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        QueuedExit q = queued_[i];
+        Deliver(q.receiver, q.trigger ? Notice::Exit : Notice::ContactExit, *q.other, nullptr);
+    }
+    queued_.clear();
+    flushing_ = false;
+}
+
+}  // namespace orc

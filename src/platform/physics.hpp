@@ -1,0 +1,113 @@
+#pragma once
+// The physics layer, as much as the game needs: static box and sphere colliders (solid or
+// trigger), upright character controllers that collide and slide, and the notices of trigger
+// zones and contacts. It runs once per fixed step, after the behaviours' FixedUpdate:
+//   1. every enabled collider's world shape is measured again (zones may be moved or scaled),
+//   2. for each character controller, then each sensor, in creation order: the pairs that ended
+//      report their exits first (so a handler never sees a new zone before it has left the old
+//      one), then the trigger zones overlapped report enter (the first time) and stay, then the
+//      solids touched report contact stay.
+// Notices go to the enabled behaviours on the probing object, in the order of the other
+// collider's creation. A zone or character that is disabled, deactivated or destroyed reports its
+// exits at once; one switched off by a handler during a notice reports them right after that
+// handler returns, never from inside it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics_collider.hpp"
+#include "platform/physics_shapes.hpp"
+#include "platform/world.hpp"
+
+namespace orc {
+
+class CharacterController;
+
+// Owned by the World (World::GetPhysics) and run as its first fixed-step system.
+class Physics final : public FixedStepSystem {
+public:
+    explicit Physics(World& world);
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    bool floorEnabled = true;  // an endless floor plane at floorHeight
+    float floorHeight = 0;
+    float gravity = -9.81f;  // metres per second squared, for SimpleMove
+
+    static constexpr float kContactOffset = 0.01f;  // surfaces this close count as touching
+    static constexpr float kSkin = 0.001f;          // gap a character keeps from what it hits
+
+    void FixedStep(float dt) override;
+    // Drops every pair without a notice: the world is being torn down.
+    void Shutdown();
+
+    int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+
+private:
+    friend class Collider;
+    friend class CharacterController;
+
+    struct QueuedExit {
+        GameObject* receiver;
+        Collider* other;
+        bool trigger;
+    };
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(CharacterController* c);
+    void Remove(CharacterController* c);
+    void MembershipChanged() { membershipDirty_ = true; }
+    // Ends every pair with `c` and, when `c` is a sensor, every pair of its own.
+    void EndPairsWith(Collider* c);
+    void EndPairsOf(CharacterController* c);
+
+    // Measures the shapes again and rebuilds the lookup grid when anything moved.
+    void Refresh();
+    // Before a move between fixed steps. During the step (a handler moving a character) the
+    // shapes of this step serve.
+    void RefreshIfStale() {
+        if (membershipDirty_ && !inStep_) Refresh();
+    }
+    // Measures the world shape again when the collider, its object or an ancestor changed (or
+    // when forced); returns whether it did.
+    bool Measure(Collider& c, bool force);
+    // Static (map) colliders whose bounds overlap `box`, each once.
+    void Query(const Aabb& box, std::vector<Collider*>& out);
+    void RebuildGrid();
+
+    void ProbeCharacter(CharacterController& c);
+    void ProbeSensor(Collider& s);
+    // Reports the difference between a probe's pairs and what it overlaps now (in `scratch_`).
+    template <class Live>
+    void Report(GameObject* receiver, std::vector<PhysicsPair>& pairs, Live&& probeLive);
+    void EndPairs(GameObject* receiver, std::vector<PhysicsPair>& pairs, const Collider* with);
+
+    enum class Notice : std::uint8_t { Enter, Stay, Exit, ContactStay, ContactExit };
+    void Deliver(GameObject* receiver, Notice notice, Collider& other, const PhysicsPair* pair);
+    void DeliverOrQueue(GameObject* receiver, Collider* other, bool trigger);
+    void FlushQueued();
+
+    World& world_;
+    std::vector<Collider*> colliders_;  // awoken, in creation order
+    std::vector<CharacterController*> controllers_;
+    std::vector<Collider*> statics_;  // enabled map colliders: the grid's entries
+    std::vector<Collider*> sensors_;
+    std::vector<std::uint32_t> stamps_;  // per static: the last query that returned it
+    std::uint32_t queryStamp_ = 0;
+    struct Grid {
+        float x0 = 0, z0 = 0, cell = 4;
+        int nx = 0, nz = 0;
+        std::vector<std::vector<std::uint32_t>> cells;
+    } grid_;
+    std::vector<Aabb> lastBounds_;  // per static, when the grid was built
+    bool membershipDirty_ = true;
+    bool shutdown_ = false;
+    bool inStep_ = false;
+    bool flushing_ = false;
+    int dispatchDepth_ = 0;
+    std::vector<QueuedExit> queued_;
+    std::vector<PhysicsPair> scratch_;
+    std::vector<Collider*> nearby_;
+};
+
+}  // namespace orc

@@ -1,0 +1,82 @@
+#pragma once
+// A box or sphere volume on an object, in the object's space: it follows the object's world
+// position, heading and scale (a box turns only about the vertical; a tilt is ignored with a
+// warning). A trigger reports the character controllers that overlap it; a solid one stops them.
+// A solid collider inside a character's own hierarchy moves with the character: it blocks nothing
+// and instead hears, on its own object, the contacts it makes with the map (a sensor, such as the
+// wall detector in front of the player). Trigger colliders inside a character are ignored.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.hpp"
+#include "platform/physics_shapes.hpp"
+
+namespace orc {
+
+class CharacterController;
+
+enum class ColliderShape : std::uint8_t { Box, Sphere };
+
+// One overlap or contact a probe (a character's capsule or a sensor) is in.
+struct PhysicsPair {
+    Collider* other = nullptr;
+    std::uint64_t serial = 0;  // the other's creation number: pairs are kept and reported in this order
+    bool trigger = false;
+    Vec3 point, normal;  // contacts: as last measured
+};
+
+class Collider : public Behaviour {
+public:
+    Collider();
+
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center;           // in the object's space
+    Vec3 size{1, 1, 1};    // box, in the object's space
+    float radius = 0.5f;   // sphere, in the object's space (scaled by the largest scale axis)
+    bool isTrigger = false;
+
+    Collider& SetBox(Vec3 boxCenter, Vec3 boxSize);
+    Collider& SetSphere(Vec3 sphereCenter, float sphereRadius);
+    Collider& SetTrigger(bool trigger);
+
+    const std::string& Tag() const;
+    bool CompareTag(std::string_view tag) const { return Tag() == tag; }
+    // The world-space shape as of the last physics refresh.
+    const WorldShape& Shape() const { return world_; }
+    // The character this collider rides with, if any.
+    CharacterController* Mover() const { return mover_; }
+    std::uint64_t Serial() const { return serial_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics;
+    std::uint64_t serial_;
+    WorldShape world_;
+    CharacterController* mover_ = nullptr;
+    bool registered_ = false;
+    bool tiltWarned_ = false;
+    std::vector<PhysicsPair> pairs_;  // as a sensor: its current contacts
+
+    // What the shape was last measured from: the local transforms up the hierarchy and the
+    // fields. A map of still colliders is then re-checked each step without being re-measured.
+    struct Link {
+        const GameObject* obj;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    static constexpr int kRememberedDepth = 8;
+    Link seen_[kRememberedDepth];
+    int seenDepth_ = 0;  // 0: nothing remembered, measure again
+    ColliderShape seenShape_ = ColliderShape::Box;
+    Vec3 seenCenter_, seenSize_;
+    float seenRadius_ = 0;
+};
+
+}  // namespace orc

@@ -1,0 +1,45 @@
+#pragma once
+// An agent's handle on the world's path-finding service. It keeps at most one request in flight:
+// a new StartPath drops the one still pending, whose answer then never comes, and so does
+// disabling or destroying the agent. That is what a walker needs: it keeps following the path it
+// has while the next is computed, and adopts the new one when it arrives.
+//
+// The seeker copies each path found into a buffer of its own, so the way-points handed to the
+// callback (and Waypoints()) stay valid until this seeker's next path arrives. A Failed answer
+// leaves the previous path in place.
+//
+//   seeker->StartPath(gameObject->Position(), target, [this](const PathResult& p) { OnPathCalculate(p); });
+#include <span>
+#include <vector>
+
+#include "platform/behaviour.hpp"
+#include "platform/path_finder.hpp"
+
+namespace orc {
+
+class Seeker : public Behaviour {
+public:
+    using Callback = PathFinder::Callback;
+
+    // Asks for a path from `from` to `to`; `onDone` runs on a later frame with the answer.
+    void StartPath(Vec3 from, Vec3 to, Callback onDone);
+    // Drops the pending request, if any; its callback never runs.
+    void CancelPath();
+    bool IsDone() const { return !request_.Valid(); }
+
+    // The last path found (empty before the first).
+    std::span<const Vec3> Waypoints() const { return path_; }
+
+    void OnDisable() override { CancelPath(); }
+    void OnDestroy() override { CancelPath(); }
+
+private:
+    void OnAnswer(const PathResult& r);
+
+    PathFinder* finder_ = nullptr;  // the one holding request_
+    PathRequestId request_;
+    Callback onDone_;
+    std::vector<Vec3> path_;  // capacity set once to the finder's way-point capacity
+};
+
+}  // namespace orc

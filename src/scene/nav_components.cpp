@@ -1,0 +1,76 @@
+// Content names of the path-finding components: the walkable ground, the boxes agents walk
+// around and the agents' seekers.
+//
+//   {"type": "NavMeshSurface", "agentRadius": 0.4,
+//    "floors": [{"center": [0, 0, 0], "size": [40, 30]}],
+//    "obstacles": [{"center": [3, 0.5, 2], "size": [2, 1, 1], "yaw": 30}]}
+//   {"type": "NavObstacle", "size": [1.6, 0.8, 0.8], "center": [0, 0.4, 0]}
+//   {"type": "Seeker"}
+#include "platform/nav/nav_mesh_surface.hpp"
+#include "platform/nav/nav_obstacle.hpp"
+#include "platform/seeker.hpp"
+#include "scene/component_registry.hpp"
+
+namespace orc {
+namespace {
+
+float PositiveFloat(const Fields& f, std::string_view key, float def) {
+    float v = f.Float(key, def);
+    if (!(v > 0)) f.Fail(key, "a positive number of metres");
+    return v;
+}
+
+float NonNegativeFloat(const Fields& f, std::string_view key, float def) {
+    float v = f.Float(key, def);
+    if (!(v >= 0)) f.Fail(key, "zero or a positive number of metres");
+    return v;
+}
+
+// A size of `n` positive numbers.
+std::vector<float> Size(const Fields& f, int n, const char* expected) {
+    std::vector<float> s = f.Floats("size");
+    if (static_cast<int>(s.size()) != n) f.Fail("size", expected);
+    for (float v : s) {
+        if (!(v > 0)) f.Fail("size", expected);
+    }
+    return s;
+}
+
+NavBox ReadBox(const Fields& f) {
+    std::vector<float> s = Size(f, 3, "three positive numbers [x, y, z] in metres");
+    return {f.Vector("center", Vec3::Zero()), {s[0], s[1], s[2]}, f.Float("yaw", 0.0f)};
+}
+
+}  // namespace
+
+void RegisterNavComponents(ComponentRegistry& r) {
+    // Built before anything else wakes, so that any creation step may already ask for a path.
+    r.Add<NavMeshSurface>("NavMeshSurface", CreationRank::Registrations, [](NavMeshSurface& s, const Fields& f) {
+        NavGeometry& g = s.geometry;
+        for (const Fields& floor : f.Array("floors")) {
+            std::vector<float> size = Size(floor, 2, "two positive numbers [x, z] in metres");
+            g.floors.push_back({floor.Vector("center", Vec3::Zero()), {size[0], size[1]}, floor.Float("yaw", 0.0f)});
+        }
+        if (g.floors.empty()) f.Fail("floors", "at least one floor rectangle");
+        for (const Fields& box : f.OptionalArray("obstacles")) g.obstacles.push_back(ReadBox(box));
+        g.agentRadius = NonNegativeFloat(f, "agentRadius", g.agentRadius);
+        g.agentHeight = PositiveFloat(f, "agentHeight", g.agentHeight);
+        g.agentClimb = NonNegativeFloat(f, "agentClimb", g.agentClimb);
+        g.cellSize = PositiveFloat(f, "cellSize", g.cellSize);
+        g.cellHeight = PositiveFloat(f, "cellHeight", g.cellHeight);
+        g.searchExtent = PositiveFloat(f, "searchExtent", g.searchExtent);
+        s.options.maxWaypoints = f.Int("maxWaypoints", s.options.maxWaypoints);
+        if (s.options.maxWaypoints < 2) f.Fail("maxWaypoints", "a whole number of at least 2");
+        s.options.requestSlots = f.Int("requestSlots", s.options.requestSlots);
+        if (s.options.requestSlots < 1) f.Fail("requestSlots", "a whole number of at least 1");
+    });
+    r.Add<NavObstacle>("NavObstacle", CreationRank::Default, [](NavObstacle& o, const Fields& f) {
+        NavBox b = ReadBox(f);
+        if (f.Has("yaw")) f.Fail("yaw", "no heading: an obstacle turns with its object");
+        o.center = b.center;
+        o.size = b.size;
+    });
+    r.Add<Seeker>("Seeker", CreationRank::Default);
+}
+
+}  // namespace orc

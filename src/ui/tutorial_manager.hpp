@@ -1,0 +1,42 @@
+#pragma once
+// The tutorial's step number: read from the settings at creation (with the resume points of a
+// restart), advanced one step at a time by the reports of the player's actions, and saved each
+// time a step is entered. Stations read it to decide whether their unlock zones may show.
+//
+// Built so far: the step number, its resume points, its reports and its saving, the step objects
+// and the stations each step starts. The screen arrow, the camera focus and the money check's
+// per-step reactions come with the heads-up display and the panels they use.
+#include <vector>
+
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+class TutorialManager : public Behaviour {
+public:
+    static inline thread_local TutorialManager* inst = nullptr;
+    static inline thread_local bool IsTutorialPlaying = false;
+    static constexpr int kFirstStep = 2;  // the step of a first start
+    static constexpr int kFinished = 23;
+
+    std::vector<GameObject*> tutorialSteps;    // entry 0: the player's start; entry k - 1: step k's object
+    std::vector<GameObject*> arrowTransforms;  // the step targets
+    int TutorialIndex = kFirstStep;            // the current step, 1 to 23; 23 means finished
+    bool focusShown = false;
+
+    // Reports that the action of step `tutIndex` happened: advances by exactly one step when the
+    // current step is `tutIndex` or lower; ignored when it is higher.
+    void TutCompleteIndex(int tutIndex);
+    // The money check after a payment out of the wallet.
+    void EnoughAmountCheck();
+    void SetTutorialStep();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void StartStationsForStep();
+};
+
+}  // namespace orc

@@ -1,0 +1,66 @@
+// `orchardine save dump` and `orchardine save load`, run as the program.
+#include <gtest/gtest.h>
+
+#include "core/data.hpp"
+#include "support/run_command.hpp"
+#include "support/save_samples.hpp"
+
+using namespace orc;
+using namespace orc::test;
+
+namespace {
+
+CommandResult Save(const std::string& args) { return RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " save " + args); }
+
+std::string Sample(const std::string& name) { return ShellQuote(SampleFolder() + "/" + name + ".json"); }
+
+class SaveCommand : public ::testing::Test {
+protected:
+    std::string File(const std::string& name) { return folder.File(name); }
+    TempFolder folder{"save-command"};
+};
+
+// One line on standard error, nothing on standard output, exit status 1.
+void ExpectOneLineFailure(const CommandResult& r, const std::string& mentions) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+TEST_F(SaveCommand, LoadWritesTheFileAndDumpPrintsItBack) {
+    for (std::string name : {"played-kitchen", "played-inventory", "played-dining"}) {
+        SCOPED_TRACE(name);
+        CommandResult load = Save("load " + Sample(name) + " " + ShellQuote(File(name + ".Tovra")));
+        ASSERT_EQ(load.status, 0) << load.err;
+        AnyRecord expected = LoadSample(name);
+        auto bytes = std::visit([](const auto& r) { return Data::ToBytes(r); }, expected);
+        EXPECT_EQ(ReadBytes(File(name + ".Tovra")), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+
+        CommandResult dump = Save("dump " + ShellQuote(File(name + ".Tovra")));
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        EXPECT_EQ(nrbf::Json::parse(dump.out), nrbf::Json::parse(ReadText(SampleFolder() + "/" + name + ".json")));
+    }
+}
+
+TEST_F(SaveCommand, DumpRefusesWhatIsNotASaveFile) {
+    WriteBytes(File("garbage.Tovra"), std::string("garbage"));
+    ExpectOneLineFailure(Save("dump " + ShellQuote(File("garbage.Tovra"))), "not an MS-NRBF stream");
+    ExpectOneLineFailure(Save("dump " + ShellQuote(File("absent.Tovra"))), "no such file");
+}
+
+TEST_F(SaveCommand, LoadRefusesBadJsonAndWritesNothing) {
+    WriteBytes(File("syntax.json"), std::string("{\"$type\": "));
+    WriteBytes(File("wrong.json"), std::string(R"({"$type":"DiningData","SpawnCustomerRegularly":"yes"})"));
+    WriteBytes(File("unknown.json"), std::string(R"({"$type":"Kitchen"})"));
+    WriteBytes(File("kept.Tovra"), std::string("the old file"));
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("syntax.json")) + " " + ShellQuote(File("out.Tovra"))), "parse error");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("wrong.json")) + " " + ShellQuote(File("kept.Tovra"))),
+                         "$.SpawnCustomerRegularly: expected true or false");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("unknown.json")) + " " + ShellQuote(File("out.Tovra"))), "\"$type\"");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("absent.json")) + " " + ShellQuote(File("out.Tovra"))), "cannot be read");
+    EXPECT_EQ(ReadText(File("kept.Tovra")), "the old file");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kept.Tovra", "syntax.json", "unknown.json", "wrong.json"}));
+}

@@ -1,0 +1,214 @@
+#include "core/data.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "support/save_samples.hpp"
+#include "support/temp_folder.hpp"
+
+using namespace orc;
+using namespace orc::test;
+
+namespace {
+
+class DataStore : public ::testing::Test {
+protected:
+    DataStore() { SetPersistentDataPath(folder.Path().string()); }
+    ~DataStore() override { SetPersistentDataPath({}); }
+
+    std::vector<std::uint8_t> BytesOf(const KitchenData& k) {
+        auto b = Data::ToBytes(k);
+        return {b.begin(), b.end()};
+    }
+
+    TempFolder folder{"data"};
+    KitchenData played = LoadSample<KitchenData>("played-kitchen");
+};
+
+}  // namespace
+
+TEST_F(DataStore, SavesToTheDataFolderUnderTheSaveName) {
+    EXPECT_EQ(Data::FilePath("kitchen"), folder.File("kitchen.Tovra"));
+    ASSERT_TRUE(Data::SaveData("kitchen", played));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra")), BytesOf(played));
+    LoadResult<KitchenData> r = Data::LoadData<KitchenData>("kitchen");
+    ASSERT_EQ(r.status, LoadStatus::Loaded) << r.error;
+    EXPECT_EQ(*r.record, played);
+}
+
+// Part 1.2: an empty ingredient stock array comes back empty, not none.
+TEST_F(DataStore, AnEmptyArrayLoadsAsAnEmptyArray) {
+    KitchenData k = played;
+    (*k.makersData)[0]->madeWithItemsStocks = std::vector<std::int32_t>{};
+    ASSERT_TRUE(Data::SaveData("kitchen", k));
+    LoadResult<KitchenData> r = Data::LoadData<KitchenData>("kitchen");
+    ASSERT_EQ(r.status, LoadStatus::Loaded) << r.error;
+    const auto& stocks = (*r.record->makersData)[0]->madeWithItemsStocks;
+    ASSERT_TRUE(stocks.has_value());
+    EXPECT_TRUE(stocks->empty());
+}
+
+// Part 1.2: a name never saved gives none and one log line, and creates no file.
+TEST_F(DataStore, ANameNeverSavedIsMissingWithOneLogLineAndNoFile) {
+    LogCapture log;
+    LoadResult<DiningData> r = Data::LoadData<DiningData>("dining");
+    EXPECT_EQ(r.status, LoadStatus::Missing);
+    EXPECT_FALSE(r.record);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"saved file not found=>"});
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+// Part 1.2: saving twice leaves only the second record.
+TEST_F(DataStore, SavingTwiceKeepsOnlyTheSecondRecord) {
+    ASSERT_TRUE(Data::SaveData("kitchen", played));
+    KitchenData second;
+    second.waitersSpeedLvl = std::vector{9};
+    ASSERT_TRUE(Data::SaveData("kitchen", second));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra")), BytesOf(second));
+    EXPECT_EQ(*Data::LoadData<KitchenData>("kitchen").record, second);
+}
+
+// The old file is replaced by a rename, not rewritten in place: a reader that opened it before
+// the save still sees the old record whole.
+TEST_F(DataStore, ASaveReplacesTheFileAtomically) {
+    ASSERT_TRUE(Data::SaveData("kitchen", played));
+    std::vector<std::uint8_t> before = ReadBytes(folder.File("kitchen.Tovra"));
+    std::ifstream openedBefore(folder.File("kitchen.Tovra"), std::ios::binary);
+    struct stat oldStat {};
+    ASSERT_EQ(::stat(folder.File("kitchen.Tovra").c_str(), &oldStat), 0);
+
+    ASSERT_TRUE(Data::SaveData("kitchen", KitchenData{}));
+    struct stat newStat {};
+    ASSERT_EQ(::stat(folder.File("kitchen.Tovra").c_str(), &newStat), 0);
+    EXPECT_NE(oldStat.st_ino, newStat.st_ino);
+    std::vector<std::uint8_t> seenByOldReader{std::istreambuf_iterator<char>(openedBefore), {}};
+    EXPECT_EQ(seenByOldReader, before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});  // no temporary file left behind
+}
+
+TEST_F(DataStore, AnUnreadableFileFailsToLoadAndIsLeftAsItIs) {
+    std::vector<std::uint8_t> good = BytesOf(played);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    std::vector<Case> cases{
+        {"empty", {}, "not an MS-NRBF stream"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "not an MS-NRBF stream"},
+        {"truncated", {good.begin(), good.end() - 10}, "the stream ends inside"},
+        {"another record", [] {
+             auto b = Data::ToBytes(DiningData{});
+             return std::vector<std::uint8_t>(b.begin(), b.end());
+         }(),
+         "the root record is a DiningData, expected KitchenData"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(folder.File("kitchen.Tovra"), c.bytes);
+        LogCapture log;
+        LoadResult<KitchenData> r = Data::LoadData<KitchenData>("kitchen");
+        EXPECT_EQ(r.status, LoadStatus::Failed) << c.what;
+        EXPECT_FALSE(r.record);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_NE(r.error.find(folder.File("kitchen.Tovra")), std::string::npos) << r.error;
+        EXPECT_EQ(log.Count("saved file unreadable=>", true), 1) << c.what;
+        EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra")), c.bytes) << c.what;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"}) << c.what;
+    }
+}
+
+TEST_F(DataStore, EveryTruncationAndBitFlipOfASaveIsAnErrorOrARecord) {
+    std::vector<std::uint8_t> bytes = BytesOf(played);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        EXPECT_EQ(Data::FromBytes<KitchenData>(std::span(bytes).first(n)).status, LoadStatus::Failed) << n;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            bytes[i] ^= static_cast<std::uint8_t>(1 << bit);
+            LoadResult<KitchenData> r = Data::FromBytes<KitchenData>(bytes);
+            EXPECT_EQ(r.status == LoadStatus::Failed, !r.error.empty());
+            bytes[i] ^= static_cast<std::uint8_t>(1 << bit);
+        }
+    }
+}
+
+// Before a save replaces a file that does not load, that file is kept beside it, under a new
+// name each time.
+TEST_F(DataStore, ASaveKeepsAnUnreadableFileAside) {
+    const std::vector<std::uint8_t> first{1, 2, 3}, second{4, 5, 6};
+    WriteBytes(folder.File("kitchen.Tovra"), first);
+    EXPECT_EQ(Data::LoadData<KitchenData>("kitchen").status, LoadStatus::Failed);
+    {
+        LogCapture log;
+        ASSERT_TRUE(Data::SaveData("kitchen", played));
+        EXPECT_EQ(log.Count("unreadable saved file kept as " + folder.File("kitchen.Tovra.unreadable-1") + "=>"), 1);
+    }
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.unreadable-1")), first);
+    EXPECT_EQ(*Data::LoadData<KitchenData>("kitchen").record, played);
+
+    WriteBytes(folder.File("kitchen.Tovra"), second);
+    ASSERT_TRUE(Data::SaveData("kitchen", played));
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.unreadable-1")), first);
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.unreadable-2")), second);
+
+    // A readable file is simply replaced.
+    ASSERT_TRUE(Data::SaveData("kitchen", KitchenData{}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.unreadable-1", "kitchen.Tovra.unreadable-2"}));
+}
+
+TEST_F(DataStore, AFileOfAnotherRecordIsKeptAsideToo) {
+    ASSERT_TRUE(Data::SaveData("shared-name", DiningData{}));
+    ASSERT_TRUE(Data::SaveData("shared-name", played));
+    LoadResult<AnyRecord> kept = Data::LoadAnyFile(folder.File("shared-name.Tovra.unreadable-1"));
+    ASSERT_EQ(kept.status, LoadStatus::Loaded) << kept.error;
+    EXPECT_TRUE(std::holds_alternative<DiningData>(*kept.record));
+}
+
+TEST_F(DataStore, ASaveThatCannotBeWrittenIsRefusedAndLogged) {
+    WriteBytes(folder.File("a-file"), std::string("not a folder"));
+    SetPersistentDataPath(folder.File("a-file") + "/data");
+    LogCapture log;
+    EXPECT_FALSE(Data::SaveData("kitchen", played));
+    EXPECT_EQ(log.Count("save failed=>", true), 1);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a-file"});
+}
+
+TEST(DataWithoutFolder, AnEmptyDataFolderPersistsNothing) {
+    SetPersistentDataPath({});
+    EXPECT_TRUE(Data::SaveData("kitchen", KitchenData{}));
+    LogCapture log;
+    EXPECT_EQ(Data::LoadData<KitchenData>("kitchen").status, LoadStatus::Missing);
+    EXPECT_EQ(log.Count("saved file not found=>"), 1);
+}
+
+TEST(DataInMemory, EverySampleRoundTripsThroughBytes) {
+    for (const SampleRecord& s : AllSamples()) {
+        std::visit(
+            [&](const auto& record) {
+                using T = std::decay_t<decltype(record)>;
+                LoadResult<T> r = Data::FromBytes<T>(Data::ToBytes(record));
+                ASSERT_EQ(r.status, LoadStatus::Loaded) << s.name << ": " << r.error;
+                EXPECT_TRUE(*r.record == record) << s.name;
+                LoadResult<AnyRecord> any = Data::AnyFromBytes(Data::ToBytes(record));
+                ASSERT_EQ(any.status, LoadStatus::Loaded) << s.name;
+                EXPECT_TRUE(*any.record == s.record) << s.name;
+            },
+            s.record);
+    }
+}
+
+TEST(DataInMemory, TheLibraryNameIsASetting) {
+    EXPECT_EQ(Data::LibraryName(), nrbf::kDefaultLibraryName);
+    Data::SetLibraryName("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    auto bytes = Data::ToBytes(KitchenData{});
+    std::string text(bytes.begin(), bytes.end());
+    Data::SetLibraryName(std::string(nrbf::kDefaultLibraryName));
+    EXPECT_NE(text.find("Assembly-CSharp, Version=0.0.0.0"), std::string::npos);
+    EXPECT_EQ(text.find("Orchardine"), std::string::npos);
+    EXPECT_EQ(Data::FromBytes<KitchenData>({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).status,
+              LoadStatus::Loaded);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A farm built from a few lines of content: the core scene (GameManager, UI), a tutorial at its
+// first step, optionally a bare player, and a FarmManager with the sources and the default record
+// a test describes. Each source "<Kind>Source<id>" has a model, spots, a pick zone, an unlock zone
+// with label and bar, two player points and a pick point, laid out 5 m apart along x.
+//
+//   FarmSpec spec;
+//   spec.sources = {{"Apple", 1}, {"Apple", 2, 1, {"AppleSource1"}}};
+//   spec.ports = {{"Apple", {{1, 100, 40}, {2, 200, 0}}}};
+//   FarmWorld fw(spec);
+//   fw.WriteSave(FarmWorld::Record(spec));   // as a previous run left it; else a first start
+//   World& w = fw.Build();
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/save_records.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/item_source.hpp"
+#include "platform/engine.hpp"
+#include "support/test_world.hpp"
+
+namespace orc::test {
+
+struct SourceSpec {
+    std::string kind = "Apple";
+    int id = 1;
+    int gate = 1;                   // showUnlockAfterTutIndex; 1 is passed at the tutorial's first step
+    std::vector<std::string> deps;  // names of other sources ("AppleSource1")
+    int spots = 3;
+};
+
+struct EntrySpec {
+    int id = 1;
+    int price = 100;
+    int paid = 0;
+};
+
+struct PortSpec {
+    std::string kind;
+    std::vector<EntrySpec> entries;
+};
+
+struct FarmSpec {
+    std::vector<SourceSpec> sources;
+    std::vector<PortSpec> ports;
+    std::vector<EntrySpec> workers;        // hiring entries of the default record
+    std::vector<int> speedLvl, capLvl;     // one per worker
+    int speedRungs = 5, capRungs = 5;      // each worker's ladders
+    bool player = false;                   // a bare player at (0, 0, -8)
+};
+
+class FarmWorld {
+public:
+    static constexpr const char* kSaveName = "FarmTest";
+
+    explicit FarmWorld(const FarmSpec& spec);
+
+    TestWorld tw;
+    FarmSpec spec;
+
+    World& Build();
+    World& Relaunch() { return Build(); }
+    World& world() { return tw.world(); }
+
+    FarmManager& farm();
+    ItemSource& Source(std::string_view name);
+    GameObject* Zone(std::string_view name);
+    GameObject* Model(std::string_view name);
+    GameObject* Spot(std::string_view name, int i);
+    const std::string& Label(std::string_view name);
+    float Fill(std::string_view name);
+
+    // The default record of the spec, as the farm asset holds it.
+    static InventoryData Record(const FarmSpec& spec);
+    std::string SavePath() const;
+    bool SaveExists() const;
+    void WriteSave(const InventoryData& record);
+    InventoryData ReadSave() const;
+
+    // Pays the whole remaining price and plays the unlock sequence to its end.
+    void Buy(std::string_view name);
+    // Gives out every item of a source (StockCount ignored), at the current time.
+    int GiveAll(std::string_view name);
+};
+
+}  // namespace orc::test
