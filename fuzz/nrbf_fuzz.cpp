@@ -5,7 +5,10 @@
 //   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORCHARDINE_BENCH=OFF \
 //       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined   # coverage of the library too
 //   cmake --build build-fuzz --target nrbf_fuzz
-//   build-fuzz/nrbf_fuzz -dict=fuzz/nrbf_fuzz.dict fuzz-out/nrbf fuzz/nrbf_seeds
+//   build-fuzz/nrbf_fuzz -dict=fuzz/nrbf_fuzz.dict -malloc_limit_mb=64 fuzz-out/nrbf fuzz/nrbf_seeds
+//
+// fuzz/nrbf_seeds holds the interop samples (tests/interop) as mono's BinaryFormatter writes them,
+// with the shared-reference graphs only it can write.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

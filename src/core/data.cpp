@@ -37,29 +37,43 @@ nrbf::Reader& ThreadReader() {
 template <class T>
 LoadResult<T> Parse(std::span<const std::uint8_t> bytes) {
     nrbf::ReadResult<T> r;
-    if constexpr (std::is_same_v<T, AnyRecord>) r = ThreadReader().ReadAny<AnyRecord>(bytes);
-    else r = ThreadReader().Read<T>(bytes);
+    if constexpr (std::is_same_v<T, AnyRecord>)
+        r = ThreadReader().ReadAny<AnyRecord>(bytes);
+    else
+        r = ThreadReader().Read<T>(bytes);
     if (!r.value) return {LoadStatus::Failed, std::nullopt, std::move(r.error)};
     return {LoadStatus::Loaded, std::move(r.value), {}};
+}
+
+// The bytes of the file at `path`: Missing when there is no file, Failed with the reason when it
+// cannot be read, else Loaded.
+LoadStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return LoadStatus::Missing;
+    auto failed = [&](std::string why) {
+        error = path + ": " + why;
+        return LoadStatus::Failed;
+    };
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return failed(ec.message());
+    if (size > kMaxFileBytes) return failed("larger than any save file (" + std::to_string(size) + " bytes)");
+    bytes.resize(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return failed("cannot be read");
+    }
+    return LoadStatus::Loaded;
 }
 
 // The record in the file at `path`: Missing when there is no file, Failed with the reason when
 // it cannot be read or holds no readable T.
 template <class T>
 LoadResult<T> LoadFile(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return {LoadStatus::Missing, std::nullopt, {}};
-    auto failed = [&](std::string_view why) { return LoadResult<T>{LoadStatus::Failed, std::nullopt, path + ": " + std::string(why)}; };
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return failed(ec.message());
-    if (size > kMaxFileBytes) return failed("larger than any save file (" + std::to_string(size) + " bytes)");
-    std::ifstream in(path, std::ios::binary);
-    thread_local std::vector<std::uint8_t> bytes;
-    bytes.resize(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return failed("cannot be read");
-    }
-    LoadResult<T> result = Parse<T>(bytes);
+    std::vector<std::uint8_t> bytes;
+    LoadResult<T> result;
+    result.status = ReadFile(path, bytes, result.error);
+    if (result.status != LoadStatus::Loaded) return result;
+    result = Parse<T>(bytes);
     if (result.status == LoadStatus::Failed) result.error = path + ": " + result.error;
     return result;
 }
@@ -123,10 +137,10 @@ LoadResult<T> Data::LoadData(std::string_view fileName) {
     return result;
 }
 
-#define ORC_DATA_RECORD(T)                                                              \
-    template bool Data::SaveData<T>(std::string_view, const T&);                        \
-    template LoadResult<T> Data::LoadData<T>(std::string_view);                         \
-    template std::span<const std::uint8_t> Data::ToBytes<T>(const T&);                  \
+#define ORC_DATA_RECORD(T)                                             \
+    template bool Data::SaveData<T>(std::string_view, const T&);       \
+    template LoadResult<T> Data::LoadData<T>(std::string_view);        \
+    template std::span<const std::uint8_t> Data::ToBytes<T>(const T&); \
     template LoadResult<T> Data::FromBytes<T>(std::span<const std::uint8_t>);
 ORC_DATA_RECORD(InventoryData)
 ORC_DATA_RECORD(KitchenData)

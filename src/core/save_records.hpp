@@ -24,16 +24,16 @@ using nrbf::ObjectArray;
 
 // The unlock progress of one purchasable thing (Part 3.1).
 struct UnlockPriceData {
-    std::int32_t id = 1;           // number of the thing within its family, from 1
+    std::int32_t id = 1;  // number of the thing within its family, from 1
     std::int32_t unlockPrice = 100;
-    std::int32_t paidAmount = 0;   // unlocked when paidAmount >= unlockPrice
+    std::int32_t paidAmount = 0;  // unlocked when paidAmount >= unlockPrice
     bool operator==(const UnlockPriceData&) const = default;
 };
 
 // One family of item sources.
 struct InventoryPort {
-    ItemName name = ItemName::Apple;             // the item the family grows
-    ObjectArray<UnlockPriceData> unlockPrices;   // one per source, by source id
+    ItemName name = ItemName::Apple;            // the item the family grows
+    ObjectArray<UnlockPriceData> unlockPrices;  // one per source, by source id
     bool operator==(const InventoryPort&) const = default;
 };
 
@@ -52,8 +52,8 @@ struct FoodMakerData {
     std::int32_t capLvl = 0;    // set to 1 when the maker is unlocked
     std::optional<UnlockPriceData> unlockData;
     ItemName madeItem = ItemName::Apple;
-    std::int32_t madeItemStock = 0;                            // finished items waiting
-    Array<ItemName> madeWithItems;                             // the ingredients it takes
+    std::int32_t madeItemStock = 0;                                         // finished items waiting
+    Array<ItemName> madeWithItems;                                          // the ingredients it takes
     Array<std::int32_t> madeWithItemsStocks = std::vector<std::int32_t>{};  // per ingredient, received and unused
     bool operator==(const FoodMakerData&) const = default;
 };

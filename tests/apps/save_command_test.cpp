@@ -56,11 +56,14 @@ TEST_F(SaveCommand, LoadRefusesBadJsonAndWritesNothing) {
     WriteBytes(File("wrong.json"), std::string(R"({"$type":"DiningData","SpawnCustomerRegularly":"yes"})"));
     WriteBytes(File("unknown.json"), std::string(R"({"$type":"Kitchen"})"));
     WriteBytes(File("kept.Tovra"), std::string("the old file"));
-    ExpectOneLineFailure(Save("load " + ShellQuote(File("syntax.json")) + " " + ShellQuote(File("out.Tovra"))), "parse error");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("syntax.json")) + " " + ShellQuote(File("out.Tovra"))),
+                         "parse error");
     ExpectOneLineFailure(Save("load " + ShellQuote(File("wrong.json")) + " " + ShellQuote(File("kept.Tovra"))),
                          "$.SpawnCustomerRegularly: expected true or false");
-    ExpectOneLineFailure(Save("load " + ShellQuote(File("unknown.json")) + " " + ShellQuote(File("out.Tovra"))), "\"$type\"");
-    ExpectOneLineFailure(Save("load " + ShellQuote(File("absent.json")) + " " + ShellQuote(File("out.Tovra"))), "cannot be read");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("unknown.json")) + " " + ShellQuote(File("out.Tovra"))),
+                         "\"$type\"");
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("absent.json")) + " " + ShellQuote(File("out.Tovra"))),
+                         "cannot be read");
     EXPECT_EQ(ReadText(File("kept.Tovra")), "the old file");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kept.Tovra", "syntax.json", "unknown.json", "wrong.json"}));
 }

@@ -101,7 +101,8 @@ TEST_F(DataStore, AnUnreadableFileFailsToLoadAndIsLeftAsItIs) {
         {"empty", {}, "not an MS-NRBF stream"},
         {"text", {'h', 'e', 'l', 'l', 'o'}, "not an MS-NRBF stream"},
         {"truncated", {good.begin(), good.end() - 10}, "the stream ends inside"},
-        {"another record", [] {
+        {"another record",
+         [] {
              auto b = Data::ToBytes(DiningData{});
              return std::vector<std::uint8_t>(b.begin(), b.end());
          }(),
@@ -119,6 +120,14 @@ TEST_F(DataStore, AnUnreadableFileFailsToLoadAndIsLeftAsItIs) {
         EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra")), c.bytes) << c.what;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"}) << c.what;
     }
+}
+
+TEST_F(DataStore, AFileFarLargerThanASaveIsNotRead) {
+    WriteBytes(folder.File("kitchen.Tovra"), BytesOf(played));
+    std::filesystem::resize_file(folder.File("kitchen.Tovra"), std::uintmax_t{17} << 20);  // sparse: no disk used
+    LoadResult<KitchenData> r = Data::LoadData<KitchenData>("kitchen");
+    EXPECT_EQ(r.status, LoadStatus::Failed);
+    EXPECT_NE(r.error.find("larger than any save file"), std::string::npos) << r.error;
 }
 
 TEST_F(DataStore, EveryTruncationAndBitFlipOfASaveIsAnErrorOrARecord) {
@@ -157,7 +166,8 @@ TEST_F(DataStore, ASaveKeepsAnUnreadableFileAside) {
 
     // A readable file is simply replaced.
     ASSERT_TRUE(Data::SaveData("kitchen", KitchenData{}));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.unreadable-1", "kitchen.Tovra.unreadable-2"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.unreadable-1", "kitchen.Tovra.unreadable-2"}));
 }
 
 TEST_F(DataStore, AFileOfAnotherRecordIsKeptAsideToo) {

@@ -34,12 +34,12 @@ TEST(SaveRecords, TheClassTablesListTheMembersInDeclarationOrder) {
         return n;
     };
     EXPECT_EQ(names(nrbf::InfoOf<FoodMakerData>()),
-              (std::vector<std::string_view>{"speedLvl", "capLvl", "unlockData", "madeItem", "madeItemStock", "madeWithItems",
-                                             "madeWithItemsStocks"}));
+              (std::vector<std::string_view>{"speedLvl", "capLvl", "unlockData", "madeItem", "madeItemStock",
+                                             "madeWithItems", "madeWithItemsStocks"}));
     EXPECT_EQ(names(nrbf::InfoOf<DiningData>()),
-              (std::vector<std::string_view>{"SpawnCustomerRegularly", "tablesUnlockPrice", "unlockBarOnce", "barUnlockPrices",
-                                             "customersGoAfterWait", "supervisorUnlock", "supervisorSpeedLvl",
-                                             "supervisorCapLvl"}));
+              (std::vector<std::string_view>{"SpawnCustomerRegularly", "tablesUnlockPrice", "unlockBarOnce",
+                                             "barUnlockPrices", "customersGoAfterWait", "supervisorUnlock",
+                                             "supervisorSpeedLvl", "supervisorCapLvl"}));
     EXPECT_EQ(nrbf::InfoOf<ItemName>()->name, "ItemName");
     EXPECT_TRUE(nrbf::InfoOf<ItemName>()->isEnum);
 }
@@ -75,14 +75,16 @@ TEST(SaveRecordsJson, RefusesJsonThatIsNotARecordNamingThePlace) {
     const Case cases[] = {
         {R"([])", "$: expected an object whose \"$type\" is one of InventoryData, KitchenData, DiningData"},
         {R"({"$type":"Kitchen"})", "is one of InventoryData"},
-        {R"({"$type":"DiningData","SpawnCustomerRegularly":1})", "$.SpawnCustomerRegularly: expected true or false, found 1"},
+        {R"({"$type":"DiningData","SpawnCustomerRegularly":1})",
+         "$.SpawnCustomerRegularly: expected true or false, found 1"},
         {R"({"$type":"KitchenData","makersData":null,"workersUnlock":null,"waitersSpeedLvl":[1,2147483648],"waitersCapLvl":null})",
          "$.waitersSpeedLvl[1]: expected a 32-bit integer, found 2147483648"},
         {R"({"$type":"KitchenData","makersData":null,"workersUnlock":null,"waitersSpeedLvl":[1.5],"waitersCapLvl":null})",
          "$.waitersSpeedLvl[0]: expected a 32-bit integer, found 1.5"},
         {R"({"$type":"KitchenData","makersData":[{"$type":"UnlockPriceData"}],"workersUnlock":null,"waitersSpeedLvl":null,"waitersCapLvl":null})",
          "$.makersData[0]: expected \"$type\": \"FoodMakerData\""},
-        {R"({"$type":"KitchenData","makersData":null,"workersUnlock":null,"waitersSpeedLvl":null})", "$.waitersCapLvl: missing"},
+        {R"({"$type":"KitchenData","makersData":null,"workersUnlock":null,"waitersSpeedLvl":null})",
+         "$.waitersCapLvl: missing"},
         {R"({"$type":"KitchenData","makersData":null,"workersUnlock":null,"waitersSpeedLvl":null,"waitersCapLvl":null,"extra":1})",
          "$.extra: not a member of KitchenData"},
         {R"({"$type":"InventoryData","inventPorts":[{"$type":"InventoryPort","name":"Pear","unlockPrices":[]}],)"
@@ -102,8 +104,10 @@ TEST(SaveRecordsJson, RefusesJsonThatIsNotARecordNamingThePlace) {
 }
 
 TEST(SaveRecordsJson, TakesEnumValuesByNameOrNumber) {
-    auto port = nrbf::FromJson<InventoryPort>(nrbf::Json::parse(R"({"$type":"InventoryPort","name":2,"unlockPrices":null})"));
+    auto port =
+        nrbf::FromJson<InventoryPort>(nrbf::Json::parse(R"({"$type":"InventoryPort","name":2,"unlockPrices":null})"));
     EXPECT_EQ(port.name, ItemName::Grape);
-    port = nrbf::FromJson<InventoryPort>(nrbf::Json::parse(R"({"unlockPrices":null,"name":"MixedBowl","$type":"InventoryPort"})"));
+    port = nrbf::FromJson<InventoryPort>(
+        nrbf::Json::parse(R"({"unlockPrices":null,"name":"MixedBowl","$type":"InventoryPort"})"));
     EXPECT_EQ(port.name, ItemName::MixedBowl);
 }

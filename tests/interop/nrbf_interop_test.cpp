@@ -20,7 +20,8 @@ namespace {
 const std::string kPeerSource = std::string(ORCHARDINE_TEST_DIR) + "/interop/RecordPeer.cs";
 // A second build of the peer under another assembly name, for the library name setting.
 constexpr std::string_view kOtherAssembly = "OrchardinePeer";
-const std::string kOtherLibrary = std::string(kOtherAssembly) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string kOtherLibrary =
+    std::string(kOtherAssembly) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // The peer's work, done once for the whole test program: the samples are written to `cases/` as
 // JSON and as our files, the peer encodes and decodes them and writes its shared-reference graphs
@@ -44,11 +45,13 @@ std::string Try(const std::string& command) {
 }
 
 std::string Compile(const PeerRun& run, std::string_view assembly) {
-    return Try("mcs -out:" + ShellQuote(run.folder->File(std::string(assembly) + ".exe")) + " " + ShellQuote(kPeerSource));
+    return Try("mcs -out:" + ShellQuote(run.folder->File(std::string(assembly) + ".exe")) + " " +
+               ShellQuote(kPeerSource));
 }
 
 std::string Peer(const PeerRun& run, std::string_view assembly, const std::string& mode, const std::string& dir) {
-    return Try("mono " + ShellQuote(run.folder->File(std::string(assembly) + ".exe")) + " " + mode + " " + ShellQuote(dir));
+    return Try("mono " + ShellQuote(run.folder->File(std::string(assembly) + ".exe")) + " " + mode + " " +
+               ShellQuote(dir));
 }
 
 PeerRun StartPeer() {
@@ -71,10 +74,10 @@ PeerRun StartPeer() {
             s.record);
     }
     WriteBytes(run.folder->File("other/played-kitchen.json"), ReadText(SampleFolder() + "/played-kitchen.json"));
-    for (std::string step : {Compile(run, "Orchardine"), Compile(run, kOtherAssembly),
-                             Peer(run, "Orchardine", "encode", run.Cases()), Peer(run, "Orchardine", "decode", run.Cases()),
-                             Peer(run, "Orchardine", "shared", run.Shared()),
-                             Peer(run, kOtherAssembly, "encode", run.folder->File("other"))}) {
+    for (std::string step :
+         {Compile(run, "Orchardine"), Compile(run, kOtherAssembly), Peer(run, "Orchardine", "encode", run.Cases()),
+          Peer(run, "Orchardine", "decode", run.Cases()), Peer(run, "Orchardine", "shared", run.Shared()),
+          Peer(run, kOtherAssembly, "encode", run.folder->File("other"))}) {
         if (!step.empty() && run.failure.empty()) run.failure = step;
     }
     return run;
@@ -140,7 +143,8 @@ TEST_F(Interop, WeReadSharedReferencesForwardAndBackward) {
 TEST_F(Interop, AnotherLibraryNameGivesTheReferenceBytesOfThatAssembly) {
     nrbf::Writer writer(kOtherLibrary);
     std::span<const std::uint8_t> ours = writer.Write(LoadSample<KitchenData>("played-kitchen"));
-    EXPECT_EQ(std::vector<std::uint8_t>(ours.begin(), ours.end()), ReadBytes(ThePeer().folder->File("other/played-kitchen.mono.Tovra")));
+    EXPECT_EQ(std::vector<std::uint8_t>(ours.begin(), ours.end()),
+              ReadBytes(ThePeer().folder->File("other/played-kitchen.mono.Tovra")));
     // and the reader takes any library name
     EXPECT_EQ(Data::FromBytes<KitchenData>(ours).status, LoadStatus::Loaded);
 }

@@ -66,9 +66,10 @@ inline std::vector<SampleRecord> EdgeSamples() {
     s.push_back({"empty-arrays-kitchen",
                  KitchenData{Objects<FoodMakerData>({noStocks, noIngredients}), Objects<UnlockPriceData>({}),
                              std::vector<std::int32_t>{}, std::vector<std::int32_t>{}}});
-    s.push_back({"empty-arrays-inventory",
-                 InventoryData{Objects<InventoryPort>({InventoryPort{ItemName::Grape, Objects<UnlockPriceData>({})}}),
-                               Objects<UnlockPriceData>({}), std::vector<std::int32_t>{}, std::vector<std::int32_t>{}}});
+    s.push_back(
+        {"empty-arrays-inventory",
+         InventoryData{Objects<InventoryPort>({InventoryPort{ItemName::Grape, Objects<UnlockPriceData>({})}}),
+                       Objects<UnlockPriceData>({}), std::vector<std::int32_t>{}, std::vector<std::int32_t>{}}});
     DiningData emptyDining;
     emptyDining.tablesUnlockPrice = Objects<UnlockPriceData>({});
     emptyDining.barUnlockPrices = Objects<UnlockPriceData>({});
@@ -77,9 +78,10 @@ inline std::vector<SampleRecord> EdgeSamples() {
 
     FoodMakerData allNull;
     allNull.madeWithItemsStocks.reset();
-    s.push_back({"nulls-kitchen",
-                 KitchenData{Objects<FoodMakerData>({std::nullopt, allNull, std::nullopt, std::nullopt, FoodMakerData{}}),
-                             Objects<UnlockPriceData>({std::nullopt}), std::nullopt, std::vector<std::int32_t>{}}});
+    s.push_back(
+        {"nulls-kitchen",
+         KitchenData{Objects<FoodMakerData>({std::nullopt, allNull, std::nullopt, std::nullopt, FoodMakerData{}}),
+                     Objects<UnlockPriceData>({std::nullopt}), std::nullopt, std::vector<std::int32_t>{}}});
     // Runs of nulls: one is 0x0A, up to 255 is 0x0D with a count byte, 256 and more 0x0E.
     DiningData runs;
     runs.tablesUnlockPrice = Objects<UnlockPriceData>({});
@@ -99,11 +101,13 @@ inline std::vector<SampleRecord> EdgeSamples() {
     extreme.madeItemStock = -7;
     extreme.madeWithItems = std::vector{static_cast<ItemName>(-5), ItemName::None, ItemName::MixedBowl};
     extreme.madeWithItemsStocks = std::vector{INT_MIN, 0, INT_MAX};
-    s.push_back({"extremes-kitchen", KitchenData{Objects<FoodMakerData>({extreme}), Objects<UnlockPriceData>({Price(-1, 0, 0)}),
-                                                 std::vector{-1}, std::vector{INT_MAX}}});
+    s.push_back(
+        {"extremes-kitchen", KitchenData{Objects<FoodMakerData>({extreme}), Objects<UnlockPriceData>({Price(-1, 0, 0)}),
+                                         std::vector{-1}, std::vector{INT_MAX}}});
     s.push_back({"extremes-inventory",
-                 InventoryData{Objects<InventoryPort>({InventoryPort{ItemName::None, Objects<UnlockPriceData>({Price(0, -100, INT_MAX)})},
-                                                       InventoryPort{static_cast<ItemName>(7), std::nullopt}}),
+                 InventoryData{Objects<InventoryPort>(
+                                   {InventoryPort{ItemName::None, Objects<UnlockPriceData>({Price(0, -100, INT_MAX)})},
+                                    InventoryPort{static_cast<ItemName>(7), std::nullopt}}),
                                std::nullopt, std::vector{INT_MIN}, std::nullopt}});
     s.push_back({"extremes-dining", DiningData{true, Objects<UnlockPriceData>({Price(INT_MAX, INT_MAX, INT_MAX)}), true,
                                                std::nullopt, true, Price(-1, -1, -1), INT_MAX, INT_MIN}});

@@ -18,7 +18,8 @@ namespace orc::test {
 class TempFolder {
 public:
     explicit TempFolder(std::string_view tag = "test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("orchardine-" + std::string(tag) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("orchardine-" + std::string(tag) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder " + pattern);
         path_ = pattern;
     }

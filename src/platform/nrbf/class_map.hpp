@@ -39,7 +39,6 @@ struct EnumMap;  // specialise: `name`, `ToName(E)` (empty for a value without a
 
 template <class C, class F>
 struct Member {
-    using Owner = C;
     using Field = F;
     std::string_view name;
     F C::*field;
@@ -151,28 +150,33 @@ constexpr const ClassInfo* InfoOf() {
 namespace detail {
 template <class F>
 constexpr auto TargetInfo() -> const ClassInfo* (*)() {
-    if constexpr (requires { typename FieldKind<F>::Target; }) return &InfoOf<typename FieldKind<F>::Target>;
-    else return nullptr;
+    if constexpr (requires { typename FieldKind<F>::Target; })
+        return &InfoOf<typename FieldKind<F>::Target>;
+    else
+        return nullptr;
 }
 
 template <class C>
 using MembersTuple = std::remove_cvref_t<decltype(ClassMap<C>::members)>;
 
 template <class C>
-inline constexpr std::array<MemberInfo, std::tuple_size_v<MembersTuple<C>>> kMemberInfos =
-    std::apply([](const auto&... m) {
-        return std::array<MemberInfo, sizeof...(m)>{MemberInfo{
-            m.name, FieldKind<typename std::remove_cvref_t<decltype(m)>::Field>::kind,
-            TargetInfo<typename std::remove_cvref_t<decltype(m)>::Field>()}...};
-    }, ClassMap<C>::members);
+inline constexpr std::array<MemberInfo, std::tuple_size_v<MembersTuple<C>>> kMemberInfos = std::apply(
+    [](const auto&... m) {
+        return std::array<MemberInfo, sizeof...(m)>{
+            MemberInfo{m.name, FieldKind<typename std::remove_cvref_t<decltype(m)>::Field>::kind,
+                       TargetInfo<typename std::remove_cvref_t<decltype(m)>::Field>()}...};
+    },
+    ClassMap<C>::members);
 
 inline constexpr std::array<MemberInfo, 1> kEnumMembers{MemberInfo{kEnumValueMember, Kind::Int32, nullptr}};
 
 template <class T>
 struct InfoHolder {
     static constexpr ClassInfo value = [] {
-        if constexpr (MappedEnum<T>) return ClassInfo{EnumMap<T>::name, kEnumMembers, true};
-        else return ClassInfo{ClassMap<T>::name, kMemberInfos<T>, false};
+        if constexpr (MappedEnum<T>)
+            return ClassInfo{EnumMap<T>::name, kEnumMembers, true};
+        else
+            return ClassInfo{ClassMap<T>::name, kMemberInfos<T>, false};
     }();
 };
 }  // namespace detail
@@ -189,7 +193,6 @@ public:
     explicit Schema(std::initializer_list<const ClassInfo*> roots);
     // The class or enum of that .NET name, or null.
     const ClassInfo* Find(std::string_view name) const;
-    std::span<const ClassInfo* const> Classes() const { return classes_; }
     // "KitchenData", or "A or B" for several roots.
     std::string RootNames() const;
 

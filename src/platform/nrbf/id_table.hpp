@@ -3,8 +3,8 @@
 // counter, so every id of a stream lies between -n and n for n records; the table is a flat array
 // over that range, kept between reads, so a read does not allocate per record and no crafted id
 // can make a look-up slow.
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace orc::nrbf {

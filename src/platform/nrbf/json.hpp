@@ -47,8 +47,10 @@ inline void ToJsonValue(Json& j, bool v) { j = v; }
 template <MappedEnum E>
 void ToJsonValue(Json& j, E v) {
     std::string_view name = EnumMap<E>::ToName(v);
-    if (name.empty()) j = static_cast<std::int32_t>(v);
-    else j = name;
+    if (name.empty())
+        j = static_cast<std::int32_t>(v);
+    else
+        j = name;
 }
 template <MappedClass C>
 void ToJsonValue(Json& j, const C& object) {
@@ -58,8 +60,10 @@ void ToJsonValue(Json& j, const C& object) {
 }
 template <class T>
 void ToJsonValue(Json& j, const std::optional<T>& v) {
-    if (v) ToJsonValue(j, *v);
-    else j = nullptr;
+    if (v)
+        ToJsonValue(j, *v);
+    else
+        j = nullptr;
 }
 template <class T>
 void ToJsonValue(Json& j, const std::vector<T>& elements) {
@@ -76,8 +80,10 @@ struct JsonPath {
     std::string Text() const {
         if (!parent) return "$";
         std::string s = parent->Text();
-        if (key.empty()) s += "[" + std::to_string(index) + "]";
-        else s += "." + std::string(key);
+        if (key.empty())
+            s += "[" + std::to_string(index) + "]";
+        else
+            s += "." + std::string(key);
         return s;
     }
 };
@@ -94,11 +100,13 @@ inline bool HasType(const Json& j, std::string_view name) {
 }
 
 inline void FromJsonValue(const Json& j, std::int32_t& out, const JsonPath& path) {
-    bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}
-                : j.is_number_integer()
-                    ? j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                          j.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()
-                    : false;
+    using Limits = std::numeric_limits<std::int32_t>;
+    bool fits = false;
+    if (j.is_number_unsigned()) {
+        fits = j.get<std::uint64_t>() <= std::uint64_t{Limits::max()};
+    } else if (j.is_number_integer()) {
+        fits = j.get<std::int64_t>() >= Limits::min() && j.get<std::int64_t>() <= Limits::max();
+    }
     if (!fits) Mismatch(path, "a 32-bit integer", j);
     out = static_cast<std::int32_t>(j.get<std::int64_t>());
 }
@@ -123,8 +131,7 @@ void FromJsonValue(const Json& j, E& out, const JsonPath& path) {
 }
 template <MappedClass C>
 void FromJsonValue(const Json& j, C& out, const JsonPath& path) {
-    std::string type = "a " + std::string(ClassMap<C>::name) + " object";
-    if (!j.is_object()) Mismatch(path, type, j);
+    if (!j.is_object()) Mismatch(path, "a " + std::string(ClassMap<C>::name) + " object", j);
     if (!HasType(j, ClassMap<C>::name)) {
         throw JsonError(path.Text() + ": expected \"$type\": \"" + std::string(ClassMap<C>::name) + "\"");
     }
@@ -140,14 +147,17 @@ void FromJsonValue(const Json& j, C& out, const JsonPath& path) {
         for (const auto& [key, value] : j.items()) {
             bool known = key == kJsonTypeKey;
             ForEachMember<C>(out, [&](const auto& m, const auto&) { known = known || key == m.name; });
-            if (!known) throw JsonError(JsonPath{&path, key, 0}.Text() + ": not a member of " + std::string(ClassMap<C>::name));
+            if (!known)
+                throw JsonError(JsonPath{&path, key, 0}.Text() + ": not a member of " + std::string(ClassMap<C>::name));
         }
     }
 }
 template <class T>
 void FromJsonValue(const Json& j, std::optional<T>& out, const JsonPath& path) {
-    if (j.is_null()) out.reset();
-    else FromJsonValue(j, out.emplace(), path);
+    if (j.is_null())
+        out.reset();
+    else
+        FromJsonValue(j, out.emplace(), path);
 }
 template <class T>
 void FromJsonValue(const Json& j, std::vector<T>& out, const JsonPath& path) {
@@ -161,7 +171,8 @@ template <class... Cs>
 std::variant<Cs...> FromJsonAnyOf(const Json& j, std::variant<Cs...>*) {
     std::variant<Cs...> out;
     bool matched =
-        ((HasType(j, ClassMap<Cs>::name) ? (FromJsonValue(j, out.template emplace<Cs>(), JsonPath{}), true) : false) || ...);
+        ((HasType(j, ClassMap<Cs>::name) ? (FromJsonValue(j, out.template emplace<Cs>(), JsonPath{}), true) : false) ||
+         ...);
     if (!matched) {
         std::string names;
         ((names += (names.empty() ? "" : ", ") + std::string(ClassMap<Cs>::name)), ...);

@@ -44,16 +44,16 @@ public:
                 case RecordType::BinaryArray: BinaryArray(); break;
                 case RecordType::ArraySinglePrimitive: PrimitiveArray(); break;
                 case RecordType::MessageEnd:
-                    if (pos_ != bytes_.size()) FailAt(pos_, fmt::format("{} bytes follow the end record", bytes_.size() - pos_));
+                    if (pos_ != bytes_.size()) FailAt(pos_, "{} bytes follow the end record", bytes_.size() - pos_);
                     return;
                 case RecordType::Header: FailAt(at, "a second header record"); break;
                 case RecordType::MemberReference:
                 case RecordType::ObjectNull:
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple:
-                    FailAt(at, fmt::format("record type 0x{:02X} stands outside a class or an array", int(type)));
+                    FailAt(at, "record type 0x{:02X} stands outside a class or an array", int(type));
                     break;
-                default: FailAt(at, fmt::format("unsupported record type 0x{:02X}", int(type)));
+                default: FailAt(at, "unsupported record type 0x{:02X}", int(type));
             }
         }
     }
@@ -62,13 +62,14 @@ private:
     using Entry = Reader::Entry;
     using EntryKind = Reader::EntryKind;
 
-    [[noreturn]] void FailAt(std::size_t at, const std::string& message) const {
-        Reader::Fail(fmt::format("at byte {}: {}", at, message));
+    template <class... A>
+    [[noreturn]] void FailAt(std::size_t at, fmt::format_string<A...> what, A&&... args) const {
+        Reader::Fail(fmt::format("at byte {}: {}", at, fmt::format(what, std::forward<A>(args)...)));
     }
 
     std::size_t Left() const { return bytes_.size() - pos_; }
     void Need(std::size_t n, std::string_view what) const {
-        if (Left() < n) FailAt(pos_, fmt::format("the stream ends inside {}", what));
+        if (Left() < n) FailAt(pos_, "the stream ends inside {}", what);
     }
     std::uint8_t Byte() {
         Need(1, "a record");
@@ -99,13 +100,13 @@ private:
     std::int32_t Count(std::string_view what) {
         std::size_t at = pos_;
         std::int32_t n = Int32();
-        if (n < 0) FailAt(at, fmt::format("negative {} {}", what, n));
+        if (n < 0) FailAt(at, "negative {} {}", what, n);
         return n;
     }
     // The message is formatted only when the check fails: checks run for every value read.
     template <class... A>
     void Expect(bool ok, std::size_t at, fmt::format_string<A...> what, A&&... args) const {
-        if (!ok) FailAt(at, fmt::format(what, std::forward<A>(args)...));
+        if (!ok) FailAt(at, what, std::forward<A>(args)...);
     }
 
     void Header() {
@@ -117,14 +118,14 @@ private:
         std::size_t at = pos_;
         std::int32_t major = Int32();
         std::int32_t minor = Int32();
-        Expect(major == kMajorVersion && minor == kMinorVersion, at,
-               "format version {}.{}, expected {}.{}", major, minor, kMajorVersion, kMinorVersion);
+        Expect(major == kMajorVersion && minor == kMinorVersion, at, "format version {}.{}, expected {}.{}", major,
+               minor, kMajorVersion, kMinorVersion);
     }
 
     // Registers the record that starts at `at`, with its id.
     Entry& Add(std::size_t at, std::int32_t id, EntryKind kind, const ClassInfo* info) {
         Expect(id != 0, at, "a record with id 0");
-        Expect(r_.ids_.InRange(id), at, "id {} is larger than a stream of {} bytes can number", id, bytes_.size());
+        Expect(r_.ids_.InRange(id), at, "id {} is beyond what a stream of {} bytes can number", id, bytes_.size());
         auto index = static_cast<std::uint32_t>(r_.entries_.size());
         Expect(r_.ids_.Insert(id, index), at, "id {} is used by two records", id);
         if (kind != EntryKind::Library && kind != EntryKind::Boxed) ++r_.reachable_;
@@ -139,8 +140,7 @@ private:
     }
     void ExpectLibrary(std::int32_t id, std::size_t at) const {
         const Entry* e = r_.Lookup(id);
-        Expect(e && e->kind == EntryKind::Library, at,
-               "library {} is not defined before it is used", id);
+        Expect(e && e->kind == EntryKind::Library, at, "library {} is not defined before it is used", id);
     }
 
     // A 0x05 or 0x01 record, either standing alone (`inlineEnum` null) or as the boxed value of
@@ -190,7 +190,7 @@ private:
             std::uint8_t code = Byte();
             Expect(code == static_cast<std::uint8_t>(WireTypeOf(m.kind).type), at,
                    "class {}: member {} has type code {}, expected {}", info->name, m.name, code,
-                               int(WireTypeOf(m.kind).type));
+                   int(WireTypeOf(m.kind).type));
         }
         for (const MemberInfo& m : info->members) TypeInfo(m, *info);
         at = pos_;
@@ -206,16 +206,16 @@ private:
             std::uint8_t primitive = Byte();
             Expect(primitive == static_cast<std::uint8_t>(w.primitive), at,
                    "class {}: member {} has primitive type {}, expected {}", owner.name, m.name, primitive,
-                               int(w.primitive));
+                   int(w.primitive));
             return;
         }
         std::string_view name = String();
         std::string_view base = m.Target()->name;
-        bool matches = w.arrayOfTarget ? name.size() == base.size() + 2 && name.starts_with(base) && name.ends_with("[]")
-                                       : name == base;
-        Expect(matches, at,
-               "class {}: member {} is of class '{}', expected '{}{}'", owner.name, m.name, name, base,
-                           w.arrayOfTarget ? "[]" : "");
+        bool matches = w.arrayOfTarget
+                           ? name.size() == base.size() + 2 && name.starts_with(base) && name.ends_with("[]")
+                           : name == base;
+        Expect(matches, at, "class {}: member {} is of class '{}', expected '{}{}'", owner.name, m.name, name, base,
+               w.arrayOfTarget ? "[]" : "");
         at = pos_;
         ExpectLibrary(Int32(), at);
     }
@@ -241,8 +241,8 @@ private:
                     r_.words_.push_back(0);
                 } else {
                     Expect(type == RecordType::MemberReference, at,
-                           "class {}: member {} holds record type 0x{:02X}, expected a reference or null",
-                                       owner.name, m.name, int(type));
+                           "class {}: member {} holds record type 0x{:02X}, expected a reference or null", owner.name,
+                           m.name, int(type));
                     r_.words_.push_back(ReferencedId());
                 }
                 return;
@@ -317,11 +317,10 @@ private:
                 case RecordType::ObjectNullMultiple256: nulls = Byte(); break;
                 case RecordType::ObjectNullMultiple: nulls = Count("null count"); break;
                 default:
-                    FailAt(at, fmt::format("record type 0x{:02X} in an array of records, expected a reference or null",
-                                           int(type)));
+                    FailAt(at, "record type 0x{:02X} in an array of records, expected a reference or null", int(type));
             }
-            Expect(nulls > 0 && nulls <= length - filled, at,
-                   "a run of {} nulls where {} elements are left", nulls, length - filled);
+            Expect(nulls > 0 && nulls <= length - filled, at, "a run of {} nulls where {} elements are left", nulls,
+                   length - filled);
             r_.words_.push_back(-nulls);
             filled += nulls;
         }

@@ -106,7 +106,7 @@ private:
     void Build(std::int32_t id, std::optional<C>& out, int depth) {
         Entry& e = Enter(id, EntryKind::Class, InfoOf<C>(), depth);
         const std::int32_t* word = words_.data() + e.begin;
-        ForEachMember<C>(out.emplace(), [&](const auto&, auto& field) { Field(field, *word++, depth); });
+        ForEachMember<C>(out.emplace(), [&](const auto&, auto& field) { Assign(field, *word++, depth); });
         e.state = State::Built;
     }
     template <class T>
@@ -128,24 +128,28 @@ private:
             std::size_t next = 0;
             for (std::uint32_t i = e.begin; i < e.end; ++i) {
                 std::int32_t w = words_[i];
-                if (w > 0) Build(w, elements[next++], depth + 1);
-                else next += static_cast<std::size_t>(-static_cast<std::int64_t>(w));
+                if (w > 0)
+                    Build(w, elements[next++], depth + 1);
+                else
+                    next += static_cast<std::size_t>(-static_cast<std::int64_t>(w));
             }
             e.state = State::Built;
         }
     }
 
-    static void Field(std::int32_t& f, std::int32_t word, int) { f = word; }
-    static void Field(bool& f, std::int32_t word, int) { f = word != 0; }
+    static void Assign(std::int32_t& f, std::int32_t word, int) { f = word; }
+    static void Assign(bool& f, std::int32_t word, int) { f = word != 0; }
     template <MappedEnum E>
-    static void Field(E& f, std::int32_t word, int) {
+    static void Assign(E& f, std::int32_t word, int) {
         f = static_cast<E>(word);
     }
     // A reference member: 0 stands for null.
     template <class T>
-    void Field(std::optional<T>& f, std::int32_t word, int depth) {
-        if (word == 0) f.reset();
-        else Build(word, f, depth + 1);
+    void Assign(std::optional<T>& f, std::int32_t word, int depth) {
+        if (word == 0)
+            f.reset();
+        else
+            Build(word, f, depth + 1);
     }
 
     void Scan(std::span<const std::uint8_t> bytes, const Schema& schema);

@@ -106,7 +106,8 @@ public:
     }
 
     // 0x05 and the metadata; the member values follow.
-    Stream& Class(std::int32_t id, std::string_view name, const std::vector<MemberDecl>& members, std::int32_t library = 2) {
+    Stream& Class(std::int32_t id, std::string_view name, const std::vector<MemberDecl>& members,
+                  std::int32_t library = 2) {
         Rec(RecordType::ClassWithMembersAndTypes).I32(id).Str(name).I32(static_cast<std::int32_t>(members.size()));
         for (const auto& m : members) Str(m.name);
         for (const auto& m : members) U8(static_cast<int>(m.type));
@@ -115,14 +116,21 @@ public:
     }
     Stream& LeafClass(std::int32_t id) { return Class(id, "Leaf", LeafMembers()); }
     Stream& TreeClass(std::int32_t id) { return Class(id, "Tree", TreeMembers()); }
-    Stream& ColorClass(std::int32_t id) { return Class(id, "Color", {{kEnumValueMember, BinaryType::Primitive, Primitive(8)}}); }
+    Stream& ColorClass(std::int32_t id) {
+        return Class(id, "Color", {{kEnumValueMember, BinaryType::Primitive, Primitive(8)}});
+    }
     // A whole Leaf as a first record of its class, with its boxed colour as the first Color.
     Stream& FirstLeaf(std::int32_t id, std::int32_t count, bool flag, std::int32_t colorId, Color color) {
         return LeafClass(id).I32(count).U8(flag).ColorClass(colorId).I32(static_cast<std::int32_t>(color));
     }
 
     Stream& ObjectArray(std::int32_t id, std::string_view element, std::int32_t length, std::int32_t library = 2) {
-        Rec(RecordType::BinaryArray).I32(id).U8(kSingleArray).I32(1).I32(length).U8(static_cast<int>(BinaryType::Class));
+        Rec(RecordType::BinaryArray)
+            .I32(id)
+            .U8(kSingleArray)
+            .I32(1)
+            .I32(length)
+            .U8(static_cast<int>(BinaryType::Class));
         return Str(element).I32(library);
     }
     Stream& IntArray(std::int32_t id, const std::vector<std::int32_t>& values) {

@@ -73,14 +73,15 @@ TEST(NrbfReader, TakesReferencesBackwardAndMetadataOfAnyEarlierRecord) {
     Stream s;
     s.Header().Library(2, "Any library at all").Library(9, "and a second one");
     s.TreeClass(1).Null().Null().Null().Ref(3).Ref(6);
-    s.FirstLeaf(4, 1, false, -5, Color::Red);                      // before the array that refers to it
+    s.FirstLeaf(4, 1, false, -5, Color::Red);  // before the array that refers to it
     s.ObjectArray(3, "Leaf", 3, 9).Ref(4).Ref(7).Ref(8);
-    s.ClassWithId(7, 4).I32(2).U8(1).ClassWithId(-10, -5).I32(1);  // metadata of the first Leaf
+    s.ClassWithId(7, 4).I32(2).U8(1).ClassWithId(-10, -5).I32(1);   // metadata of the first Leaf
     s.ClassWithId(8, 7).I32(3).U8(0).ClassWithId(-11, -10).I32(0);  // metadata of a 0x01 record
     s.ObjectArray(6, "Tree", 0).End();
     ReadResult<Tree> r = Read(s);
     ASSERT_TRUE(r.value) << r.error;
-    std::vector<std::optional<Leaf>> expected{Leaf{1, false, Color::Red}, Leaf{2, true, Color::Green}, Leaf{3, false, Color::Red}};
+    std::vector<std::optional<Leaf>> expected{Leaf{1, false, Color::Red}, Leaf{2, true, Color::Green},
+                                              Leaf{3, false, Color::Red}};
     EXPECT_EQ(r.value->leaves, expected);
     EXPECT_EQ(r.value->children, std::vector<std::optional<Tree>>{});
 }
@@ -104,12 +105,14 @@ TEST(NrbfReader, RefusesWhatTheReferenceCannotHaveWritten) {
     std::vector<Case> cases;
     cases.push_back({"empty", Stream(), "not an MS-NRBF stream"});
     cases.push_back({"version", Stream().Header(1, 2).Library().End(), "format version 2.0, expected 1.0"});
-    cases.push_back({"record type", Stream().Header().Library().U8(0x06).Str("text").End(), "unsupported record type 0x06"});
+    cases.push_back(
+        {"record type", Stream().Header().Library().U8(0x06).Str("text").End(), "unsupported record type 0x06"});
     cases.push_back({"second header", Stream().Header().Header(), "a second header record"});
     cases.push_back({"null alone", Stream().Header().Library().Null().End(), "stands outside a class or an array"});
     cases.push_back({"unknown root class", Stream().Header().Library().Class(1, "Loaf", Stream::LeafMembers()),
                      "the root record is a Loaf, expected Tree"});
-    cases.push_back({"unknown class", TreeWithLeaves().Class(3, "Loaf", Stream::LeafMembers()), "unknown class 'Loaf'"});
+    cases.push_back(
+        {"unknown class", TreeWithLeaves().Class(3, "Loaf", Stream::LeafMembers()), "unknown class 'Loaf'"});
     auto two = Stream::LeafMembers();
     two.pop_back();
     cases.push_back({"member count", leafWith(two), "class Leaf has 3 members, the stream says 2"});
@@ -119,9 +122,11 @@ TEST(NrbfReader, RefusesWhatTheReferenceCannotHaveWritten) {
                      "member count has type code 4, expected 0"});
     cases.push_back({"primitive type", leafWith(leafMembers(1, {"flag", BinaryType::Primitive, Stream::Primitive(8)})),
                      "member flag has primitive type 8, expected 1"});
-    cases.push_back({"member class", leafWith(leafMembers(2, {"color", BinaryType::Class, Stream::ClassName("Colour")})),
+    cases.push_back({"member class",
+                     leafWith(leafMembers(2, {"color", BinaryType::Class, Stream::ClassName("Colour")})),
                      "member color is of class 'Colour', expected 'Color'"});
-    cases.push_back({"array class", [] {
+    cases.push_back({"array class",
+                     [] {
                          auto m = Stream::TreeMembers();
                          m[3].extra = Stream::ClassName("Leaf");
                          Stream s;
@@ -131,57 +136,86 @@ TEST(NrbfReader, RefusesWhatTheReferenceCannotHaveWritten) {
                      "member leaves is of class 'Leaf', expected 'Leaf[]'"});
     cases.push_back({"library", leafWith(leafMembers(2, {"color", BinaryType::Class, Stream::ClassName("Color", 9)})),
                      "library 9 is not defined before it is used"});
-    cases.push_back({"boolean", Stream().Header().Library().LeafClass(1).I32(5).U8(2), "member flag holds 2, not a Boolean"});
+    cases.push_back(
+        {"boolean", Stream().Header().Library().LeafClass(1).I32(5).U8(2), "member flag holds 2, not a Boolean"});
     cases.push_back({"enum as reference", Stream().Header().Library().LeafClass(1).I32(5).U8(1).Ref(3),
                      "record type 0x09 where a value of Color belongs"});
-    cases.push_back({"enum of another class",
-                     Stream().Header().Library().LeafClass(1).I32(5).U8(1).LeafClass(-3),
+    cases.push_back({"enum of another class", Stream().Header().Library().LeafClass(1).I32(5).U8(1).LeafClass(-3),
                      "a Leaf where a value of Color belongs"});
-    cases.push_back({"boxed alone", Stream().Header().Library().ColorClass(1).I32(0).End(), "a boxed Color stands alone"});
-    cases.push_back({"metadata later", Stream().Header().Library().ClassWithId(1, 5), "metadata id 5 names no earlier class record"});
+    cases.push_back(
+        {"boxed alone", Stream().Header().Library().ColorClass(1).I32(0).End(), "a boxed Color stands alone"});
+    cases.push_back({"metadata later", Stream().Header().Library().ClassWithId(1, 5),
+                     "metadata id 5 names no earlier class record"});
     cases.push_back({"reference to enum", TreeWithLeaves().ObjectArray(3, "Leaf", 1).Ref(-4), "a reference to id -4"});
     cases.push_back({"id zero", Stream().Header().Library(0), "a record with id 0"});
-    cases.push_back({"id beyond the stream", Stream().Header().Library(100000).End(), "id 100000 is larger than"});
-    cases.push_back({"id twice", TreeWithLeaves().ObjectArray(3, "Leaf", 0).IntArray(3, {}), "id 3 is used by two records"});
+    cases.push_back(
+        {"id beyond the stream", Stream().Header().Library(100000).End(), "id 100000 is beyond what a stream of"});
+    cases.push_back(
+        {"id twice", TreeWithLeaves().ObjectArray(3, "Leaf", 0).IntArray(3, {}), "id 3 is used by two records"});
     cases.push_back({"unresolved", TreeWithLeaves().End(), "a reference to id 3, which no record has"});
-    cases.push_back({"wrong record", TreeWithLeaves().IntArray(3, {1}).End(), "record 3 is an Int32 array where an array of Leaf belongs"});
+    cases.push_back({"wrong record", TreeWithLeaves().IntArray(3, {1}).End(),
+                     "record 3 is an Int32 array where an array of Leaf belongs"});
     cases.push_back({"wrong element class", TreeWithLeaves().ObjectArray(3, "Tree", 0).End(),
                      "record 3 is an array of Tree where an array of Leaf belongs"});
-    cases.push_back({"cycle", Stream().Header().Library().TreeClass(1).Null().Null().Null().Null().Ref(3).ObjectArray(3, "Tree", 1).Ref(1).End(),
+    cases.push_back({"cycle",
+                     Stream()
+                         .Header()
+                         .Library()
+                         .TreeClass(1)
+                         .Null()
+                         .Null()
+                         .Null()
+                         .Null()
+                         .Ref(3)
+                         .ObjectArray(3, "Tree", 1)
+                         .Ref(1)
+                         .End(),
                      "record 1 refers back to itself"});
-    cases.push_back({"unreached", Stream().Header().Library().TreeClass(1).Null().Null().Null().Null().Null().IntArray(3, {}).End(),
+    cases.push_back({"unreached",
+                     Stream().Header().Library().TreeClass(1).Null().Null().Null().Null().Null().IntArray(3, {}).End(),
                      "record 3 is not reached from the root"});
-    cases.push_back({"root id", Stream().Header(3).Library().IntArray(3, {}).End(), "the root id 3 names no class record"});
+    cases.push_back(
+        {"root id", Stream().Header(3).Library().IntArray(3, {}).End(), "the root id 3 names no class record"});
     cases.push_back({"root class", LeafRoot().End(), "the root record is a Leaf, expected Tree"});
     cases.push_back({"trailing", LeafRoot().End().U8(0), "1 bytes follow the end record"});
     cases.push_back({"no end", LeafRoot(), "the stream ends inside a record"});
-    cases.push_back({"string", Stream().Header().U8(0x0C).I32(2).U8(100).Str("short"), "the stream ends inside a string"});
+    cases.push_back(
+        {"string", Stream().Header().U8(0x0C).I32(2).U8(100).Str("short"), "the stream ends inside a string"});
     cases.push_back({"string length", Stream().Header().U8(0x0C).I32(2).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x7F),
                      "a string length longer than 2^31 - 1"});
-    cases.push_back({"int array length", [] {
+    cases.push_back({"int array length",
+                     [] {
                          Stream s;
                          s.Header().Library().Rec(RecordType::ArraySinglePrimitive).I32(3).I32(1000).U8(8).I32(1);
                          return s;
                      }(),
                      "the stream ends inside an Int32 array"});
-    cases.push_back({"bool array", Stream().Header().Library().Rec(RecordType::ArraySinglePrimitive).I32(3).I32(1).U8(1).U8(1),
+    cases.push_back({"bool array",
+                     Stream().Header().Library().Rec(RecordType::ArraySinglePrimitive).I32(3).I32(1).U8(1).U8(1),
                      "an array of primitive type 1, only Int32 (8) is supported"});
     cases.push_back({"negative length", TreeWithLeaves().ObjectArray(3, "Leaf", -1), "negative array length -1"});
-    cases.push_back({"rank", TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(0).I32(2), "an array of rank other than 1"});
-    cases.push_back({"jagged", TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(1), "only single-dimensional arrays"});
-    cases.push_back({"primitive elements", TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(0).I32(1).I32(1).U8(0).U8(8),
+    cases.push_back(
+        {"rank", TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(0).I32(2), "an array of rank other than 1"});
+    cases.push_back(
+        {"jagged", TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(1), "only single-dimensional arrays"});
+    cases.push_back({"primitive elements",
+                     TreeWithLeaves().Rec(RecordType::BinaryArray).I32(3).U8(0).I32(1).I32(1).U8(0).U8(8),
                      "a binary array of an element type other than a class"});
-    cases.push_back({"array of unknown class", TreeWithLeaves().ObjectArray(3, "Twig", 0), "an array of unknown class 'Twig'"});
+    cases.push_back(
+        {"array of unknown class", TreeWithLeaves().ObjectArray(3, "Twig", 0), "an array of unknown class 'Twig'"});
     cases.push_back({"inline element", TreeWithLeaves().ObjectArray(3, "Leaf", 1).LeafClass(4),
                      "record type 0x05 in an array of records, expected a reference or null"});
-    cases.push_back({"null run too long", TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(3),
+    cases.push_back({"null run too long",
+                     TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(3),
                      "a run of 3 nulls where 2 elements are left"});
-    cases.push_back({"empty null run", TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(0),
+    cases.push_back({"empty null run",
+                     TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(0),
                      "a run of 0 nulls"});
     // Five bytes that stand for two billion nulls: refused before anything is allocated for them.
-    cases.push_back({"null run beyond the budget",
-                     TreeWithLeaves().ObjectArray(3, "Leaf", 2000000000).Rec(RecordType::ObjectNullMultiple).I32(2000000000).End(),
-                     "record 3 makes the stream hold more values than its size allows"});
+    cases.push_back(
+        {"null run beyond the budget",
+         TreeWithLeaves().ObjectArray(3, "Leaf", 2000000000).Rec(RecordType::ObjectNullMultiple).I32(2000000000).End(),
+         "record 3 makes the stream hold more values than its size allows"});
     for (const Case& c : cases) {
         ReadResult<Tree> r = Read(c.stream);
         EXPECT_FALSE(r.value) << c.what;
