@@ -11,6 +11,7 @@
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
 #include "platform/world.hpp"
+#include "bot/bot.hpp"
 #include "scene/scene_builder.hpp"
 #include "sim_summary.hpp"
 
@@ -53,11 +54,13 @@ int RunSim(const SimOptions& o) {
         std::cerr << "orchardine sim: content error: " << e.what() << "\n";
         return 2;
     }
-    SimSummary summary(world);
+    Bot bot(world);
+    SimSummary summary(world, bot);
     const bool progress = !o.json && ::isatty(STDERR_FILENO);
     const long long frames = static_cast<long long>(o.seconds * world.Options().framesPerSecond + 0.5);
     const long long progressEvery = world.Options().framesPerSecond * 5;
     for (long long f = 0; f < frames; ++f) {
+        bot.Tick();
         world.Step();
         summary.AfterFrame();
         if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);

@@ -5,15 +5,20 @@
 
 #include <DetourAlloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <vector>
 
 #include "alloc_counter.hpp"
 #include "platform/engine.hpp"
+#include "platform/nav/nav_mesh_surface.hpp"
 #include "platform/nav/recast_nav_mesh.hpp"
 #include "platform/nav/recast_path_finder.hpp"
 #include "platform/seeker.hpp"
+#include "scene/scene_builder.hpp"
 
 namespace {
 
@@ -44,11 +49,25 @@ NavGeometry Restaurant() {
     return g;
 }
 
+// Runs `step` once per benchmark iteration; heap allocations per iteration.
+template <class Step>
+double AllocationsPerStep(benchmark::State& state, Step&& step) {
+    const std::uint64_t before = Allocations();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    return static_cast<double>(Allocations() - before) / static_cast<double>(std::max<std::int64_t>(steps, 1));
+}
+
 constexpr Vec3 kFrom{-19, 0, -14.5f};
 constexpr Vec3 kTo{19, 0, 14.5f};
 
+// The argument is the cell size in centimetres (25 is the default).
 void BM_NavMeshBuild(benchmark::State& state) {
-    const NavGeometry g = Restaurant();
+    NavGeometry g = Restaurant();
+    g.cellSize = static_cast<float>(state.range(0)) / 100.0f;
     int polygons = 0;
     for (auto _ : state) {
         RecastNavMesh mesh;
@@ -58,7 +77,38 @@ void BM_NavMeshBuild(benchmark::State& state) {
     }
     state.counters["polygons"] = polygons;
 }
-BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBuild)->Arg(15)->Arg(20)->Arg(25)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The navigation mesh of the shipped content's map, as its NavMeshSurface gathers it.
+void BM_NavMeshBuildDefaultMap(benchmark::State& state) {
+    SetLogLevel("off");
+    World world;
+    NavGeometry g;
+    try {
+        BuildWorld(world, Content::DefaultDir());
+    } catch (const std::exception& e) {
+        SetLogLevel("warning");
+        state.SkipWithError(e.what());
+        return;
+    }
+    SetLogLevel("warning");
+    std::vector<NavMeshSurface*> surfaces;
+    for (GameObject* root : world.Roots()) root->GetComponentsInChildren<NavMeshSurface>(surfaces, true);
+    if (surfaces.empty()) {
+        state.SkipWithError("the shipped content has no NavMeshSurface");
+        return;
+    }
+    g = surfaces.front()->WorldGeometry();
+    int polygons = 0;
+    for (auto _ : state) {
+        RecastNavMesh mesh;
+        if (!mesh.Build(g)) state.SkipWithError(mesh.Error().c_str());
+        polygons = mesh.PolygonCount();
+    }
+    state.counters["polygons"] = polygons;
+    state.counters["obstacles"] = static_cast<double>(g.obstacles.size());
+}
+BENCHMARK(BM_NavMeshBuildDefaultMap)->Unit(benchmark::kMillisecond);
 
 // One request across the map through the world's service, answered at the next frame start.
 void BM_NavPathRequest(benchmark::State& state) {
@@ -76,13 +126,7 @@ void BM_NavPathRequest(benchmark::State& state) {
         finder.DeliverAnswers();
     };
     request();  // warm: the first search touches the node pool's memory
-    std::uint64_t before = Allocations();
-    std::int64_t requests = 0;
-    for (auto _ : state) {
-        request();
-        ++requests;
-    }
-    state.counters["allocs_per_request"] = static_cast<double>(Allocations() - before) / static_cast<double>(requests);
+    state.counters["allocs_per_request"] = AllocationsPerStep(state, request);
     state.counters["waypoints"] = waypoints;
     if (status != PathStatus::Complete) state.SkipWithError("the path across the map is not Complete");
 }
@@ -106,13 +150,7 @@ void BM_NavSeekerFrames(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 60; ++i) step();  // every seeker has its buffer
-    std::uint64_t before = Allocations();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(Allocations() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = AllocationsPerStep(state, step);
     benchmark::DoNotOptimize(answers);
 }
 BENCHMARK(BM_NavSeekerFrames)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,10 @@ using System.IO;
 using System.Runtime.Serialization.Formatters.Binary;
 
 public static class NrbfReference {
-    const double MeasureSeconds = 1.0;
+    // Processor time of the process (as the bench reports for ours), the best of a few rounds, so
+    // that other work on the machine counts as little as it can.
+    const int Rounds = 3;
+    const double RoundSeconds = 0.5;
 
     public static int Main(string[] args) {
         foreach (string file in args) {
@@ -26,12 +29,20 @@ public static class NrbfReference {
 
     static double NanosecondsPerRun(Action run) {
         for (int i = 0; i < 2000; ++i) run();  // warm up: JIT and caches
-        var watch = Stopwatch.StartNew();
-        long runs = 0;
-        while (watch.Elapsed.TotalSeconds < MeasureSeconds) {
-            for (int i = 0; i < 100; ++i) run();
-            runs += 100;
+        Process self = Process.GetCurrentProcess();
+        double best = double.MaxValue;
+        for (int round = 0; round < Rounds; ++round) {
+            self.Refresh();
+            TimeSpan start = self.TotalProcessorTime;
+            var watch = Stopwatch.StartNew();
+            long runs = 0;
+            while (watch.Elapsed.TotalSeconds < RoundSeconds) {
+                for (int i = 0; i < 100; ++i) run();
+                runs += 100;
+            }
+            self.Refresh();
+            best = Math.Min(best, (self.TotalProcessorTime - start).TotalMilliseconds * 1e6 / runs);
         }
-        return watch.Elapsed.TotalMilliseconds * 1e6 / runs;
+        return best;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The save-file store (Part 1.2): class-wide operations that write an area's record to its file
+// The save-file store: class-wide operations that write an area's record to its file
 // and read it back. A file is one MS-NRBF stream of the record, at
 // PersistentDataPath() + "/" + fileName + ".Tovra".
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The saved records of the three areas (Part 1.2): plain structs with public fields in their
+// The saved records of the three areas: plain structs with public fields in their
 // declared order, and one table per record that maps it to its .NET class for the save files and
 // for the JSON form. The field order and the class and member names are the file format.
 //
@@ -22,7 +22,7 @@ namespace orc {
 using nrbf::Array;
 using nrbf::ObjectArray;
 
-// The unlock progress of one purchasable thing (Part 3.1).
+// The unlock progress of one purchasable thing.
 struct UnlockPriceData {
     std::int32_t id = 1;  // number of the thing within its family, from 1
     std::int32_t unlockPrice = 100;
@@ -37,7 +37,7 @@ struct InventoryPort {
     bool operator==(const InventoryPort&) const = default;
 };
 
-// The farm's record (Part 3.2).
+// The farm's record.
 struct InventoryData {
     ObjectArray<InventoryPort> inventPorts;      // one per family of item sources
     ObjectArray<UnlockPriceData> workersUnlock;  // one per farm worker hiring zone
@@ -46,7 +46,7 @@ struct InventoryData {
     bool operator==(const InventoryData&) const = default;
 };
 
-// One maker machine (Part 4.1).
+// One maker machine.
 struct FoodMakerData {
     std::int32_t speedLvl = 0;  // set to 1 when the maker is unlocked
     std::int32_t capLvl = 0;    // set to 1 when the maker is unlocked
@@ -58,7 +58,7 @@ struct FoodMakerData {
     bool operator==(const FoodMakerData&) const = default;
 };
 
-// The kitchen's record (Part 4.2).
+// The kitchen's record.
 struct KitchenData {
     ObjectArray<FoodMakerData> makersData;       // one per maker; entry i is maker number i + 1
     ObjectArray<UnlockPriceData> workersUnlock;  // one per waiter hiring zone
@@ -67,11 +67,11 @@ struct KitchenData {
     bool operator==(const KitchenData&) const = default;
 };
 
-// The dining area's record (Parts 5.3, 5.4, 5.5).
+// The dining area's record.
 struct DiningData {
     bool SpawnCustomerRegularly = false;  // false on a first start; the tutorial sets it
     ObjectArray<UnlockPriceData> tablesUnlockPrice;
-    bool unlockBarOnce = false;  // the bar's unlock mode (Part 5.4)
+    bool unlockBarOnce = false;  // the bar's unlock mode
     ObjectArray<UnlockPriceData> barUnlockPrices;
     bool customersGoAfterWait = false;  // stored; no operation reads it
     std::optional<UnlockPriceData> supervisorUnlock;

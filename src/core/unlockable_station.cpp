@@ -89,4 +89,26 @@ void UnlockableStation::TweenFill(Action onFilled) {
     if (onFilled) fillTween_.OnComplete(std::move(onFilled));
 }
 
+bool UnlockableStation::PayTowardUnlock(int amount) {
+    if (!unlockData_) return false;
+    if (unlockStarted_) {
+        unlockData_->paidAmount += amount;
+        return false;
+    }
+    if (!AddPayment(amount)) {
+        TweenFill();
+        return false;
+    }
+    unlockStarted_ = true;
+    return true;
+}
+
+void UnlockableStation::TweenUnlockGrowth(GameObject* model, Action onGrown) {
+    constexpr float kUnlockScaleTime = 0.5f;
+    Tweens& tweens = world->GetTweens();
+    if (unlockTrig) tweens.Scale(unlockTrig, Vec3::Zero(), kUnlockScaleTime);
+    TweenHandle grow = model ? tweens.Scale(model, Vec3::One(), kUnlockScaleTime) : tweens.Wait(gameObject, kUnlockScaleTime);
+    grow.OnComplete(std::move(onGrown));
+}
+
 }  // namespace orc

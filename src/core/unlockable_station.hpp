@@ -46,7 +46,11 @@ public:
     static Vec3 NearestPosition(const std::vector<GameObject*>& points, Vec3 from);
 
 protected:
-    void SetUnlockData(UnlockPriceData* data) { unlockData_ = data; }
+    // A new entry starts a new purchase.
+    void SetUnlockData(UnlockPriceData* data) {
+        unlockData_ = data;
+        unlockStarted_ = false;
+    }
     bool GatePassed() const { return TutorialIndex() > showUnlockAfterTutIndex; }
     bool AnyDependencyLocked() const;
     // Label "$" + remaining price, fill = paid / price.
@@ -60,10 +64,21 @@ protected:
     bool AddPayment(int amount);
     // Tweens the fill bar to paid / price over 0.3 s; `onFilled` runs when it ends.
     void TweenFill(Action onFilled = {});
+    // PayCash's paying part: AddPayment, and TweenFill while the price is not met. True exactly
+    // once, for the payment that completes the price; the caller then reports the purchase and
+    // starts TweenFill with its unlock sequence. A payment made while that sequence plays (the
+    // player still stands in the shrinking zone) is kept in the record and plays nothing again.
+    bool PayTowardUnlock(int amount);
+    // A station loaded bought takes no further payment as the completing one.
+    void MarkUnlockStarted() { unlockStarted_ = true; }
+    // The unlock sequence's growth: the zone shrinks away and `model` grows in, both over 0.5 s;
+    // `onGrown` runs when the model has grown (after the same time when there is no model).
+    void TweenUnlockGrowth(GameObject* model, Action onGrown);
 
 private:
     UnlockPriceData* unlockData_ = nullptr;
     TweenHandle fillTween_;
+    bool unlockStarted_ = false;  // the completing payment was made
 };
 
 }  // namespace orc

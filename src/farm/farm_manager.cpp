@@ -1,6 +1,7 @@
 #include "farm/farm_manager.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
@@ -16,6 +17,12 @@ constexpr float kSecondLoadDelay = 1.0f;
 
 int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
     return levels && i < levels->size() ? (*levels)[i] : 0;
+}
+
+// The kind's name, or its number for a value the enumeration does not name (a foreign save).
+std::string KindText(ItemName kind) {
+    std::string_view name = ToString(kind);
+    return name.empty() ? std::to_string(static_cast<int>(kind)) : std::string(name);
 }
 
 bool Gives(const ItemSource* s, ItemName key) {
@@ -58,9 +65,11 @@ void FarmManager::LoadData() {
             // Logged by the store; the farm then starts no source.
             return;
         case LoadStatus::Loaded:
-            // Nothing is merged: the defaults are not consulted again in this run. No source
-            // holds an entry yet (this runs at creation, or 1 s after a first pass that started
-            // none), so the old record may go.
+            // Nothing is merged: the defaults are not consulted again in this run. A source that
+            // still points into the old record (a load called once more) lets go of it first.
+            for (ItemSource* s : itemSources) {
+                if (s) s->DetachRecord();
+            }
             inventorySo.inventoryData = std::move(*loaded.record);
             StartItemSources();
             return;
@@ -102,7 +111,7 @@ void FarmManager::StartItemSources() {
                 ItemSource* source = FindSource(port->name, entry->id);
                 if (!source) {
                     // A save written with other content: its entry has no source to go to.
-                    Log("saved farm entry names no item source, skipped=> {} {}", static_cast<int>(port->name), entry->id);
+                    Log("saved farm entry names no item source, skipped=> {} {}", KindText(port->name), entry->id);
                     continue;
                 }
                 source->LoadStart(*entry);
@@ -221,7 +230,7 @@ const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const 
 Item* FarmManager::InstantiateItem(ItemName itemName, GameObject* parent) {
     const ItemSo::ItemTemplate* t = GetItemByName(itemName);
     if (!t) {
-        LogError("no item template for the kind=> {}", static_cast<int>(itemName));
+        LogError("no item template for the kind=> {}", KindText(itemName));
         return nullptr;
     }
     GameObject* copy = world->Instantiate(t->templateName, parent);

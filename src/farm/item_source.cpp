@@ -135,21 +135,7 @@ void ItemSource::CheckForResetItems() {
     if (StockCount >= spots && anim) anim->SetBool("Baking", false);
 }
 
-Vec3 ItemSource::NearestPosToPlayer(Vec3 playerPos) const {
-    Vec3 best = playerPos;
-    float bestDistance = 0;
-    bool found = false;
-    for (const GameObject* p : playerTargetPoints) {
-        if (!p) continue;
-        float d = Vec3::Distance(p->Position(), playerPos);
-        if (!found || d < bestDistance) {
-            best = p->Position();
-            bestDistance = d;
-            found = true;
-        }
-    }
-    return best;
-}
+Vec3 ItemSource::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
 std::string ItemSource::UnlockEventName() const {
     int recordId = UnlockData() ? UnlockData()->id : id;

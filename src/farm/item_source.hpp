@@ -35,6 +35,8 @@ public:
     void LoadStart(UnlockPriceData& unlockPriceDat);
     // The tutorial's refresh; may run any number of times.
     void LoadStart();
+    // Lets go of the record entry, before the record it lies in is replaced.
+    void DetachRecord() { SetUnlockData(nullptr); }
     // One payment into the unlock zone; the caller pays at most CashToUnlock().
     void PayCash(int amount);
     // Hands out one item when the next spot's timer has run out, whatever StockCount says.

@@ -20,7 +20,6 @@ namespace orc {
 namespace {
 constexpr float kUseIngredientTime = 0.15f;
 constexpr float kShowModelTime = 0.1f;
-constexpr float kUnlockScaleTime = 0.5f;
 constexpr float kVfxTime = 1.0f;
 constexpr float kReplanAfterUnlock = 1.0f;
 // The level-up zone belongs to the part of the game after the tutorial's first maker upgrade.
@@ -91,8 +90,7 @@ void ItemMaker::ReceiveItem(ItemName kind) {
         LogWarning("Maker has no room for this item=> {} {}", gameObject->name, ToString(kind));
         return;
     }
-    if (static_cast<std::size_t>(stock) < pickedItems[i].size())
-        ShowModel(pickedItems[i][static_cast<std::size_t>(stock)], true, kShowModelTime, false);
+    ShowModel(PickedModel(i, stock), true, kShowModelTime, false);
     ++TotalPickedItems;
     ++stock;
     if (!Making) StartBaking();
@@ -141,8 +139,7 @@ void ItemMaker::BeginCycle(bool resetIdle) {
         int& stock = pickedItemsStocks[i];
         --stock;
         --TotalPickedItems;
-        if (stock >= 0 && static_cast<std::size_t>(stock) < pickedItems[i].size())
-            ShowModel(pickedItems[i][static_cast<std::size_t>(stock)], false, kUseIngredientTime, false);
+        ShowModel(PickedModel(i, stock), false, kUseIngredientTime, false);
     }
     AskFarmToReplan();
 }
@@ -201,7 +198,7 @@ void ItemMaker::LoadStart(FoodMakerData& makerData, int id) {
         ShowZoneAtLoad();
         return;
     }
-    unlockStarted_ = true;
+    MarkUnlockStarted();
     SetZoneActive(false);
     SetBodyScale(1);
     ApplyLevels();
@@ -233,21 +230,11 @@ void ItemMaker::LoadStart() {
 }
 
 void ItemMaker::PayCash(int amount) {
-    UnlockPriceData* data = UnlockData();
-    if (!data) {
+    if (!UnlockData()) {
         LogWarning("Maker has no unlock record=> {}", gameObject->name);
         return;
     }
-    if (unlockStarted_) {
-        // The sequence plays once; a late payment is still kept in the record.
-        data->paidAmount += amount;
-        return;
-    }
-    if (!AddPayment(amount)) {
-        TweenFill();
-        return;
-    }
-    unlockStarted_ = true;
+    if (!PayTowardUnlock(amount)) return;
     // The tutorial hears of the purchase before the bar starts filling.
     if (TutorialManager* tut = TutorialManager::inst) {
         if (Id == 2) tut->TutCompleteIndex(16);
@@ -259,11 +246,7 @@ void ItemMaker::PayCash(int amount) {
 void ItemMaker::UnlockStage1() {
     if (PlayerController* player = PlayerController::inst)
         player->MoveOnPos(NearestPosToPlayer(player->gameObject->Position()));
-    Tweens& tweens = world->GetTweens();
-    if (unlockTrig) tweens.Scale(unlockTrig, Vec3::Zero(), kUnlockScaleTime);
-    TweenHandle grow = itemToAnim ? tweens.Scale(itemToAnim, Vec3::One(), kUnlockScaleTime)
-                                  : tweens.Wait(gameObject, kUnlockScaleTime);
-    grow.OnComplete([this] { UnlockStage2(); });
+    TweenUnlockGrowth(itemToAnim, [this] { UnlockStage2(); });
     ReportDesignEvent(MakerEventName(UnlockData()->id, ":Unlock"));
 }
 
@@ -409,6 +392,11 @@ int ItemMaker::IngredientIndex(ItemName kind) const {
 
 void ItemMaker::AskFarmToReplan() {
     if (orc::FarmManager* farm = GameManager::FarmManager()) farm->AssignWorkToWorkers();
+}
+
+Item* ItemMaker::PickedModel(std::size_t i, int slot) const {
+    if (i >= pickedItems.size() || slot < 0 || static_cast<std::size_t>(slot) >= pickedItems[i].size()) return nullptr;
+    return pickedItems[i][static_cast<std::size_t>(slot)];
 }
 
 GameObject* ItemMaker::PickedParent(std::size_t i) const {

@@ -99,7 +99,6 @@ public:
     bool ResolveMakingClip(std::string& error);
     // Forget the record entry (the kitchen record is about to be replaced).
     void DetachRecord();
-    bool UnlockStarted() const { return unlockStarted_; }
 
     void Awake() override;
     void Update() override;
@@ -114,16 +113,15 @@ private:
     void SpawnBakedItems();
     void SpawnPickedItems();
     Item* SpawnModel(ItemName kind, GameObject* parent, bool shown);
-    void DestroyModels();
     static void LayoutGrid(const std::vector<Item*>& models, Vec2 gridSize);
     void ShowModel(Item* model, bool shown, float duration, bool completeRunning);
     int IngredientIndex(ItemName kind) const;
     void AskFarmToReplan();
+    Item* PickedModel(std::size_t i, int slot) const;  // null outside the grid
     GameObject* PickedParent(std::size_t i) const;
     void SetBodyScale(float s);
 
     bool deliveryPending_ = false;  // the running cycle has not added its item yet
-    bool unlockStarted_ = false;    // the completing payment was made; the sequence plays once
 };
 
 }  // namespace orc

@@ -36,7 +36,7 @@ enum PathDetail : std::uint8_t {
 struct PathResult {
     PathStatus status = PathStatus::Failed;
     std::uint8_t detail = 0;            // PathDetail bits
-    std::span<const Vec3> waypoints;    // start first; target (or the nearest point to it) last
+    std::span<const Vec3> waypoints;    // on the walkable ground: start first, target (or the nearest point to it) last
     std::string_view error;             // empty unless Failed
     bool Error() const { return status == PathStatus::Failed; }
 };

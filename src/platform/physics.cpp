@@ -42,7 +42,7 @@ bool SamePair(const PhysicsPair& a, const PhysicsPair& b) { return a.other == b.
 
 }  // namespace
 
-Physics::Physics(World& world) : world_(world) {
+Physics::Physics() {
     scratch_.reserve(32);
     nearby_.reserve(64);
     queued_.reserve(16);
@@ -121,7 +121,7 @@ bool Physics::Measure(Collider& c, bool force) {
     Vec3 centre = p.position + p.rotation * Vec3::Scale(p.scale, c.center);
     if (c.shape == ColliderShape::Sphere) {
         float s = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
-        c.world_ = WorldShape::Sphere(centre, c.radius * s);
+        c.worldShape_ = WorldShape::Sphere(centre, c.radius * s);
         return true;
     }
     Vec3 up = p.rotation * Vec3::Up();
@@ -142,7 +142,7 @@ bool Physics::Measure(Collider& c, bool force) {
         cosY = rl > 1e-6f ? r.x / rl : 1.0f;
         sinY = rl > 1e-6f ? -r.z / rl : 0.0f;
     }
-    c.world_ = WorldShape::Box(centre, Vec3::Scale(p.scale, c.size) * 0.5f, cosY, sinY);
+    c.worldShape_ = WorldShape::Box(centre, Vec3::Scale(p.scale, c.size) * 0.5f, cosY, sinY);
     return true;
 }
 
@@ -174,7 +174,7 @@ void Physics::Refresh() {
         return;
     }
     for (std::size_t i = 0; i < statics_.size(); ++i) {
-        if (statics_[i] && !SameBounds(statics_[i]->world_.bounds, lastBounds_[i])) {
+        if (statics_[i] && !SameBounds(statics_[i]->worldShape_.bounds, lastBounds_[i])) {
             RebuildGrid();
             return;
         }
@@ -187,7 +187,7 @@ void Physics::RebuildGrid() {
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (!statics_[i]) continue;
-        const Aabb& b = statics_[i]->world_.bounds;
+        const Aabb& b = statics_[i]->worldShape_.bounds;
         lastBounds_[i] = b;
         if (!any) {
             minX = b.min.x, minZ = b.min.z, maxX = b.max.x, maxZ = b.max.z;
@@ -213,7 +213,7 @@ void Physics::RebuildGrid() {
     if (g.cells.size() < static_cast<std::size_t>(g.nx * g.nz)) g.cells.resize(static_cast<std::size_t>(g.nx * g.nz));
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (!statics_[i]) continue;
-        const Aabb& b = statics_[i]->world_.bounds;
+        const Aabb& b = statics_[i]->worldShape_.bounds;
         int cx0 = Mathf::Clamp(static_cast<int>((b.min.x - g.x0) / g.cell), 0, g.nx - 1);
         int cx1 = Mathf::Clamp(static_cast<int>((b.max.x - g.x0) / g.cell), 0, g.nx - 1);
         int cz0 = Mathf::Clamp(static_cast<int>((b.min.z - g.z0) / g.cell), 0, g.nz - 1);
@@ -245,7 +245,7 @@ void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
                 if (stamps_[i] == queryStamp_) continue;
                 stamps_[i] = queryStamp_;
                 Collider* c = statics_[i];
-                if (c && c->IsActiveAndEnabled() && !c->world_.Empty() && c->world_.bounds.Overlaps(box)) out.push_back(c);
+                if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && c->worldShape_.bounds.Overlaps(box)) out.push_back(c);
             }
         }
     }
@@ -277,7 +277,7 @@ void Physics::ProbeCharacter(CharacterController& c) {
     Query(cap.Bounds().Expanded(kContactOffset), nearby_);
     scratch_.clear();
     for (Collider* o : nearby_) {
-        Separation s = Separate(cap, o->world_);
+        Separation s = Separate(cap, o->worldShape_);
         if (o->isTrigger) {
             if (s.distance <= 0) scratch_.push_back({o, o->serial_, true, {}, {}});
         } else if (s.distance <= kContactOffset) {
@@ -289,11 +289,11 @@ void Physics::ProbeCharacter(CharacterController& c) {
 }
 
 void Physics::ProbeSensor(Collider& s) {
-    Query(s.world_.bounds.Expanded(kContactOffset), nearby_);
+    Query(s.worldShape_.bounds.Expanded(kContactOffset), nearby_);
     scratch_.clear();
     for (Collider* o : nearby_) {
         if (o->isTrigger) continue;
-        Separation sep = Separate(s.world_, o->world_);
+        Separation sep = Separate(s.worldShape_, o->worldShape_);
         if (sep.distance <= kContactOffset) scratch_.push_back({o, o->serial_, false, sep.point, sep.normal});
     }
     std::sort(scratch_.begin(), scratch_.end(), PairLess);

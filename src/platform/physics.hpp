@@ -2,11 +2,12 @@
 // The physics layer, as much as the game needs: static box and sphere colliders (solid or
 // trigger), upright character controllers that collide and slide, and the notices of trigger
 // zones and contacts. It runs once per fixed step, after the behaviours' FixedUpdate:
-//   1. every enabled collider's world shape is measured again (zones may be moved or scaled),
+//   1. the world shape of every enabled collider whose fields, object or ancestors changed is
+//      measured again (zones may be moved, turned or scaled at any time),
 //   2. for each character controller, then each sensor, in creation order: the pairs that ended
 //      report their exits first (so a handler never sees a new zone before it has left the old
-//      one), then the trigger zones overlapped report enter (the first time) and stay, then the
-//      solids touched report contact stay.
+//      one), then each trigger zone overlapped reports enter (its first step) and stay (every
+//      step, the first included), then each solid touched reports contact stay.
 // Notices go to the enabled behaviours on the probing object, in the order of the other
 // collider's creation. A zone or character that is disabled, deactivated or destroyed reports its
 // exits at once; one switched off by a handler during a notice reports them right after that
@@ -25,7 +26,7 @@ class CharacterController;
 // Owned by the World (World::GetPhysics) and run as its first fixed-step system.
 class Physics final : public FixedStepSystem {
 public:
-    explicit Physics(World& world);
+    Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
@@ -87,7 +88,6 @@ private:
     void DeliverOrQueue(GameObject* receiver, Collider* other, bool trigger);
     void FlushQueued();
 
-    World& world_;
     std::vector<Collider*> colliders_;  // awoken, in creation order
     std::vector<CharacterController*> controllers_;
     std::vector<Collider*> statics_;  // enabled map colliders: the grid's entries

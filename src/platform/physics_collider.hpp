@@ -44,7 +44,7 @@ public:
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const { return Tag() == tag; }
     // The world-space shape as of the last physics refresh.
-    const WorldShape& Shape() const { return world_; }
+    const WorldShape& Shape() const { return worldShape_; }
     // The character this collider rides with, if any.
     CharacterController* Mover() const { return mover_; }
     std::uint64_t Serial() const { return serial_; }
@@ -57,7 +57,7 @@ public:
 private:
     friend class Physics;
     std::uint64_t serial_;
-    WorldShape world_;
+    WorldShape worldShape_;
     CharacterController* mover_ = nullptr;
     bool registered_ = false;
     bool tiltWarned_ = false;

@@ -18,7 +18,7 @@ World::World(WorldOptions options)
     SetPersistentDataPath(options_.dataFolder);
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
-    physics_ = std::make_unique<Physics>(*this);
+    physics_ = std::make_unique<Physics>();
     AddFixedStepSystem(physics_.get());
 }
 
@@ -50,11 +50,20 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Behaviour* b) { awakeQueue_.push_back(b); }
 
 void World::AwakePending() {
-    // Awake may add components (and objects); those join the queue and run in turn.
+    AwakeWhere([](const Behaviour&) { return true; });
+}
+
+template <class Pred>
+void World::AwakeWhere(Pred&& pick) {
+    // Awake may add components (and objects); those join the queue and run in turn. It may also
+    // activate or instantiate objects, which wakes only those objects (a nested walk): the rest of
+    // the queue keeps its turn, so the creation order holds. Entries are dropped by the outer walk.
+    ++awakeDepth_;
     for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
         Behaviour* b = awakeQueue_[i];
         if (!b || b->destroyed_) continue;
         if (!b->gameObject->ActiveInHierarchy()) continue;  // waits for Activate
+        if (!pick(*b)) continue;
         awakeQueue_[i] = nullptr;
         b->awoken_ = true;
         if (b->steps_ & kStepUpdate) updateList_.push_back(b);
@@ -63,7 +72,8 @@ void World::AwakePending() {
         b->Awake();
         if (b->enabled_ && b->gameObject->ActiveInHierarchy() && !b->destroyed_) EnableBehaviour(*b);
     }
-    awakeQueue_.erase(std::remove(awakeQueue_.begin(), awakeQueue_.end(), nullptr), awakeQueue_.end());
+    if (--awakeDepth_ == 0)
+        awakeQueue_.erase(std::remove(awakeQueue_.begin(), awakeQueue_.end(), nullptr), awakeQueue_.end());
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -85,7 +95,7 @@ void World::Activate(GameObject& obj) {
         if (!c->awoken_) pendingAwake = true;
         else if (c->enabled_) EnableBehaviour(*c);
     }
-    if (pendingAwake) AwakePending();
+    if (pendingAwake) AwakeWhere([&obj](const Behaviour& b) { return b.gameObject == &obj; });
 }
 
 void World::Deactivate(GameObject& obj) {
@@ -276,7 +286,7 @@ GameObject* World::Instantiate(std::string_view templateName, GameObject* parent
         return nullptr;
     }
     GameObject* obj = it->second(*this, parent);
-    AwakePending();
+    if (obj) AwakeWhere([obj](const Behaviour& b) { return b.gameObject->IsChildOf(obj); });
     return obj;
 }
 

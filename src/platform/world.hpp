@@ -137,6 +137,9 @@ private:
     void Deactivate(GameObject& obj);
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
+    // Wakes the queued components `pick` accepts, in queue order (AwakePending takes them all).
+    template <class Pred>
+    void AwakeWhere(Pred&& pick);
     void RunStarts();
     void RunFixedSteps();
     template <class F>
@@ -170,6 +173,7 @@ private:
     double fixedAccumulator_ = 0;
     bool paused_ = false;
     bool destroying_ = false;
+    int awakeDepth_ = 0;  // nested AwakeWhere walks; the outermost compacts the queue
 };
 
 }  // namespace orc

@@ -15,8 +15,6 @@
 
 namespace orc {
 
-thread_local PlayerController* PlayerController::inst = nullptr;
-
 void PlayerController::Awake() { inst = this; }
 
 void PlayerController::OnDestroy() {

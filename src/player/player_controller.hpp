@@ -21,8 +21,9 @@ class WallDetector;
 
 class PlayerController : public Behaviour {
 public:
-    // Class-wide: set at creation, cleared when the player goes.
-    static thread_local PlayerController* inst;
+    // Class-wide: set at creation, cleared when the player goes. Inline with a constant
+    // initialiser, as GameManager's (a sanitizer misfire otherwise when other files read it).
+    static inline thread_local PlayerController* inst = nullptr;
     static constexpr float gravity = -29.5f;    // vertical acceleration, metres per second squared
     static constexpr float moveSpeed = 1.0075f;  // constant factor on the running speed
 

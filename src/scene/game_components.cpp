@@ -6,15 +6,23 @@ namespace orc {
 void RegisterCoreComponents(ComponentRegistry& r);
 void RegisterUiComponents(ComponentRegistry& r);
 void RegisterPlayerComponents(ComponentRegistry& r);
+void RegisterPlayerZoneComponents(ComponentRegistry& r);
 void RegisterFarmComponents(ComponentRegistry& r);
 void RegisterKitchenComponents(ComponentRegistry& r);
+void RegisterCashComponents(ComponentRegistry& r);
+void RegisterTableComponents(ComponentRegistry& r);
+void RegisterDiningComponents(ComponentRegistry& r);
 
 void RegisterGameComponents(ComponentRegistry& r) {
     RegisterCoreComponents(r);
     RegisterPlayerComponents(r);
+    RegisterPlayerZoneComponents(r);
     RegisterUiComponents(r);
     RegisterFarmComponents(r);
     RegisterKitchenComponents(r);
+    RegisterCashComponents(r);
+    RegisterTableComponents(r);
+    RegisterDiningComponents(r);
 }
 
 }  // namespace orc

@@ -1,6 +1,13 @@
 #include "ui/tutorial_manager.hpp"
 
+#include "core/game_manager.hpp"
+#include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
+#include "dining/dining_manager.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
@@ -68,7 +75,64 @@ void TutorialManager::SetTutorialStep() {
 }
 
 void TutorialManager::StartStationsForStep() {
-    // The stations each step starts join here as their areas are built.
+    FarmManager* farm = GameManager::FarmManager();
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    DiningManager* dining = GameManager::DiningManager();
+    switch (TutorialIndex) {
+        case 4:
+            if (dining) dining->DoStartDinings();
+            break;
+        case 5:
+            if (kitchen) kitchen->DoStartMakers();
+            break;
+        case 6:
+            if (farm) farm->DoStartItemSources();
+            break;
+        case 14:
+            if (dining) {
+                dining->DoStartDinings();
+                dining->GetDiningData().SpawnCustomerRegularly = true;
+                dining->StartCustomersIn();
+            }
+            break;
+        case 16:
+            if (kitchen) kitchen->DoStartMakers();
+            break;
+        case 17:
+            if (farm) farm->DoStartItemSources();
+            break;
+        case 18:
+            if (MakerSpeedLevel(0) > 1) EnterStep(21);
+            break;
+        case 20:
+            if (Get(world->GetSettings(), Keys::PlayerSpeedLvl) > 1 || Get(world->GetSettings(), Keys::PlayerCapLvl) > 1)
+                EnterStep(kFinished);
+            break;
+        default:
+            break;
+    }
+}
+
+int TutorialManager::MakerSpeedLevel(std::size_t makerIndex) const {
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    if (!kitchen || makerIndex >= kitchen->itemMakers.size() || !kitchen->itemMakers[makerIndex]) return 0;
+    const ItemMaker* m = kitchen->itemMakers[makerIndex];
+    return m->SoData ? m->SoData->speedLvl : 0;
+}
+
+void TutorialManager::EnterStep(int step) {
+    TutorialIndex = step;
+    SetTutorialStep();
+}
+
+void TutorialManager::StartEveryStation() {
+    if (FarmManager* farm = GameManager::FarmManager()) farm->DoStartItemSources();
+    if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
+    if (DiningManager* dining = GameManager::DiningManager()) dining->DoStartDinings();
+}
+
+void TutorialManager::SpawnFirstCustomer() {
+    if (DiningManager* dining = GameManager::DiningManager()) dining->SpawnCustomerWithFixedOrder(ItemName::AppleGlass, true);
 }
 
 void TutorialManager::TutCompleteIndex(int tutIndex) {
@@ -76,16 +140,37 @@ void TutorialManager::TutCompleteIndex(int tutIndex) {
     int old = TutorialIndex;
     TutorialIndex = old + 1;
     focusShown = false;
-    if (old == 8) {
+    if (old == 17) {
+        if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->UpgradeTrigToShow();
+        SetTutorialStep();
+    } else if (old == 8) {
         // Step 9 is entered without being saved or shown: a restart goes back to step 7.
         if (tutorialSteps.size() > 7 && tutorialSteps[7]) tutorialSteps[7]->SetActive(false);
-        return;
+        Invoke("SpawnFirstCustomer", 5.5f, [this] { SpawnFirstCustomer(); });
+    } else {
+        SetTutorialStep();
     }
-    SetTutorialStep();
+    // Only a completed report can end the tutorial here; the skip from step 20 does not.
+    if (!IsTutorialPlaying) StartEveryStation();
 }
 
 void TutorialManager::EnoughAmountCheck() {
-    // The per-step reactions (camera focus, skips) come with the panels they open.
+    // The skips of the money check; its camera focus on the step's target comes with the
+    // heads-up display's arrow and the camera targets of the steps.
+    switch (TutorialIndex) {
+        case 16:
+            if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
+            break;
+        case 18:
+            if (MakerSpeedLevel(0) > 1) EnterStep(21);
+            break;
+        case 20:
+            if (Get(world->GetSettings(), Keys::PlayerSpeedLvl) > 1 || Get(world->GetSettings(), Keys::PlayerCapLvl) > 1)
+                EnterStep(kFinished);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace orc

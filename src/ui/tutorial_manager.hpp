@@ -3,9 +3,10 @@
 // restart), advanced one step at a time by the reports of the player's actions, and saved each
 // time a step is entered. Stations read it to decide whether their unlock zones may show.
 //
-// Built so far: the step number, its resume points, its reports and its saving, the step objects
-// and the stations each step starts. The screen arrow, the camera focus and the money check's
-// per-step reactions come with the heads-up display and the panels they use.
+// Built so far: the step number, its resume points, its reports and its saving, the step objects,
+// the stations each step starts and the skips. The screen arrow, the camera focus on each step's
+// target and the forced panels come with the heads-up display and the panels they use; the
+// farm-worker skip of step 15 with the workers.
 #include <vector>
 
 #include "platform/behaviour.hpp"
@@ -37,6 +38,10 @@ public:
 
 private:
     void StartStationsForStep();
+    void EnterStep(int step);
+    void StartEveryStation();
+    void SpawnFirstCustomer();
+    int MakerSpeedLevel(std::size_t makerIndex) const;
 };
 
 }  // namespace orc

@@ -6,6 +6,7 @@
 
 #include "core/base_class.hpp"
 #include "core/settings_keys.hpp"
+#include "core/unlockable_station.hpp"
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/widgets.hpp"
@@ -69,6 +70,19 @@ void UIManager::UI_Map_Anim(bool In) {
 
 void UIManager::HideMakerLvlupPanel() {
     if (makerLvlupPanel) makerLvlupPanel->gameObject->SetActive(false);
+}
+
+void UIManager::ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) {
+    (void)makerSprite;
+    (void)makerName;
+    shownMakerId_ = Id;
+    if (makerLvlupPanel) makerLvlupPanel->gameObject->SetActive(true);
+}
+
+void UIManager::UI_Maker_LvlupExit() {
+    shownMakerId_ = 0;
+    HideMakerLvlupPanel();
+    if (UnlockableStation::TutorialIndex() > 22) UI_Map_Anim(true);
 }
 
 bool UIManager::MakerLvlupPanelShown() const {

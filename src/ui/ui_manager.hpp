@@ -56,6 +56,14 @@ public:
     void UI_Map_Anim(bool In);
     void HideMakerLvlupPanel();
     bool MakerLvlupPanelShown() const;
+    // Opens the maker level-up panel for maker `Id` (the player stands still in its level-up
+    // zone). Only the panel's showing is built so far; its ladder rows and buying come with the
+    // panel's own work.
+    void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName);
+    // The player left the level-up zone: the panel closes, and after the tutorial the map and
+    // upgrade buttons slide back in.
+    void UI_Maker_LvlupExit();
+    int ShownMakerId() const { return shownMakerId_; }
 
     void Awake() override;
     void Start() override;
@@ -64,6 +72,7 @@ public:
 private:
     int currency1_ = 0;
     int cashPerMin_ = 0;
+    int shownMakerId_ = 0;  // 0 while the maker panel is closed
 };
 
 }  // namespace orc

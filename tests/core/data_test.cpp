@@ -39,7 +39,7 @@ TEST_F(DataStore, SavesToTheDataFolderUnderTheSaveName) {
     EXPECT_EQ(*r.record, played);
 }
 
-// Part 1.2: an empty ingredient stock array comes back empty, not none.
+// an empty ingredient stock array comes back empty, not none.
 TEST_F(DataStore, AnEmptyArrayLoadsAsAnEmptyArray) {
     KitchenData k = played;
     (*k.makersData)[0]->madeWithItemsStocks = std::vector<std::int32_t>{};
@@ -51,7 +51,7 @@ TEST_F(DataStore, AnEmptyArrayLoadsAsAnEmptyArray) {
     EXPECT_TRUE(stocks->empty());
 }
 
-// Part 1.2: a name never saved gives none and one log line, and creates no file.
+// a name never saved gives none and one log line, and creates no file.
 TEST_F(DataStore, ANameNeverSavedIsMissingWithOneLogLineAndNoFile) {
     LogCapture log;
     LoadResult<DiningData> r = Data::LoadData<DiningData>("dining");
@@ -61,7 +61,7 @@ TEST_F(DataStore, ANameNeverSavedIsMissingWithOneLogLineAndNoFile) {
     EXPECT_TRUE(folder.Names().empty());
 }
 
-// Part 1.2: saving twice leaves only the second record.
+// saving twice leaves only the second record.
 TEST_F(DataStore, SavingTwiceKeepsOnlyTheSecondRecord) {
     ASSERT_TRUE(Data::SaveData("kitchen", played));
     KitchenData second;

@@ -4,18 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "core/data.hpp"
 #include "platform/nrbf/json.hpp"
 #include "support/core_scene.hpp"
-#include "support/temp_folder.hpp"
+#include "support/record_files.hpp"
 
 namespace orc::test {
 namespace {
 using nlohmann::json;
 
-std::string SourceName(const SourceSpec& s) { return s.kind + "Source" + std::to_string(s.id); }
+std::string SourceName(const SourceSetup& s) { return s.kind + "Source" + std::to_string(s.id); }
 
-json SourceObject(const SourceSpec& s, int index) {
+json SourceObject(const SourceSetup& s, int index) {
     json spots = json::array(), spotPaths = json::array();
     for (int i = 0; i < s.spots; ++i) {
         std::string n = "Spot" + std::to_string(i + 1);
@@ -48,16 +47,16 @@ json SourceObject(const SourceSpec& s, int index) {
     };
 }
 
-json FarmScene(const FarmSpec& spec) {
+json FarmScene(const FarmSetup& setup) {
     json sources = json::array(), paths = json::array(), ladders = json::array();
-    for (std::size_t i = 0; i < spec.sources.size(); ++i) {
-        sources.push_back(SourceObject(spec.sources[i], static_cast<int>(i)));
-        paths.push_back("./" + SourceName(spec.sources[i]));
+    for (std::size_t i = 0; i < setup.sources.size(); ++i) {
+        sources.push_back(SourceObject(setup.sources[i], static_cast<int>(i)));
+        paths.push_back("./" + SourceName(setup.sources[i]));
     }
-    for (std::size_t i = 0; i < spec.workers.size(); ++i) ladders.push_back("ladder" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < setup.workers.size(); ++i) ladders.push_back("ladder" + std::to_string(i + 1));
     json objects = json::array();
     objects.push_back({{"name", "Tutorial"}, {"components", {{{"type", "TutorialManager"}}}}});
-    if (spec.player) {
+    if (setup.player) {
         objects.push_back({{"name", "Player"},
                            {"position", {0, 0, -8}},
                            {"components", {{{"type", "PlayerController"}, {"pickedParent", "./Holder"}}}},
@@ -82,18 +81,18 @@ json Ladder(int rungs) {
     return l;
 }
 
-std::optional<UnlockPriceData> Entry(const EntrySpec& e) { return UnlockPriceData{e.id, e.price, e.paid}; }
+std::optional<UnlockPriceData> Entry(const EntrySetup& e) { return UnlockPriceData{e.id, e.price, e.paid}; }
 }  // namespace
 
-FarmWorld::FarmWorld(const FarmSpec& s) : spec(s) {
+FarmWorld::FarmWorld(const FarmSetup& s) : setup(s) {
     tw.Scene("scene/core.json", kCoreScene);
-    tw.Scene("scene/farm.json", FarmScene(spec).dump(1));
-    json asset = {{"datName", kSaveName}, {"inventoryData", nrbf::ToJson(Record(spec))}};
+    tw.Scene("scene/farm.json", FarmScene(setup).dump(1));
+    json asset = {{"datName", kSaveName}, {"inventoryData", nrbf::ToJson(Record(setup))}};
     tw.Asset("farm", "farm.json", asset.dump(1));
     tw.Asset("items", "items.json",
              R"({"itemsData": ["AppleItem", "GrapeItem"], "itemsSprites": ["icon_apple", "icon_grape"], "itemsPrices": [2, 3]})");
-    for (std::size_t i = 0; i < spec.workers.size(); ++i) {
-        json ladder = {{"speedUpgrades", Ladder(spec.speedRungs)}, {"capacityUpgrades", Ladder(spec.capRungs)}};
+    for (std::size_t i = 0; i < setup.workers.size(); ++i) {
+        json ladder = {{"speedUpgrades", Ladder(setup.speedRungs)}, {"capacityUpgrades", Ladder(setup.capRungs)}};
         std::string name = "ladder" + std::to_string(i + 1);
         tw.Asset(name, name + ".json", ladder.dump());
     }
@@ -103,20 +102,20 @@ FarmWorld::FarmWorld(const FarmSpec& s) : spec(s) {
 
 World& FarmWorld::Build() { return tw.Build(); }
 
-InventoryData FarmWorld::Record(const FarmSpec& spec) {
+InventoryData FarmWorld::Record(const FarmSetup& setup) {
     InventoryData rec;
     rec.inventPorts = ObjectArray<InventoryPort>::value_type{};
-    for (const PortSpec& p : spec.ports) {
+    for (const PortSetup& p : setup.ports) {
         InventoryPort port;
         port.name = *ItemNameFromString(p.kind);
         port.unlockPrices = ObjectArray<UnlockPriceData>::value_type{};
-        for (const EntrySpec& e : p.entries) port.unlockPrices->push_back(Entry(e));
+        for (const EntrySetup& e : p.entries) port.unlockPrices->push_back(Entry(e));
         rec.inventPorts->push_back(port);
     }
     rec.workersUnlock = ObjectArray<UnlockPriceData>::value_type{};
-    for (const EntrySpec& e : spec.workers) rec.workersUnlock->push_back(Entry(e));
-    rec.laboursSpeedLvl = spec.speedLvl;
-    rec.laboursCapLvl = spec.capLvl;
+    for (const EntrySetup& e : setup.workers) rec.workersUnlock->push_back(Entry(e));
+    rec.laboursSpeedLvl = setup.speedLvl;
+    rec.laboursCapLvl = setup.capLvl;
     return rec;
 }
 
@@ -141,17 +140,9 @@ float FarmWorld::Fill(std::string_view name) { return Source(name).unlockBar->fi
 std::string FarmWorld::SavePath() const { return tw.DataDir() + "/" + kSaveName + ".Tovra"; }
 bool FarmWorld::SaveExists() const { return std::filesystem::exists(SavePath()); }
 
-void FarmWorld::WriteSave(const InventoryData& record) {
-    auto bytes = Data::ToBytes(record);
-    WriteBytes(SavePath(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-}
+void FarmWorld::WriteSave(const InventoryData& record) { WriteRecordFile(SavePath(), record); }
 
-InventoryData FarmWorld::ReadSave() const {
-    auto bytes = ReadBytes(SavePath());
-    LoadResult<InventoryData> r = Data::FromBytes<InventoryData>(bytes);
-    if (!r.record) throw std::runtime_error("unreadable farm file: " + r.error);
-    return *r.record;
-}
+InventoryData FarmWorld::ReadSave() const { return ReadRecordFile<InventoryData>(SavePath()); }
 
 void FarmWorld::Buy(std::string_view name) {
     ItemSource& s = Source(name);

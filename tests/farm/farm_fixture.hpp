@@ -4,14 +4,15 @@
 // a test describes. Each source "<Kind>Source<id>" has a model, spots, a pick zone, an unlock zone
 // with label and bar, two player points and a pick point, laid out 5 m apart along x.
 //
-//   FarmSpec spec;
-//   spec.sources = {{"Apple", 1}, {"Apple", 2, 1, {"AppleSource1"}}};
-//   spec.ports = {{"Apple", {{1, 100, 40}, {2, 200, 0}}}};
-//   FarmWorld fw(spec);
-//   fw.WriteSave(FarmWorld::Record(spec));   // as a previous run left it; else a first start
+//   FarmSetup setup;
+//   setup.sources = {{"Apple", 1}, {"Apple", 2, 1, {"AppleSource1"}}};
+//   setup.ports = {{"Apple", {{1, 100, 40}, {2, 200, 0}}}};
+//   FarmWorld fw(setup);
+//   fw.WriteSave(FarmWorld::Record(setup));   // as a previous run left it; else a first start
 //   World& w = fw.Build();
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/save_records.hpp"
@@ -22,29 +23,32 @@
 
 namespace orc::test {
 
-struct SourceSpec {
-    std::string kind = "Apple";
+struct SourceSetup {
+    std::string kind;
     int id = 1;
     int gate = 1;                   // showUnlockAfterTutIndex; 1 is passed at the tutorial's first step
     std::vector<std::string> deps;  // names of other sources ("AppleSource1")
     int spots = 3;
+
+    SourceSetup(std::string sourceKind, int sourceId, int sourceGate = 1, std::vector<std::string> dependencies = {})
+        : kind(std::move(sourceKind)), id(sourceId), gate(sourceGate), deps(std::move(dependencies)) {}
 };
 
-struct EntrySpec {
+struct EntrySetup {
     int id = 1;
     int price = 100;
     int paid = 0;
 };
 
-struct PortSpec {
+struct PortSetup {
     std::string kind;
-    std::vector<EntrySpec> entries;
+    std::vector<EntrySetup> entries;
 };
 
-struct FarmSpec {
-    std::vector<SourceSpec> sources;
-    std::vector<PortSpec> ports;
-    std::vector<EntrySpec> workers;        // hiring entries of the default record
+struct FarmSetup {
+    std::vector<SourceSetup> sources;
+    std::vector<PortSetup> ports;
+    std::vector<EntrySetup> workers;        // hiring entries of the default record
     std::vector<int> speedLvl, capLvl;     // one per worker
     int speedRungs = 5, capRungs = 5;      // each worker's ladders
     bool player = false;                   // a bare player at (0, 0, -8)
@@ -54,10 +58,10 @@ class FarmWorld {
 public:
     static constexpr const char* kSaveName = "FarmTest";
 
-    explicit FarmWorld(const FarmSpec& spec);
+    explicit FarmWorld(const FarmSetup& setup);
 
     TestWorld tw;
-    FarmSpec spec;
+    FarmSetup setup;
 
     World& Build();
     World& Relaunch() { return Build(); }
@@ -71,8 +75,8 @@ public:
     const std::string& Label(std::string_view name);
     float Fill(std::string_view name);
 
-    // The default record of the spec, as the farm asset holds it.
-    static InventoryData Record(const FarmSpec& spec);
+    // The default record of the setup, as the farm asset holds it.
+    static InventoryData Record(const FarmSetup& setup);
     std::string SavePath() const;
     bool SaveExists() const;
     void WriteSave(const InventoryData& record);

@@ -39,8 +39,8 @@ Journal* AddJournal(World& w, const std::string& id, std::vector<std::string>& l
 }  // namespace
 
 TEST(World, CreationStepsInOrderThenFirstFrameStepsThenFrameOrder) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
     World w;
-    std::vector<std::string> log;
     AddJournal(w, "a", log);
     AddJournal(w, "b", log);
     w.AwakePending();
@@ -55,8 +55,8 @@ TEST(World, CreationStepsInOrderThenFirstFrameStepsThenFrameOrder) {
 }
 
 TEST(World, FiftyFixedStepsPerSimulatedSecond) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
     World w;
-    std::vector<std::string> log;
     AddJournal(w, "a", log);
     w.RunFor(1.0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Fixed"), 50);
@@ -64,8 +64,8 @@ TEST(World, FiftyFixedStepsPerSimulatedSecond) {
 }
 
 TEST(World, InactiveObjectsWaitForActivationAndDestroyIsDeferred) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
     World w;
-    std::vector<std::string> log;
     GameObject* parent = w.CreateObject("parent");
     parent->SetActive(false);
     AddJournal(w, "c", log, parent);

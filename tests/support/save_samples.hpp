@@ -57,12 +57,12 @@ inline std::vector<SampleRecord> EdgeSamples() {
     s.push_back({"default-kitchen", KitchenData{}});
     s.push_back({"default-dining", DiningData{}});
 
-    // Part 1.2: a maker whose ingredient stock array is empty keeps an empty array.
+    // a maker whose ingredient stock array is empty keeps an empty array.
     FoodMakerData noStocks;
     noStocks.madeItem = ItemName::MixedGlass;
     noStocks.madeWithItems = std::vector{ItemName::Apple, ItemName::Grape};
     FoodMakerData noIngredients;
-    noIngredients.madeWithItems = std::vector<ItemName>{};
+    noIngredients.madeWithItems.emplace();  // an empty array
     s.push_back({"empty-arrays-kitchen",
                  KitchenData{Objects<FoodMakerData>({noStocks, noIngredients}), Objects<UnlockPriceData>({}),
                              std::vector<std::int32_t>{}, std::vector<std::int32_t>{}}});

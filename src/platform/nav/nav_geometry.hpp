@@ -26,7 +26,9 @@ struct NavGeometry {
     float agentRadius = 0.4f;       // kept clear of obstacles and floor edges
     float agentHeight = 1.8f;
     float agentClimb = 0.3f;        // step between floors an agent still walks up or down
-    float cellSize = 0.2f;          // grid the floor is sampled on; build time grows with its inverse square
+    // Grid the floor is sampled on. The agent's radius is kept rounded up to whole cells, and
+    // build time grows with the inverse square (40 x 30 m: about 6 ms at 0.25, 9 ms at 0.2).
+    float cellSize = 0.25f;
     float cellHeight = 0.05f;       // way-points lie within this of the floor's height
     float searchExtent = 4.0f;      // how far off walkable ground a start or target may lie
 };

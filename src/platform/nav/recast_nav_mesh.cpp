@@ -194,13 +194,10 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_WALKABLE_AREA);
     if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb))
         return recastFail("the floor could not be rasterised");
-    // With every floor at one height each column holds one walkable span and both filters find
-    // nothing to do; they cost a millisecond on a large map.
-    const bool levels = std::any_of(g.floors.begin(), g.floors.end(), [&](const NavRect& f) { return f.center.y != floorY; });
-    if (levels) {
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-    }
+    // Only floors at several heights give these filters work: low steps stay walkable, floors
+    // with too little room above them do not.
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     CompactPtr chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
@@ -241,9 +238,9 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
     params.polyFlags = poly->flags;
     params.polyCount = poly->npolys;
     params.nvp = poly->nvp;
-    // No height detail: floors are flat, so the polygons' own heights are exact, and Detour makes
-    // the trivial detail itself. (Debian's Recast also crashes in rcBuildPolyMeshDetail when
-    // sampling is off, and sampling flat floors costs a millisecond for nothing.)
+    // No height detail: floors are flat, so the polygons' own heights are exact and Detour makes
+    // the trivial detail itself. Building one would cost a millisecond for nothing (and Debian's
+    // Recast crashes in rcBuildPolyMeshDetail when its sampling is switched off).
     params.walkableHeight = g.agentHeight;
     params.walkableRadius = g.agentRadius;
     params.walkableClimb = g.agentClimb;
@@ -275,15 +272,17 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
 }
 
 PathAnswer RecastNavMesh::FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) {
-    if (!Ready()) return PathAnswer::Fail(error_.empty() ? std::string_view("no navigation mesh has been built") : error_);
+    if (!Ready()) return PathAnswer::Fail(error_.empty() ? std::string_view("no navigation mesh was built") : error_);
     Detour& d = *dt_;
     const float start[3] = {from.x, from.y, from.z};
     const float target[3] = {to.x, to.y, to.z};
     float startPt[3], endPt[3];
     const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, startPt);
-    if (!startRef) return PathAnswer::Fail("no start polygon: the start is farther off the navigation mesh than the search extent");
+    if (!startRef)
+        return PathAnswer::Fail("no start polygon: the start is farther off the navigation mesh than the search extent");
     const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, endPt);
-    if (!endRef) return PathAnswer::Fail("no end polygon: the target is farther off the navigation mesh than the search extent");
+    if (!endRef)
+        return PathAnswer::Fail("no end polygon: the target is farther off the navigation mesh than the search extent");
 
     std::uint8_t detail = 0;
     if (HorizontalGap(from, startPt) > kOnMesh) detail |= kPathStartOffMesh;
@@ -308,7 +307,7 @@ PathAnswer RecastNavMesh::FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) {
                                    &count, capacity);
     if (dtStatusFailed(st) || count <= 0) return PathAnswer::Fail("the way-points could not be laid along the path");
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) detail |= kPathTooLong;
-    for (int i = 0; i < count; ++i) Store(&d.straight[static_cast<std::size_t>(i) * 3], out[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) Store(&d.straight[i * 3], out[i]);
 
     const bool near = detail & (kPathTargetOffMesh | kPathTargetUnreachable | kPathTooLong);
     return {near ? PathStatus::Partial : PathStatus::Complete, detail, count, {}};

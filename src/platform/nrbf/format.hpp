@@ -30,6 +30,7 @@ enum class PrimitiveType : std::uint8_t { Boolean = 1, Int32 = 8 };
 inline constexpr std::uint8_t kSingleArray = 0;
 
 inline constexpr std::int32_t kRootId = 1;
+inline constexpr std::int32_t kReferenceLibraryId = 2;  // the next id after the root
 inline constexpr std::int32_t kHeaderId = -1;
 inline constexpr std::int32_t kMajorVersion = 1;
 inline constexpr std::int32_t kMinorVersion = 0;

@@ -176,7 +176,14 @@ private:
         const ClassInfo* info = schema_.Find(name);
         if (!info && id == r_.rootId_) r_.RootMismatch(name);  // a file of another record, most likely
         Expect(info != nullptr, at, "unknown class '{}'", name);
+        // Most streams hold exactly what the reference writes: compare that first.
         at = pos_;
+        std::span<const std::uint8_t> image = r_.metadata_.Of(*info, library_);
+        if (Left() >= image.size() && std::equal(image.begin(), image.end(), bytes_.begin() + pos_)) {
+            ExpectLibrary(library_, at);
+            pos_ += image.size();
+            return info;
+        }
         std::int32_t count = Int32();
         Expect(count == static_cast<std::int32_t>(info->members.size()), at,
                "class {} has {} members, the stream says {}", info->name, info->members.size(), count);
@@ -194,7 +201,8 @@ private:
         }
         for (const MemberInfo& m : info->members) TypeInfo(m, *info);
         at = pos_;
-        ExpectLibrary(Int32(), at);
+        library_ = Int32();
+        ExpectLibrary(library_, at);
         return info;
     }
 
@@ -345,6 +353,7 @@ private:
     std::span<const std::uint8_t> bytes_;
     const Schema& schema_;
     std::size_t pos_ = 0;
+    std::int32_t library_ = kReferenceLibraryId;  // of the last class record checked
 };
 
 void Reader::Fail(const std::string& message) { throw Error(message); }

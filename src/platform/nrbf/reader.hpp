@@ -21,6 +21,7 @@
 
 #include "platform/nrbf/class_map.hpp"
 #include "platform/nrbf/id_table.hpp"
+#include "platform/nrbf/metadata.hpp"
 
 namespace orc::nrbf {
 
@@ -173,6 +174,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::int32_t> words_;
     IdTable ids_;
+    MetadataImages metadata_;
     std::int32_t rootId_ = 0;
     std::size_t budget_ = 0;     // values the second pass may still build
     std::size_t reachable_ = 0;  // entries the root must reach

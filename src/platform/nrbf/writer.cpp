@@ -1,17 +1,13 @@
 #include "platform/nrbf/writer.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace orc::nrbf {
-
-static_assert(std::endian::native == std::endian::little, "the writer copies Int32 values as they lie in memory");
 
 Writer::Writer(std::string libraryName) : libraryName_(std::move(libraryName)) {}
 
 void Writer::Begin() {
-    size_ = 0;
+    out_.Clear();
     queue_.clear();
     classIds_.clear();
     nextId_ = kRootId + 1;
@@ -25,32 +21,12 @@ void Writer::Begin() {
 
 void Writer::End() { Record(RecordType::MessageEnd); }
 
-void Writer::Grow(std::size_t n) {
-    std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{4096}});
-    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
-    bytes_ = std::move(bigger);
-    capacity_ = capacity;
-}
-
-void Writer::String(std::string_view s, std::string_view suffix) {
-    // Length as a 7-bit variable-length integer, low bits first.
-    std::uint32_t n = static_cast<std::uint32_t>(s.size() + suffix.size());
-    while (n >= 0x80) {
-        Byte(static_cast<std::uint8_t>(n | 0x80));
-        n >>= 7;
-    }
-    Byte(static_cast<std::uint8_t>(n));
-    Append(s.data(), s.size());
-    Append(suffix.data(), suffix.size());
-}
-
 void Writer::EnsureLibrary() {
     if (libraryId_ != 0) return;
     libraryId_ = nextId_++;
     Record(RecordType::Library);
     Int32(libraryId_);
-    String(libraryName_);
+    out_.String(libraryName_);
 }
 
 void Writer::Reference(const void* object, WriteFn write) {
@@ -89,20 +65,8 @@ void Writer::BeginClassRecord(const ClassInfo& info, std::int32_t id) {
     classIds_.emplace_back(&info, id);
     Record(RecordType::ClassWithMembersAndTypes);
     Int32(id);
-    String(info.name);
-    Int32(static_cast<std::int32_t>(info.members.size()));
-    for (const MemberInfo& m : info.members) String(m.name);
-    for (const MemberInfo& m : info.members) Byte(static_cast<std::uint8_t>(WireTypeOf(m.kind).type));
-    for (const MemberInfo& m : info.members) {
-        WireType w = WireTypeOf(m.kind);
-        if (w.type == BinaryType::Class) {
-            String(m.Target()->name, w.arrayOfTarget ? "[]" : "");
-            Int32(libraryId_);
-        } else {
-            Byte(static_cast<std::uint8_t>(w.primitive));
-        }
-    }
-    Int32(libraryId_);
+    out_.String(info.name);
+    out_.Append(metadata_.Of(info, libraryId_));
 }
 
 void Writer::BeginObjectArray(std::int32_t id, const ClassInfo& element, std::size_t length) {
@@ -113,7 +77,7 @@ void Writer::BeginObjectArray(std::int32_t id, const ClassInfo& element, std::si
     Int32(1);  // rank
     Int32(static_cast<std::int32_t>(length));
     Byte(static_cast<std::uint8_t>(BinaryType::Class));
-    String(element.name);
+    out_.String(element.name);
     Int32(libraryId_);
 }
 
@@ -122,7 +86,7 @@ void Writer::PrimitiveArray(std::int32_t id, std::span<const std::int32_t> value
     Int32(id);
     Int32(static_cast<std::int32_t>(values.size()));
     Byte(static_cast<std::uint8_t>(PrimitiveType::Int32));
-    Append(values.data(), values.size_bytes());
+    out_.Append(values.data(), values.size_bytes());
 }
 
 }  // namespace orc::nrbf

@@ -7,14 +7,14 @@
 // A Writer keeps its buffers between calls, so writing again allocates nothing once they have
 // grown. It is not thread-safe; use one per thread.
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/nrbf/byte_sink.hpp"
 #include "platform/nrbf/class_map.hpp"
+#include "platform/nrbf/metadata.hpp"
 
 namespace orc::nrbf {
 
@@ -36,7 +36,7 @@ public:
             p.write(*this, p.object, p.id);
         }
         End();
-        return {bytes_.get(), size_};
+        return out_.Bytes();
     }
 
 private:
@@ -103,23 +103,13 @@ private:
     void PrimitiveArray(std::int32_t id, std::span<const std::int32_t> values);
     void EnsureLibrary();
 
-    // The output buffer: grown by doubling, kept between streams.
-    void Append(const void* data, std::size_t n) {
-        if (n == 0) return;  // `data` may be null then
-        if (capacity_ - size_ < n) Grow(n);
-        std::memcpy(bytes_.get() + size_, data, n);
-        size_ += n;
-    }
-    void Grow(std::size_t n);
-    void Byte(std::uint8_t b) { Append(&b, 1); }
-    void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
-    void Int32(std::int32_t v) { Append(&v, 4); }  // little-endian, as the format is
-    void String(std::string_view s, std::string_view suffix = {});
+    void Byte(std::uint8_t b) { out_.Byte(b); }
+    void Record(RecordType t) { out_.Record(t); }
+    void Int32(std::int32_t v) { out_.Int32(v); }
 
     std::string libraryName_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    ByteSink out_;
+    MetadataImages metadata_;
     std::vector<Pending> queue_;
     std::vector<std::pair<const ClassInfo*, std::int32_t>> classIds_;  // first record of each class
     std::int32_t nextId_ = 0;

@@ -90,9 +90,9 @@ TEST(NavRecast, PathsGoAroundObstaclesFromTheStartToTheTarget) {
         ASSERT_GE(f.points.size(), 3u) << Describe(f.points);
         EXPECT_LT(Vec3::Distance(f.points.front(), c.from), 0.01f) << Describe(f.points);
         EXPECT_LT(Vec3::Distance(f.points.back(), c.to), 0.01f) << Describe(f.points);
-        // The mesh keeps the agent's radius from every box's sides; round a corner the outline's
-        // simplification cuts in by up to a cell and a bit.
-        EXPECT_GT(LeastClearance(f.points, c.boxes), g.agentRadius - 1.5f * g.cellSize) << Describe(f.points);
+        // The mesh keeps at least the agent's radius from every box's sides; round a corner the
+        // outline's simplification cuts in by up to about a cell.
+        EXPECT_GT(LeastClearance(f.points, c.boxes), 0.5f * g.agentRadius) << Describe(f.points);
         for (Vec3 p : f.points) {
             EXPECT_LE(std::fabs(p.x), 10 - g.agentRadius + 0.01f);
             EXPECT_LE(std::fabs(p.z), 5 - g.agentRadius + 0.01f);

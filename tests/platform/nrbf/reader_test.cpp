@@ -86,6 +86,28 @@ TEST(NrbfReader, TakesReferencesBackwardAndMetadataOfAnyEarlierRecord) {
     EXPECT_EQ(r.value->children, std::vector<std::optional<Tree>>{});
 }
 
+// A library of another id than the reference's 2, for every class of the stream.
+TEST(NrbfReader, TakesClassesOfAnyLibraryId) {
+    std::vector<MemberDecl> tree = Stream::TreeMembers();
+    for (std::string_view name : {"Leaf", "Color[]", "Leaf[]", "Tree[]"}) {
+        std::find_if(tree.begin(), tree.end(), [&](const MemberDecl& m) {
+            return m.extra == Stream::ClassName(name);
+        })->extra = Stream::ClassName(name, 7);
+    }
+    std::vector<MemberDecl> leaf = Stream::LeafMembers();
+    leaf[2].extra = Stream::ClassName("Color", 7);
+    Stream s;
+    s.Header().Library(7, "Elsewhere");
+    s.Class(1, "Tree", tree, 7).Ref(3).Null().Null().Ref(5).Null();
+    s.Class(3, "Leaf", leaf, 7).I32(4).U8(0);
+    s.Class(-4, "Color", {{kEnumValueMember, BinaryType::Primitive, Stream::Primitive(8)}}, 7).I32(1);
+    s.ObjectArray(5, "Leaf", 1, 7).Ref(6).ClassWithId(6, 3).I32(5).U8(1).ClassWithId(-8, -4).I32(0).End();
+    ReadResult<Tree> r = Read(s);
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(r.value->leaf, (Leaf{4, false, Color::Green}));
+    EXPECT_EQ(r.value->leaves, (std::vector<std::optional<Leaf>>{Leaf{5, true, Color::Red}}));
+}
+
 TEST(NrbfReader, RefusesWhatTheReferenceCannotHaveWritten) {
     struct Case {
         const char* what;

@@ -1,0 +1,384 @@
+#include "bot/bot.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "cash/cash_collect.hpp"
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "dining/chair.hpp"
+#include "dining/customer.hpp"
+#include "dining/dining_manager.hpp"
+#include "dining/table.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/item_source.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "kitchen/order.hpp"
+#include "platform/joystick.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+namespace orc {
+namespace {
+
+constexpr float kArriveRadius = 0.45f;    // metres from a zone's centre that count as standing in it
+constexpr float kWaypointRadius = 0.35f;
+constexpr double kStuckSeconds = 2.0;     // no progress for this long: ask for a new path
+constexpr double kErrandTimeout = 25.0;   // an errand that takes longer than this is given up
+
+// The first object at or below `root` (inactive ones included) that carries `tag`.
+GameObject* FindTagged(GameObject* root, std::string_view tag) {
+    if (!root) return nullptr;
+    if (root->tag == tag) return root;
+    for (GameObject* c : root->Children()) {
+        if (GameObject* f = FindTagged(c, tag)) return f;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* FindComponentInWorld(World& w) {
+    for (GameObject* r : w.Roots()) {
+        if (T* t = r->GetComponentInChildren<T>(true)) return t;
+    }
+    return nullptr;
+}
+
+PlayerController* Player() { return PlayerController::inst; }
+
+int Wallet() { return UIManager::inst ? UIManager::inst->Currency1() : 0; }
+
+float Distance2D(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool ZoneOpen(const GameObject* zone) { return zone && zone->ActiveInHierarchy(); }
+
+}  // namespace
+
+std::string_view Bot::ErrandName(Errand e) {
+    switch (e) {
+        case Errand::None: return "none";
+        case Errand::TouchScreen: return "touch";
+        case Errand::CollectStartCash: return "collect start cash";
+        case Errand::CollectTableCash: return "collect table cash";
+        case Errand::Unlock: return "unlock";
+        case Errand::PickAtSource: return "pick at source";
+        case Errand::DropAtMaker: return "drop at maker";
+        case Errand::PickAtMaker: return "pick at maker";
+        case Errand::Serve: return "serve";
+        case Errand::Bin: return "bin";
+        case Errand::Wander: return "wander";
+    }
+    return "?";
+}
+
+Bot::Bot(World& world) : world_(world) {}
+
+Bot::~Bot() {
+    if (request_.Valid() && world_.GetPathFinder()) world_.GetPathFinder()->Cancel(request_);
+}
+
+int Bot::CarriedOf(ItemName kind) const {
+    int n = 0;
+    if (PlayerController* p = Player()) {
+        for (const Item* i : p->PickedItems) n += i && i->itemName == kind ? 1 : 0;
+    }
+    return n;
+}
+
+int Bot::WantedOf(ItemName kind) const {
+    KitchenManager* km = GameManager::KitchenManager();
+    if (!km) return 0;
+    int n = 0;
+    for (const OrderPtr& o : km->AllOrders) {
+        if (o && o->OrderName == kind) n += o->OutstandingQty();
+    }
+    return n - CarriedOf(kind);
+}
+
+bool Bot::MakerTakesAnyCarried() const {
+    KitchenManager* km = GameManager::KitchenManager();
+    PlayerController* p = Player();
+    if (!km || !p) return false;
+    for (ItemMaker* m : km->itemMakers) {
+        if (m && m->CanReceive() && m->CanReceive(p->PickedItems)) return true;
+    }
+    return false;
+}
+
+Bot::Choice Bot::FindCashErrand() const {
+    if (pile_ && pile_->CashAmount > 0) {
+        if (GameObject* z = FindTagged(pile_->gameObject, "CashHolder"); ZoneOpen(z))
+            return {Errand::CollectStartCash, z, pile_};
+    }
+    DiningManager* dm = GameManager::DiningManager();
+    if (!dm) return {};
+    for (Table* t : dm->diningTables) {
+        if (!t || !t->HaveCash()) continue;
+        if (GameObject* z = FindTagged(t->gameObject, "TableCash"); ZoneOpen(z)) return {Errand::CollectTableCash, z, t};
+    }
+    return {};
+}
+
+Bot::Choice Bot::FindServeErrand() const {
+    KitchenManager* km = GameManager::KitchenManager();
+    PlayerController* p = Player();
+    if (!km || !p || p->StockCount == 0) return {};
+    for (const OrderPtr& o : km->AllOrders) {
+        if (!o || !o->Outstanding() || CarriedOf(o->OrderName) == 0 || !o->MyCustomer) continue;
+        Chair* chair = o->MyCustomer->MyChair;
+        Table* table = chair ? chair->myTable : nullptr;
+        if (!table || !table->CanReceive(chair)) continue;
+        if (GameObject* z = FindTagged(table->gameObject, "TableDrop"); ZoneOpen(z)) return {Errand::Serve, z, table};
+    }
+    return {};
+}
+
+Bot::Choice Bot::FindUnlockErrand(bool partial) const {
+    int wallet = Wallet();
+    if (wallet <= 0) return {};
+    // The cheapest open zone the wallet can pay in full; a zone that shows is what the game offers.
+    // With nothing else to do, a person pays part of the cheapest one.
+    Choice best;
+    int bestPrice = std::numeric_limits<int>::max();
+    auto consider = [&](UnlockableStation* s) {
+        if (!s || s->Unlocked || s->IsPaid() || !ZoneOpen(s->unlockTrig)) return;
+        int price = s->CashToUnlock();
+        if ((price <= wallet || partial) && price < bestPrice) {
+            bestPrice = price;
+            best = {Errand::Unlock, s->unlockTrig, s};
+        }
+    };
+    if (DiningManager* dm = GameManager::DiningManager()) {
+        for (Table* t : dm->diningTables) consider(t);
+    }
+    if (KitchenManager* km = GameManager::KitchenManager()) {
+        for (ItemMaker* m : km->itemMakers) consider(m);
+    }
+    if (FarmManager* fm = GameManager::FarmManager()) {
+        for (ItemSource* s : fm->itemSources) consider(s);
+    }
+    return best;
+}
+
+Bot::Choice Bot::FindMakerErrand() const {
+    KitchenManager* km = GameManager::KitchenManager();
+    PlayerController* p = Player();
+    if (!km || !p) return {};
+    if (p->StockCount > 0) {
+        for (ItemMaker* m : km->itemMakers) {
+            if (m && m->CanReceive() && m->CanReceive(p->PickedItems)) {
+                if (GameObject* z = FindTagged(m->gameObject, "MakerDrop"); ZoneOpen(z)) return {Errand::DropAtMaker, z, m};
+            }
+        }
+    }
+    if (p->StockCount < p->pickCapacity) {
+        for (ItemMaker* m : km->itemMakers) {
+            if (!m || !m->Unlocked || m->BakedStock <= 0 || WantedOf(m->itemName()) <= 0) continue;
+            if (GameObject* z = FindTagged(m->gameObject, "MakerPick"); ZoneOpen(z)) return {Errand::PickAtMaker, z, m};
+        }
+    }
+    return {};
+}
+
+Bot::Choice Bot::FindSourceErrand() const {
+    FarmManager* fm = GameManager::FarmManager();
+    KitchenManager* km = GameManager::KitchenManager();
+    PlayerController* p = Player();
+    if (!fm || !km || !p || p->StockCount >= p->pickCapacity) return {};
+    for (ItemMaker* m : km->itemMakers) {
+        if (!m || !m->CanReceive()) continue;
+        for (ItemName need : m->CanReceiveItems()) {
+            if (CarriedOf(need) > 0) continue;
+            for (ItemSource* s : fm->itemSources) {
+                if (!s || !s->Unlocked || s->itemName() != need || s->StockCount <= 0) continue;
+                if (GameObject* z = FindTagged(s->gameObject, "ItemSource"); ZoneOpen(z)) return {Errand::PickAtSource, z, s};
+            }
+        }
+    }
+    return {};
+}
+
+Bot::Choice Bot::FindBinErrand() const {
+    PlayerController* p = Player();
+    if (!p || !bin_ || p->StockCount < p->pickCapacity || MakerTakesAnyCarried()) return {};
+    for (const Item* i : p->PickedItems) {
+        if (i && WantedOf(i->itemName) + CarriedOf(i->itemName) > 0) return {};  // an order still needs it
+    }
+    return {Errand::Bin, bin_, bin_};
+}
+
+Bot::Choice Bot::Decide() {
+    if (TutorialManager::inst && TutorialManager::inst->TutorialIndex <= 2) return {Errand::TouchScreen, nullptr, nullptr};
+    for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindMakerErrand,
+                      &Bot::FindSourceErrand, &Bot::FindBinErrand, &Bot::FindPartialUnlockErrand}) {
+        Choice c = (this->*find)();
+        if (c.errand != Errand::None) return c;
+    }
+    return {};
+}
+
+bool Bot::ErrandDone() {
+    PlayerController* p = Player();
+    if (!p) return true;
+    if (world_.time.time - errandStart_ > kErrandTimeout) return true;
+    if (errand_ != Errand::TouchScreen && !ZoneOpen(zone_)) return true;
+    // The checks below apply once the player stands in the zone; they give the zone a moment to act.
+    bool standing = arrivedAt_ >= 0;
+    double stood = standing ? world_.time.time - arrivedAt_ : 0;
+    switch (errand_) {
+        case Errand::None: return true;
+        case Errand::TouchScreen: return !TutorialManager::inst || TutorialManager::inst->TutorialIndex > 2;
+        case Errand::CollectStartCash: return static_cast<const CashCollect*>(station_)->CashAmount <= 0 && stood > 0.2;
+        case Errand::CollectTableCash: return !static_cast<const Table*>(station_)->HaveCash();
+        case Errand::Unlock: {
+            auto* s = static_cast<const UnlockableStation*>(station_);
+            return s->IsPaid() || (standing && Wallet() <= 0 && stood > 1.5) || stood > 12;
+        }
+        case Errand::PickAtSource: {
+            auto* s = static_cast<const ItemSource*>(station_);
+            return p->StockCount >= p->pickCapacity || (standing && s->StockCount <= 0) || stood > 4;
+        }
+        case Errand::DropAtMaker: {
+            auto* m = static_cast<const ItemMaker*>(station_);
+            return p->StockCount == 0 || !m->CanReceive() || !m->CanReceive(p->PickedItems) || stood > 4;
+        }
+        case Errand::PickAtMaker: {
+            auto* m = static_cast<const ItemMaker*>(station_);
+            return p->StockCount >= p->pickCapacity || WantedOf(m->itemName()) <= 0 || (standing && m->BakedStock <= 0) ||
+                   stood > 6;
+        }
+        case Errand::Serve: {
+            auto* t = static_cast<const Table*>(station_);
+            return p->StockCount == 0 || !t->CanReceive() || stood > 3;
+        }
+        case Errand::Bin: return p->StockCount == 0 || stood > 3;
+        case Errand::Wander: return stood > 1.0;
+    }
+    return true;
+}
+
+void Bot::Begin(const Choice& c) {
+    errand_ = c.errand;
+    zone_ = c.zone;
+    station_ = c.station;
+    errandStart_ = world_.time.time;
+    arrivedAt_ = -1;
+    path_.clear();
+    pathIndex_ = 0;
+    if (errand_ != Errand::None) {
+        ++stats_.errands;
+        Log("bot: {} at {}", ErrandName(errand_), zone_ ? zone_->name : std::string("the screen"));
+    }
+    if (zone_) RequestPath();
+}
+
+void Bot::RequestPath() {
+    PathFinder* finder = world_.GetPathFinder();
+    PlayerController* p = Player();
+    if (!p || !zone_) return;
+    lastProgressTime_ = world_.time.time;
+    lastProgressPos_ = p->gameObject->Position();
+    if (!finder) {  // no navigation mesh: walk straight
+        path_.assign({zone_->Position()});
+        pathIndex_ = 0;
+        return;
+    }
+    if (request_.Valid()) finder->Cancel(request_);
+    request_ = finder->RequestPath(p->gameObject->Position(), zone_->Position(), [this](const PathResult& r) {
+        request_ = {};
+        if (r.Error()) {
+            ++stats_.pathFailures;
+            path_.assign({zone_ ? zone_->Position() : Vec3{}});  // try the straight way
+        } else {
+            path_.assign(r.waypoints.begin(), r.waypoints.end());
+            if (zone_) path_.push_back(zone_->Position());  // a Partial answer stops short
+        }
+        pathIndex_ = 0;
+    });
+}
+
+void Bot::SetStick(Vec3 dir) {
+    PlayerController* p = Player();
+    // The stick's angle plus the player's rotOffset is the heading: invert that.
+    float heading = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
+    float stick = (heading - (p ? p->rotOffset : -45.0f)) * Mathf::Deg2Rad;
+    joystick_->SetAxes(std::sin(stick), std::cos(stick));
+    world_.pointer.held = true;
+}
+
+void Bot::ReleaseStick() {
+    if (joystick_) joystick_->SetAxes(0, 0);
+    world_.pointer.held = false;
+}
+
+void Bot::Steer() {
+    PlayerController* p = Player();
+    if (!p || !zone_) {
+        ReleaseStick();
+        return;
+    }
+    Vec3 pos = p->gameObject->Position();
+    if (Distance2D(pos, zone_->Position()) <= kArriveRadius) {
+        if (arrivedAt_ < 0) arrivedAt_ = world_.time.time;
+        ReleaseStick();
+        return;
+    }
+    if (arrivedAt_ >= 0 && Distance2D(pos, zone_->Position()) <= kArriveRadius * 3) {
+        ReleaseStick();  // pushed a little by the game (a finished purchase): stay
+        return;
+    }
+    arrivedAt_ = -1;
+    if (Distance2D(pos, lastProgressPos_) > 0.3f) {
+        lastProgressPos_ = pos;
+        lastProgressTime_ = world_.time.time;
+    } else if (world_.time.time - lastProgressTime_ > kStuckSeconds) {
+        RequestPath();
+    }
+    while (pathIndex_ < path_.size() && Distance2D(pos, path_[pathIndex_]) <= kWaypointRadius) ++pathIndex_;
+    if (pathIndex_ >= path_.size()) {
+        if (request_.Valid()) {
+            ReleaseStick();  // waiting for the answer
+            return;
+        }
+        path_.assign({zone_->Position()});
+        pathIndex_ = 0;
+    }
+    Vec3 d = path_[pathIndex_] - pos;
+    d.y = 0;
+    if (d.SqrMagnitude() < 1e-6f) {
+        ReleaseStick();
+        return;
+    }
+    SetStick(d);
+}
+
+void Bot::Tick() {
+    if (!joystick_) {
+        joystick_ = Joystick::Find(world_);
+        pile_ = FindComponentInWorld<CashCollect>(world_);
+        bin_ = world_.FindWithTag("Bin");
+    }
+    PlayerController* p = Player();
+    if (!joystick_ || !p) return;
+    Vec3 pos = p->gameObject->Position();
+    if (havePos_) stats_.metresWalked += Distance2D(pos, lastPos_);
+    lastPos_ = pos;
+    havePos_ = true;
+
+    if (errand_ == Errand::None || ErrandDone()) Begin(Decide());
+    if (errand_ == Errand::TouchScreen) {
+        joystick_->SetAxes(0, 0);
+        world_.pointer.held = true;
+        return;
+    }
+    Steer();
+}
+
+}  // namespace orc

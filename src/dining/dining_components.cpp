@@ -1,0 +1,103 @@
+// Content names of the customers and the dining manager.
+//
+//   {"type": "DiningManager", "diningSo": "dining_data", "diningTables": ["DiningTables/Table1"],
+//    "eatingController": "Customer", "eatingClips": ["EatGlass", "EatFruit", "EatBowl"],
+//    "customerTemplates": ["Customer1"], "spawnP1": "./SpawnP1", "queuePoint": "./QueuePoint",
+//    "firstCustSpawnPoint": "./FirstCustomer", "spawnP2": "./SpawnP2"}
+#include <cmath>
+#include <string>
+
+#include "dining/customer.hpp"
+#include "dining/customer_anim.hpp"
+#include "dining/dining_manager.hpp"
+#include "dining/table.hpp"
+#include "platform/character_controller.hpp"
+#include "platform/engine.hpp"
+#include "platform/seeker.hpp"
+#include "scene/component_registry.hpp"
+#include "scene/content.hpp"
+
+namespace orc {
+namespace {
+
+float NonNegative(const Fields& f, std::string_view key, float def, const char* expected) {
+    float v = f.Float(key, def);
+    if (!(v >= 0) || !std::isfinite(v)) f.Fail(key, expected);
+    return v;
+}
+
+void ReadCustomer(Customer& c, const Fields& f) {
+    c.controller = f.Has("controller") ? f.Component<CharacterController>("controller") : c.GetComponent<CharacterController>();
+    c.seeker = f.Has("seeker") ? f.Component<Seeker>("seeker") : c.GetComponent<Seeker>();
+    if (!c.seeker) f.Fail("seeker", "a Seeker on the customer (or the object named here) to find its paths");
+    c.animator = f.Component<Animator>("animator");
+    c.orderCanvas = f.Object("orderCanvas");
+    c.dialogueIcon = f.Component<Image>("dialogueIcon");
+    c.emojisIcon = f.OptionalComponent<Animator>("emojisIcon");
+    c.qtyCircle = f.OptionalObject("qtyCircle");
+    c.qtyTxt = f.OptionalComponent<Text>("qtyTxt");
+    c.glassPoint = f.Object("glassPoint");
+    c.bowlPoint = f.Object("bowlPoint");
+    c.groundSpeed = NonNegative(f, "groundSpeed", c.groundSpeed, "a walking speed in metres per second, 0 or more");
+    c.maxOrderVal = f.Int("maxOrderVal", c.maxOrderVal);
+    if (c.maxOrderVal < 2) f.Fail("maxOrderVal", "a whole number of at least 2 (quantities run from 1 to below it)");
+}
+
+void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
+    a.anim = f.OptionalComponent<Animator>("anim");
+    a.customer = f.OptionalComponent<Customer>("customer");
+    if (!a.customer && !a.gameObject->GetComponentInParent<Customer>())
+        f.Fail("customer", "a customer, or a model placed inside its customer");
+}
+
+void ReadDiningManager(DiningManager& m, const Fields& f) {
+    Content* content = f.Scope().content;
+    if (!content) f.Fail("diningSo", "a dining area built from a content folder");
+    m.diningSo = content->Asset<DiningSo>(f.String("diningSo"), f);
+    m.diningTables = f.Components<Table>("diningTables");
+    m.diningBar = f.OptionalComponent<Table>("diningBar");
+    m.minSpawnTime = NonNegative(f, "minSpawnTime", m.minSpawnTime, "seconds, 0 or more");
+    m.maxSpawnTime = NonNegative(f, "maxSpawnTime", m.maxSpawnTime, "seconds, 0 or more");
+    if (m.maxSpawnTime < m.minSpawnTime) f.Fail("maxSpawnTime", "seconds, at least minSpawnTime");
+    // A cycle that reschedules itself at once would never let a frame end.
+    if (!(m.maxSpawnTime > 0)) f.Fail("maxSpawnTime", "seconds, above 0");
+
+    const AnimController* ctrl = f.Controller("eatingController");
+    m.eatingClips.clear();
+    for (const std::string& name : f.Strings("eatingClips")) {
+        const AnimClip* clip = ctrl->Find(name);
+        if (!clip) f.Fail("eatingClips", "clips of the controller '" + ctrl->name + "', found '" + name + "'");
+        m.eatingClips.push_back(clip);
+    }
+    if (m.eatingClips.empty()) f.Fail("eatingClips", "at least one eating clip, by an item's eatClipVal");
+    m.eatingDuration = f.Float("eatingDuration", m.eatingDuration);
+    if (!(m.eatingDuration > 0) || !std::isfinite(m.eatingDuration)) f.Fail("eatingDuration", "seconds per item, above 0");
+
+    m.customerTemplates = f.Strings("customerTemplates");
+    if (m.customerTemplates.empty()) f.Fail("customerTemplates", "at least one customer template");
+    if (World* w = f.Scope().world) {
+        for (const std::string& t : m.customerTemplates) {
+            if (!w->HasTemplate(t))
+                f.Fail("customerTemplates", "names of templates (a scene file's \"templates\"), found '" + t + "'");
+        }
+    }
+    m.spawnP1 = f.Object("spawnP1");
+    m.queuePoint = f.Object("queuePoint");
+    m.customerOffset = f.Vector("customerOffset", m.customerOffset);
+    m.maxInQueue = f.Int("maxInQueue", m.maxInQueue);
+    if (m.maxInQueue < 0) f.Fail("maxInQueue", "a whole number, 0 or more");
+    m.firstCustSpawnPoint = f.Object("firstCustSpawnPoint");
+    m.spawnP2 = f.Object("spawnP2");
+    m.customersToSpawn = f.Int("customersToSpawn", m.customersToSpawn);
+    if (m.customersToSpawn < 0) f.Fail("customersToSpawn", "a whole number, 0 or more");
+}
+
+}  // namespace
+
+void RegisterDiningComponents(ComponentRegistry& r) {
+    r.Add<Customer>("Customer", CreationRank::Default, ReadCustomer);
+    r.Add<CustomerAnim>("CustomerAnim", CreationRank::Default, ReadCustomerAnim);
+    r.Add<DiningManager>("DiningManager", CreationRank::DiningManager, ReadDiningManager);
+}
+
+}  // namespace orc

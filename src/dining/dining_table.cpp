@@ -1,0 +1,103 @@
+#include "dining/dining_table.hpp"
+
+#include "core/game_manager.hpp"
+#include "dining/chair.hpp"
+#include "dining/dining_manager.hpp"
+#include "farm/design_event.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+namespace {
+// The first table's customer comes from the tutorial, not from the spawn cycle.
+constexpr int kTutorialTableId = 1;
+}  // namespace
+
+bool DiningTable::AvailTable() const {
+    if (AvailChairsCount() != static_cast<int>(chairs.size())) return false;
+    if (!seperateForEachChair) return CashAmount <= 0;
+    for (const Chair* c : chairs) {
+        if (c && (c->IsUsing || c->CashAmount > 0)) return false;
+    }
+    return true;
+}
+
+void DiningTable::SetModelShown(bool shown) {
+    if (!itemToAnim) return;
+    itemToAnim->SetLocalScale(shown ? Vec3::One() : Vec3::Zero());
+    itemToAnim->SetActive(shown);
+}
+
+void DiningTable::LoadStart(UnlockPriceData& unlockData) {
+    SetUnlockData(&unlockData);
+    if (!IsPaid()) {
+        ShowPriceAndFill();
+        SetModelShown(false);
+        ShowZoneAtLoad();
+        return;
+    }
+    MarkUnlockStarted();
+    SetZoneActive(false);
+    SetModelShown(true);
+    Unlocked = true;
+    DiningManager::TablesUnlocked += 1;
+    OnUnlcok();
+}
+
+void DiningTable::LoadStart() {
+    // A table no record entry names cannot keep a payment; it stays as the scene placed it.
+    if (!UnlockData()) return;
+    if (!IsPaid()) {
+        ShowPriceAndFill();
+        RecheckUnlockDependency();
+        return;
+    }
+    SetZoneActive(false);
+    SetModelShown(true);
+    Unlocked = true;
+    OnUnlcok();
+}
+
+Vec3 DiningTable::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
+
+void DiningTable::PayCash(int amount) {
+    const UnlockPriceData* data = UnlockData();
+    if (!data) {
+        LogWarning("Dining table has no unlock record=> {}", gameObject->name);
+        return;
+    }
+    if (!PayTowardUnlock(amount)) return;
+    // The tutorial hears of the purchase before the bar starts filling.
+    if (TutorialManager* tut = TutorialManager::inst) {
+        if (data->id == 2) tut->TutCompleteIndex(14);
+        else if (data->id == kTutorialTableId) tut->TutCompleteIndex(4);
+    }
+    TweenFill([this] { UnlockSequence(); });
+}
+
+void DiningTable::UnlockSequence() {
+    if (PlayerController* player = PlayerController::inst)
+        player->MoveOnPos(NearestPosToPlayer(player->gameObject->Position()));
+    if (itemToAnim) itemToAnim->SetActive(true);
+    TweenUnlockGrowth(itemToAnim, [this] { UnlockDone(); });
+    ReportDesignEvent(UnlockEventName());
+}
+
+void DiningTable::UnlockDone() {
+    ChairsUsed = 0;
+    Unlocked = true;
+    OnUnlcok();
+    DiningManager::TablesUnlocked += 1;
+    const UnlockPriceData* data = UnlockData();
+    if (data && data->id != kTutorialTableId) {
+        if (DiningManager* dining = GameManager::DiningManager()) dining->StartCustomersInUnlock();
+    }
+}
+
+std::string DiningTable::UnlockEventName() const {
+    return "Map1:Dining:UnlockTable:" + std::to_string(UnlockData() ? UnlockData()->id : 0);
+}
+
+}  // namespace orc

@@ -1,0 +1,129 @@
+#include "dining/table.hpp"
+
+#include <algorithm>
+
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "dining/chair.hpp"
+#include "dining/customer.hpp"
+#include "dining/dining_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+
+void Table::Awake() {
+    CashIndex = 0;
+    HideAllBundles();
+}
+
+int Table::AvailChairsCount() const { return Unlocked ? static_cast<int>(chairs.size()) - ChairsUsed : 0; }
+
+void Table::LoadStart() { LogError("Not implemented exception=>"); }
+void Table::LoadStart(UnlockPriceData& /*unlockData*/) { LogError("Not implemented exception=>"); }
+void Table::LoadStart(ObjectArray<UnlockPriceData>& /*unlockData*/, bool /*unlockOnce*/) { LogError("Not implemented exception=>"); }
+
+bool Table::HasSeat(const Chair* chair) const {
+    return chair && std::find(chairs.begin(), chairs.end(), chair) != chairs.end();
+}
+
+bool Table::CanReceive() const {
+    if (ChairsUsed <= 0) return false;
+    for (const Chair* c : chairs) {
+        if (c && c->MyCustomer && c->MyCustomer->NeedFoodItemCount() > 0) return true;
+    }
+    return false;
+}
+
+bool Table::CanReceive(const Chair* chair) const {
+    return ChairsUsed > 0 && chair && chair->MyCustomer && chair->MyCustomer->NeedFoodItemCount() > 0;
+}
+
+bool Table::Carries(const std::vector<Item*>& pickedItems, ItemName kind) {
+    return std::any_of(pickedItems.begin(), pickedItems.end(), [kind](const Item* i) { return i && i->itemName == kind; });
+}
+
+void Table::ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act) {
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    ordersOfTable.clear();
+    if (kitchen) {
+        for (const OrderPtr& o : kitchen->AllOrders) {
+            if (o && o->MyCustomer && HasSeat(o->MyCustomer->MyChair) && Carries(pickedItems, o->OrderName))
+                ordersOfTable.push_back(o);
+        }
+    }
+    if (ordersOfTable.empty()) {
+        act(false, ItemName::None);
+        return;
+    }
+    // The oldest open order of the table that the carried items can satisfy.
+    currOrder = ordersOfTable.front();
+    currOrderCust = currOrder->MyCustomer;
+    currOrder->ServedQty += 1;
+    if (currOrderCust->NeedFoodItemCount() <= 0) kitchen->RemoveServedOrder(currOrder);
+    const ItemName kind = currOrder->OrderName;
+    UpdateOrderBoard(kind, -1);
+    const int eat = currOrderCust->MyChair->SpawnNewItem(kind);
+    act(true, kind);
+    currOrderCust->ServedCustomer(eat);
+    ordersOfTable.clear();
+    currOrder.reset();
+    currOrderCust = nullptr;
+}
+
+void Table::UpdateOrderBoard(ItemName /*kind*/, int /*delta*/) {
+    // The order board (its per-kind counts on the HUD) is built with the interface panels; until
+    // then a served item has no count to lower.
+}
+
+bool Table::OnScreen() const { return rndChecker && rndChecker->IsVisible(); }
+
+bool Table::HaveCash() const {
+    if (!seperateForEachChair) return CashAmount > 0;
+    return std::any_of(chairs.begin(), chairs.end(), [](const Chair* c) { return c && c->CashAmount > 0; });
+}
+
+void Table::AddCash(Chair* seat, int amount) {
+    if (amount < 0) {
+        LogWarning("Refused a negative payment=> {} {}", gameObject->name, amount);
+        return;
+    }
+    if (seperateForEachChair) {
+        if (seat) seat->AddCash(amount);
+        return;
+    }
+    Vec3 payer = gameObject->Position();
+    if (seat && seat->MyCustomer) payer = seat->MyCustomer->gameObject->Position();
+    else if (seat) payer = seat->gameObject->Position();
+    PayIn(*this, OnScreen(), amount, payer, gameObject->Position());
+}
+
+void Table::SendCash(CashAction action) {
+    if (seperateForEachChair) {
+        for (Chair* c : chairs) {
+            if (c && c->CashAmount > 0) {
+                c->SendCash(std::move(action));
+                return;
+            }
+        }
+        return;
+    }
+    if (CashAmount <= 0) return;
+    TakeTopBundle(action, gameObject->Position());
+    if (CashAmount > 0) return;
+    if (TutorialManager* tut = TutorialManager::inst) {
+        tut->TutCompleteIndex(13);
+        tut->EnoughAmountCheck();
+    }
+    ClearBundlesIfEmpty();
+    if (DiningManager* dining = GameManager::DiningManager()) {
+        // Customers still getting up: give them time to leave before the table is offered again.
+        if (AvailChairsCount() < static_cast<int>(chairs.size())) dining->SeekForSeatWithDelay();
+        else dining->SeekForSeat();
+    }
+}
+
+}  // namespace orc

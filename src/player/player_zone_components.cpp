@@ -1,0 +1,18 @@
+// Content name of the player's zone handling.
+#include "platform/widgets.hpp"
+#include "player/player_zones.hpp"
+#include "scene/component_registry.hpp"
+
+namespace orc {
+
+void RegisterPlayerZoneComponents(ComponentRegistry& r) {
+    r.Add<PlayerZones>("PlayerZones", CreationRank::Default, [](PlayerZones& z, const Fields& f) {
+        z.playerCanvas = f.OptionalObject("playerCanvas");
+        z.fillBar = f.OptionalComponent<Image>("fillBar");
+        z.pickGap = f.Float("pickGap", z.pickGap);
+        z.cashGap = f.Float("cashGap", z.cashGap);
+        z.unlockTime = f.Float("unlockTime", z.unlockTime);
+    });
+}
+
+}  // namespace orc

@@ -1,0 +1,306 @@
+#include "player/player_zones.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cash/cash_collect.hpp"
+#include "cash/cash_manager.hpp"
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "core/settings_keys.hpp"
+#include "dining/chair.hpp"
+#include "dining/dining_table.hpp"
+#include "dining/table.hpp"
+#include "farm/item_source.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/physics_collider.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+namespace orc {
+namespace {
+constexpr Vec3 kAbovePlayer{0, 0.75f, 0};
+
+void CompleteTutorialStep(int step) {
+    if (TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(step);
+}
+int TutorialStep() { return UnlockableStation::TutorialIndex(); }
+void ResetInactivity() { UIManager::noActivityTimer = 0.0f; }
+int Wallet() { return UIManager::inst ? UIManager::inst->Currency1() : 0; }
+void Spend(int amount) {
+    if (UIManager::inst) UIManager::inst->AddCurrency(static_cast<float>(-amount), Keys::Currency_1.name);
+}
+}  // namespace
+
+void PlayerZones::Awake() { player_ = gameObject->GetComponent<PlayerController>(); }
+
+float PlayerZones::Now() const { return static_cast<float>(world->time.time); }
+bool PlayerZones::ItemClockAllows() const { return Now() > lastPickTime + pickGap; }
+bool PlayerZones::CashClockAllows() const { return Now() > lastCashTime + cashGap; }
+
+bool PlayerZones::IsUnlockTag(std::string_view tag) {
+    return tag == "UnlockItemSource" || tag == "UnlockItemMaker" || tag == "UnlockDiningTab" || tag == "UnlockDiningBar" ||
+           tag == "UnlockNPC";
+}
+
+bool PlayerZones::IsStoolCashTag(std::string_view tag) {
+    return tag == "StoolCash" || tag == "StoolCash1" || tag == "StoolCash2" || tag == "StoolCash3" || tag == "StoolCash4" ||
+           tag == "StoolCash5";
+}
+
+void PlayerZones::FaceCamera() {
+    if (playerCanvas && GameManager::camTrans) playerCanvas->SetForward(GameManager::camTrans->Forward());
+}
+
+void PlayerZones::ShowPanel(bool on) {
+    if (playerCanvas) playerCanvas->SetActive(on);
+}
+
+void PlayerZones::PickCash(float amount, Vec3 startPos) {
+    if (UIManager::inst) UIManager::inst->AddCurrency(amount, Keys::Currency_1.name);
+    if (CashManager::inst) CashManager::inst->SendCash(startPos, kAbovePlayer, true);
+}
+
+void PlayerZones::OnTriggerEnter(Collider& other) {
+    if (other.CompareTag("Bin") && player_ && player_->StockCount > 0) {
+        FaceCamera();
+        if (fillBar) {
+            fillBar->fillAmount = 0;
+            fillBar->color = Color::Red();
+        }
+        ShowPanel(true);
+    }
+}
+
+void PlayerZones::OnTriggerStay(Collider& other) {
+    if (!player_) return;
+    GameObject& zone = *other.gameObject;
+    const std::string& tag = other.Tag();
+    // Every test is independent, in this fixed order; a zone has one tag, so one branch acts,
+    // except the payment block's first steps, which run for every zone while the bar is full.
+    if (tag == "ItemSource") AtItemSource(zone);
+    if (tag == "MakerPick") AtMakerPick(zone);
+    if (tag == "MakerDrop") AtMakerDrop(zone);
+    if (tag == "TableCash") AtTableCash(zone);
+    if (IsStoolCashTag(tag)) AtStoolCash(zone);
+    if (tag == "CashHolder") AtCashHolder(zone);
+    if (tag == "TableDrop") AtTableDrop(zone);
+    if (tag == "StoolDrop") AtStoolDrop(zone);
+    if (tag == "Bin") AtBin();
+    if (IsUnlockTag(tag) && unlockTimer < unlockTime && Wallet() > 0) FillUnlockBar();
+    if (unlockTimer >= unlockTime) PayIntoUnlock(zone);
+    if (tag == "MakerLvlup") AtMakerLvlup(zone);
+}
+
+void PlayerZones::OnTriggerExit(Collider& other) {
+    const std::string& tag = other.Tag();
+    if (IsUnlockTag(tag)) {
+        unlockTimer = 0;
+        ShowPanel(false);
+    }
+    if (tag == "UnlockItemSource") unlockItemSource = nullptr;
+    if (tag == "ItemSource") itemSourceTrig = nullptr;
+    if (tag == "UnlockItemMaker") unlockItemMaker = nullptr;
+    if (tag == "MakerPick" || tag == "MakerDrop") itemMakerTrig = nullptr;
+    if (tag == "UnlockDiningTab") unlockDiningTab = nullptr;
+    if (tag == "TableCash" || tag == "TableDrop" || tag == "StoolDrop") {
+        diningTableTrig = nullptr;
+        diningChair = nullptr;
+    }
+    if (tag == "MakerLvlup") {
+        if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = nullptr;
+        if (UIManager::inst) UIManager::inst->UI_Maker_LvlupExit();
+        lvlupItemMaker = nullptr;
+    }
+    if (tag == "Bin") ShowPanel(false);
+}
+
+void PlayerZones::AtItemSource(GameObject& zone) {
+    if (player_->StockCount >= player_->pickCapacity || !ItemClockAllows()) return;
+    if (!itemSourceTrig) itemSourceTrig = zone.GetComponentInParent<ItemSource>();
+    if (!itemSourceTrig) return;
+    if (itemSourceTrig->StockCount > 0 && itemSourceTrig->SendItem()) {
+        player_->PickItem(itemSourceTrig->itemName());
+        lastPickTime = Now();
+    }
+}
+
+void PlayerZones::AtMakerPick(GameObject& zone) {
+    if (player_->StockCount >= player_->pickCapacity || !ItemClockAllows()) return;
+    if (!itemMakerTrig) itemMakerTrig = zone.GetComponentInParent<ItemMaker>();
+    if (!itemMakerTrig) return;
+    if (itemMakerTrig->BakedStock > 0 && itemMakerTrig->SendItem()) {
+        player_->PickItem(itemMakerTrig->itemName());
+        lastPickTime = Now();
+    }
+}
+
+void PlayerZones::AtMakerDrop(GameObject& zone) {
+    if (player_->StockCount < 1 || !ItemClockAllows()) return;
+    if (!itemMakerTrig) itemMakerTrig = zone.GetComponentInParent<ItemMaker>();
+    if (!itemMakerTrig || !itemMakerTrig->CanReceive()) return;
+    std::vector<ItemName> takes = itemMakerTrig->CanReceiveItems();
+    // From the top of the stack down: the first item the maker takes goes, whatever its height.
+    for (auto it = player_->PickedItems.rbegin(); it != player_->PickedItems.rend(); ++it) {
+        Item* item = *it;
+        if (!item || std::find(takes.begin(), takes.end(), item->itemName) == takes.end()) continue;
+        lastPickTime = Now();
+        itemMakerTrig->ReceiveItem(item->itemName);
+        player_->DropItem(item);
+        CompleteTutorialStep(8);
+        return;
+    }
+}
+
+void PlayerZones::AtTableCash(GameObject& zone) {
+    if (!CashClockAllows()) return;
+    if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
+    if (!diningTableTrig || !diningTableTrig->HaveCash()) return;
+    lastCashTime = Now();
+    diningTableTrig->SendCash([this](float amount, Vec3 from) { PickCash(amount, from); });
+}
+
+void PlayerZones::AtStoolCash(GameObject& zone) {
+    if (!CashClockAllows()) return;
+    diningChair = zone.GetComponentInParent<Chair>();  // always anew
+    if (!diningChair || diningChair->CashAmount <= 0) return;
+    lastCashTime = Now();
+    diningChair->SendCash([this](float amount, Vec3 from) { PickCash(amount, from); });
+}
+
+void PlayerZones::AtCashHolder(GameObject& zone) {
+    // One bundle per stay notice: this zone ignores the cash clock.
+    if (!cashHolder) cashHolder = zone.GetComponentInParent<CashCollect>();
+    if (!cashHolder) return;
+    if (cashHolder->CashAmount > 0) {
+        lastCashTime = Now();
+        cashHolder->SendCash([this](float amount, Vec3 from) { PickCash(amount, from); });
+    } else {
+        CompleteTutorialStep(3);
+    }
+}
+
+void PlayerZones::AtTableDrop(GameObject& zone) {
+    if (player_->StockCount < 1 || !ItemClockAllows()) return;
+    if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
+    if (!diningTableTrig || !diningTableTrig->CanReceive()) return;
+    offered_.assign(player_->PickedItems.begin(), player_->PickedItems.end());
+    diningTableTrig->ReceiveItem(offered_, [this](bool received, ItemName kind) {
+        if (!received) return;  // the clock stays: the next notice tries again at once
+        lastPickTime = Now();
+        player_->DropItem(kind);
+        if (kind == ItemName::AppleGlass && TutorialStep() <= 11) CompleteTutorialStep(11);
+    });
+}
+
+void PlayerZones::AtStoolDrop(GameObject& zone) {
+    if (player_->StockCount < 1 || !ItemClockAllows()) return;
+    if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
+    if (!diningChair) diningChair = zone.GetComponentInParent<Chair>();
+    if (!diningTableTrig || !diningChair || !diningTableTrig->CanReceive(diningChair)) return;
+    offered_.assign(player_->PickedItems.begin(), player_->PickedItems.end());
+    diningChair->ReceiveItem(offered_, [this](bool received, ItemName kind) {
+        if (!received) return;
+        lastPickTime = Now();
+        player_->DropItem(kind);
+    });
+}
+
+void PlayerZones::AtBin() {
+    if (player_->StockCount < 1) return;
+    ResetInactivity();
+    FaceCamera();
+    if (!fillBar) {
+        player_->TrashDrop();
+        return;
+    }
+    fillBar->fillAmount += 0.02f;
+    if (fillBar->fillAmount >= 1.0f - 1e-5f) {  // fifty notices of 0.02 reach 1 up to rounding
+        player_->TrashDrop();
+        ShowPanel(false);
+    }
+}
+
+void PlayerZones::FillUnlockBar() {
+    FaceCamera();
+    if (unlockTimer <= 0) {
+        unlockTimer = 0;
+        if (fillBar) {
+            fillBar->fillAmount = 0;
+            fillBar->color = Color::Green();
+        }
+        ShowPanel(true);
+    }
+    unlockTimer += 0.02f;
+    if (fillBar) fillBar->fillAmount = unlockTimer / unlockTime;
+}
+
+bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
+    const std::string& tag = zone.tag;
+    auto find = [&](auto*& cache) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(cache)>>;
+        if (!cache) {
+            cache = zone.GetComponentInParent<T>();
+            cashCutMultiplier = 1;
+            cashSpendAddition = 1;
+        }
+        station = cache;
+        return station != nullptr;
+    };
+    if (tag == "UnlockItemSource") return find(unlockItemSource);
+    if (tag == "UnlockItemMaker") return find(unlockItemMaker);
+    if (tag == "UnlockDiningTab") return find(unlockDiningTab);
+    return false;  // the bar and staff hiring zones come with those stations
+}
+
+void PlayerZones::PayIntoUnlock(GameObject& zone) {
+    ResetInactivity();
+    ShowPanel(false);
+    if (!IsUnlockTag(zone.tag) || !CashClockAllows()) return;
+    UnlockableStation* station = nullptr;
+    if (!UnlockStation(zone, station)) return;
+    PayPortion(*station, zone);
+}
+
+void PlayerZones::PayPortion(UnlockableStation& station, GameObject& zone) {
+    int wallet = Wallet();
+    int remaining = station.CashToUnlock();
+    if (wallet <= 0 || remaining <= 0) return;
+    float r = static_cast<float>(remaining);
+    if (r / cashIncreasePercent < cashCutMultiplier) {
+        cashCutMultiplier += cashDropIncrement;
+    } else {
+        cashSpendAddition += std::ceil(r / cashDiv);
+        cashCutMultiplier += cashSpendAddition;
+    }
+    int portion = cashCutMultiplier <= static_cast<float>(wallet) && cashCutMultiplier <= r
+                      ? static_cast<int>(std::floor(cashCutMultiplier))
+                      : std::min(wallet, remaining);
+    cashToCut = portion;
+    lastCashTime = Now();
+    Spend(portion);
+    if (auto* s = dynamic_cast<ItemSource*>(&station)) s->PayCash(portion);
+    else if (auto* m = dynamic_cast<ItemMaker*>(&station)) m->PayCash(portion);
+    else if (auto* t = dynamic_cast<DiningTable*>(&station)) t->PayCash(portion);
+    if (CashManager::inst) CashManager::inst->SendCash(gameObject->Position() + kAbovePlayer, zone.Position(), false);
+}
+
+void PlayerZones::AtMakerLvlup(GameObject& zone) {
+    int step = TutorialStep();
+    if (player_->Input().Magnitude() > 0.1f || lvlupItemMaker || !(step == 18 || step > 19)) return;
+    ItemMaker* maker = zone.GetComponentInParent<ItemMaker>();
+    if (!maker) return;
+    ResetInactivity();
+    lvlupItemMaker = maker;
+    if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = maker;
+    if (UIManager::inst) {
+        UIManager::inst->UI_Map_Anim(false);
+        UIManager::inst->ShowMakerLvlup(maker->Id, maker->machineSprite, maker->machineName);
+    }
+}
+
+}  // namespace orc

@@ -1,0 +1,100 @@
+#pragma once
+// What the player does by standing in a station's trigger zone: the zone's tag says which kind it
+// is, the station is found among the zone object's parents and cached until the player leaves a
+// zone of that kind. Item transfers (sources, makers, tables, stools) share one clock, one item per
+// pickGap; cash transfers share another, one bundle per cashGap. Unlock zones first fill a short
+// green bar over the player's head, then take the price in growing portions that fly into the
+// zone as cash bundles.
+//
+// This lives beside PlayerController on the player object and uses its stack; the zone kinds of
+// the bar ("UnlockDiningBar", "StoolCash" family, "StoolDrop") and of staff hiring ("UnlockNPC")
+// take effect once those stations exist in the scene.
+#include <string_view>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "platform/behaviour.hpp"
+
+namespace orc {
+
+class Chair;
+class CashCollect;
+class DiningTable;
+class Image;
+class Item;
+class ItemMaker;
+class ItemSource;
+class PlayerController;
+class Table;
+class UnlockableStation;
+
+class PlayerZones : public Behaviour {
+public:
+    // Pacing.
+    float pickGap = 0.25f;       // game seconds between two item transfers
+    float lastPickTime = -1000;  // time of the last item transfer
+    float cashGap = 0.04f;       // game seconds between two cash transfers
+    float lastCashTime = -1000;
+
+    // Cached stations of the zones the player is in.
+    ItemSource* itemSourceTrig = nullptr;
+    ItemMaker* itemMakerTrig = nullptr;  // shared by a maker's pick and drop zones
+    ItemMaker* lvlupItemMaker = nullptr; // the maker whose level-up panel is open
+    Table* diningTableTrig = nullptr;
+    Chair* diningChair = nullptr;
+    ItemSource* unlockItemSource = nullptr;
+    ItemMaker* unlockItemMaker = nullptr;
+    DiningTable* unlockDiningTab = nullptr;
+    CashCollect* cashHolder = nullptr;
+
+    // The progress panel over the player's head: red while binning, green while opening an unlock.
+    GameObject* playerCanvas = nullptr;
+    Image* fillBar = nullptr;
+
+    // Unlock payments.
+    float unlockTimer = 0;
+    float unlockTime = 0.75f;         // the green bar is full at this value (38 stay notices)
+    float cashCutMultiplier = 1;      // the growing portion size
+    float cashSpendAddition = 1;      // the growth step of the portion
+    int cashToCut = 0;                // the last portion paid
+    float cashDiv = 999999;           // scales the growth step with the price
+    float cashIncreasePercent = 10;   // fast growth stops once the portion passes price / this
+    float cashDropIncrement = 1.5f;   // growth per payment in the slow phase
+
+    // A collected bundle: into the wallet, and flying from where it lay to the player.
+    void PickCash(float amount, Vec3 startPos);
+
+    void Awake() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    bool ItemClockAllows() const;
+    bool CashClockAllows() const;
+    float Now() const;
+    void AtItemSource(GameObject& zone);
+    void AtMakerPick(GameObject& zone);
+    void AtMakerDrop(GameObject& zone);
+    void AtTableCash(GameObject& zone);
+    void AtStoolCash(GameObject& zone);
+    void AtCashHolder(GameObject& zone);
+    void AtTableDrop(GameObject& zone);
+    void AtStoolDrop(GameObject& zone);
+    void AtBin();
+    void FillUnlockBar();
+    void PayIntoUnlock(GameObject& zone);
+    void AtMakerLvlup(GameObject& zone);
+    // Finds (and caches) the station of an unlock zone; false for zones of stations not built yet.
+    bool UnlockStation(GameObject& zone, UnlockableStation*& station);
+    void PayPortion(UnlockableStation& station, GameObject& zone);
+    void FaceCamera();
+    void ShowPanel(bool on);
+    static bool IsUnlockTag(std::string_view tag);
+    static bool IsStoolCashTag(std::string_view tag);
+
+    PlayerController* player_ = nullptr;
+    std::vector<Item*> offered_;  // the carried items handed to a table, so serving may drop from the stack
+};
+
+}  // namespace orc

@@ -1,0 +1,158 @@
+#include "cash/cash_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cash/cash.hpp"
+#include "player/player_controller.hpp"
+#include "support/core_scene.hpp"
+
+using namespace orc;
+
+namespace {
+
+constexpr std::string_view kCashScene = R"({
+  "objects": [
+    {"name": "CashManager", "components": [{"type": "CashManager", "cashTemplate": "Bundle", "simpleCashTemplate": "Plain"}]},
+    {"name": "Player", "position": [0, 0, -8],
+     "components": [{"type": "PlayerController", "pickedParent": "./Holder"}], "children": [{"name": "Holder"}]}
+  ],
+  "templates": {
+    "Bundle": {"name": "Cash", "components": [{"type": "Cash"}], "children": [{"name": "Model"}]},
+    "Plain": {"name": "Plain"}
+  }
+})";
+
+struct CashPool : orc::test::CoreSceneTest {
+    // Fine frames, so the last frame of a flight ends within a few centimetres of its end.
+    static constexpr int kFps = 600;
+    World* w = nullptr;
+    void SetUp() override {
+        CoreSceneTest::SetUp();
+        tw.Scene("scene/cash.json", kCashScene);
+    }
+    void Build() {
+        WorldOptions o;
+        o.framesPerSecond = kFps;
+        w = &tw.Build(o);
+        w->Step();  // the first frame builds the pool
+    }
+    CashManager& m() { return *CashManager::inst; }
+    GameObject* player() { return PlayerController::inst->gameObject; }
+    // Frames until the bundle lands (it deactivates at the frame t reaches 1), at most `limit`.
+    int FlyToEnd(Cash& c, int limit, Vec3* lastSeen = nullptr, SmallFn<void()> eachFrame = {}) {
+        int frames = 0;
+        while (c.gameObject->ActiveSelf() && frames < limit) {
+            if (lastSeen) *lastSeen = c.gameObject->Position();
+            if (eachFrame) eachFrame();
+            w->Step();
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(CashPool, TheFirstFrameBuildsSeventyIdleBundlesUnderTheManager) {
+    WorldOptions o;
+    w = &tw.Build(o);
+    ASSERT_EQ(CashManager::inst, w->Find("CashManager")->GetComponent<CashManager>());
+    EXPECT_TRUE(m().moveableCashes.empty()) << "nothing is made before the first frame";
+    w->Step();
+    ASSERT_EQ(m().moveableCashes.size(), 70u);
+    std::set<Cash*> distinct(m().moveableCashes.begin(), m().moveableCashes.end());
+    EXPECT_EQ(distinct.size(), 70u);
+    for (Cash* c : m().moveableCashes) {
+        EXPECT_FALSE(c->gameObject->ActiveSelf());
+        EXPECT_EQ(c->gameObject->Parent(), m().gameObject);
+    }
+    EXPECT_EQ(m().currCashNum, 0);
+    EXPECT_EQ(m().simpleCashTemplate, "Plain");
+}
+
+TEST_F(CashPool, SeventyOneLaunchesReuseTheFirstBundleFromTheNewStartWithoutMakingObjects) {
+    Build();
+    const int objects = w->ObjectCount();
+    for (int i = 0; i < 71; ++i) m().SendCash(Vec3{static_cast<float>(i), 0, 0}, Vec3{0, 0, 5}, false);
+    EXPECT_EQ(w->ObjectCount(), objects);
+    EXPECT_EQ(m().currCashNum, 1);
+    Cash& first = *m().moveableCashes[0];
+    EXPECT_EQ(first.point1, (Vec3{70, 0, 0}));
+    EXPECT_EQ(first.gameObject->Position(), (Vec3{70, 0, 0}));
+    EXPECT_EQ(first.t, 0.0f);
+    EXPECT_EQ(m().moveableCashes[1]->point1, (Vec3{1, 0, 0})) << "the second flight goes on";
+    for (Cash* c : m().moveableCashes) EXPECT_TRUE(c->gameObject->ActiveSelf());
+    // The pool keeps turning: the 72nd launch takes the second bundle.
+    m().SendCash(Vec3{-3, 0, 0}, Vec3{0, 0, 5}, false);
+    EXPECT_EQ(m().moveableCashes[1]->point1, (Vec3{-3, 0, 0}));
+    EXPECT_EQ(m().currCashNum, 2);
+}
+
+TEST_F(CashPool, AFlightRisesSixToNineAboveItsStartAndComesDownOnItsEndInHalfASecond) {
+    Build();
+    std::set<float> rises;
+    for (int launch = 0; launch < 40; ++launch) {
+        const Vec3 start{1, 2, -3}, end{6, 0.5f, 4};
+        m().SendCash(start, end, false);
+        Cash& c = *m().moveableCashes[static_cast<std::size_t>(launch)];
+        const float rise = c.midPoint.y - start.y;
+        EXPECT_TRUE(rise == 6 || rise == 7 || rise == 8 || rise == 9) << rise;
+        rises.insert(rise);
+        const float spread = std::hypot(c.midPoint.x - end.x, c.midPoint.z - end.z);
+        EXPECT_LE(spread, 2.0f + 1e-4f) << "the top of the arc lies within 2 of the end";
+        Vec3 last;
+        const int frames = FlyToEnd(c, 2 * kFps, &last);
+        EXPECT_NEAR(frames, kFps / 2, 1) << "a flight lasts 0.5 s";
+        EXPECT_LT(Vec3::Distance(last, end), 0.1f);
+        EXPECT_FALSE(c.gameObject->ActiveSelf());
+        EXPECT_EQ(c.gameObject->Position(), start) << "an idle bundle waits at its last start";
+        EXPECT_EQ(c.gameObject->Rotation(), Quat::Identity());
+    }
+    EXPECT_GE(rises.size(), 3u) << "the height is drawn anew for each flight";
+}
+
+TEST_F(CashPool, ABundleFacesTheWayItFlies) {
+    Build();
+    m().SendCash(Vec3{0, 0, 0}, Vec3{8, 0, 0}, false);
+    Cash& c = *m().moveableCashes[0];
+    for (int i = 0; i < 100; ++i) {
+        Vec3 before = c.gameObject->Position();
+        w->Step();
+        Vec3 dir = (c.gameObject->Position() - before).Normalized();
+        ASSERT_GT(Vec3::Dot(c.gameObject->Forward(), dir), 0.999f) << "frame " << i;
+    }
+}
+
+TEST_F(CashPool, AFlightTowardThePlayerFollowsItWhileItRunsAndLandsAboveIt) {
+    Build();
+    const Vec3 start{3, 0, -2};
+    m().SendCash(start, Vec3{0, 0.75f, 0}, true);
+    Cash& c = *m().moveableCashes[0];
+    const float height = c.midPoint.y;
+    Vec3 last;
+    // The player runs along x at 6 m/s while the bundle flies.
+    const int frames = FlyToEnd(c, 2 * kFps, &last, [this, &c, start, height] {
+        player()->SetPosition(player()->Position() + Vec3{6.0f / kFps, 0, 0});
+        if (c.t > 0) {
+            // The top of the arc stays halfway between start and player, at its height.
+            EXPECT_NEAR(c.midPoint.x, (start.x + player()->Position().x - 6.0f / kFps) * 0.5f, 0.02f);
+            EXPECT_EQ(c.midPoint.y, height);
+        }
+    });
+    EXPECT_NEAR(frames, kFps / 2, 1);
+    EXPECT_LT(Vec3::Distance(last, player()->Position() + Vec3{0, 0.75f, 0}), 0.1f);
+    EXPECT_GT(player()->Position().x, 2.9f) << "the player did run";
+}
+
+TEST(CashPoolWithoutTemplate, AMissingTemplateIsAContentError) {
+    orc::test::TestWorld tw;
+    tw.Scene("scene/cash.json", R"({"objects": [{"name": "CashManager", "components": [{"type": "CashManager", "cashTemplate": "Nope"}]}]})");
+    try {
+        tw.Build();
+        FAIL() << "built with a missing template";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("cashTemplate"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
