@@ -297,8 +297,17 @@ void Customer::PickGlass() {
     GameObject* hand = IsDrink(kind) ? glassPoint : (kind == ItemName::MixedBowl ? bowlPoint : nullptr);
     if (!hand) return;  // raw fruit is not held
     DestroyGlass();
-    FarmManager* farm = GameManager::FarmManager();
-    pickedItem = farm ? farm->InstantiateItem(kind, hand) : nullptr;
+    if (spareItem_ && spareItem_->itemName == kind) {
+        pickedItem = spareItem_;
+        spareItem_ = nullptr;
+        if (pickedItem->gameObject->Parent() != hand) pickedItem->gameObject->SetParent(hand, false);
+        pickedItem->gameObject->SetActive(true);
+    } else {
+        if (spareItem_) world->Destroy(spareItem_->gameObject);
+        spareItem_ = nullptr;
+        FarmManager* farm = GameManager::FarmManager();
+        pickedItem = farm ? farm->InstantiateItem(kind, hand) : nullptr;
+    }
     if (pickedItem) {
         pickedItem->gameObject->SetLocalPosition(Vec3::Zero());
         pickedItem->gameObject->SetLocalRotation(Quat::Identity());
@@ -307,7 +316,9 @@ void Customer::PickGlass() {
 
 void Customer::DestroyGlass() {
     if (!pickedItem) return;
-    world->Destroy(pickedItem->gameObject);
+    // Kept out of sight for the next item of its kind, so that eating makes no garbage.
+    pickedItem->gameObject->SetActive(false);
+    spareItem_ = pickedItem;
     pickedItem = nullptr;
 }
 

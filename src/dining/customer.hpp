@@ -116,6 +116,8 @@ private:
     void ShowRemainingCount();
     void LeaveGroup();
     void ReturnToPool();
+
+    Item* spareItem_ = nullptr;  // the last held copy, hidden, reused for the next of its kind
 };
 
 }  // namespace orc

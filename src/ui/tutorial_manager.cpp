@@ -102,11 +102,8 @@ void TutorialManager::StartStationsForStep() {
             if (farm) farm->DoStartItemSources();
             break;
         case 18:
-            if (MakerSpeedLevel(0) > 1) EnterStep(21);
-            break;
         case 20:
-            if (Get(world->GetSettings(), Keys::PlayerSpeedLvl) > 1 || Get(world->GetSettings(), Keys::PlayerCapLvl) > 1)
-                EnterStep(kFinished);
+            SkipDoneUpgradeStep();
             break;
         default:
             break;
@@ -118,6 +115,15 @@ int TutorialManager::MakerSpeedLevel(std::size_t makerIndex) const {
     if (!kitchen || makerIndex >= kitchen->itemMakers.size() || !kitchen->itemMakers[makerIndex]) return 0;
     const ItemMaker* m = kitchen->itemMakers[makerIndex];
     return m->SoData ? m->SoData->speedLvl : 0;
+}
+
+void TutorialManager::SkipDoneUpgradeStep() {
+    // A restart may find the upgrade of the step already bought: maker 1's speed level 2 skips
+    // to step 21, any player upgrade ends the tutorial.
+    Settings& settings = world->GetSettings();
+    if (TutorialIndex == 18 && MakerSpeedLevel(0) > 1) EnterStep(21);
+    else if (TutorialIndex == 20 && (Get(settings, Keys::PlayerSpeedLvl) > 1 || Get(settings, Keys::PlayerCapLvl) > 1))
+        EnterStep(kFinished);
 }
 
 void TutorialManager::EnterStep(int step) {
@@ -162,11 +168,8 @@ void TutorialManager::EnoughAmountCheck() {
             if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
             break;
         case 18:
-            if (MakerSpeedLevel(0) > 1) EnterStep(21);
-            break;
         case 20:
-            if (Get(world->GetSettings(), Keys::PlayerSpeedLvl) > 1 || Get(world->GetSettings(), Keys::PlayerCapLvl) > 1)
-                EnterStep(kFinished);
+            SkipDoneUpgradeStep();
             break;
         default:
             break;

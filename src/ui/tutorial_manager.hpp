@@ -39,6 +39,7 @@ public:
 private:
     void StartStationsForStep();
     void EnterStep(int step);
+    void SkipDoneUpgradeStep();
     void StartEveryStation();
     void SpawnFirstCustomer();
     int MakerSpeedLevel(std::size_t makerIndex) const;

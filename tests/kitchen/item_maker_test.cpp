@@ -13,12 +13,13 @@ using orc::test::Bought;
 using orc::test::KitchenSetup;
 using orc::test::KitchenWorld;
 using orc::test::MakerSetup;
+using orc::test::With;
 
 namespace {
 
-const MakerSetup kAppleGlass = orc::test::Maker("AppleGlass", {"Apple"});
-const MakerSetup kGrapeGlass = orc::test::Maker("GrapeGlass", {"Grape"});
-const MakerSetup kMixedGlass = orc::test::Maker("MixedGlass", {"Apple", "Grape"});
+const MakerSetup kAppleGlass = orc::test::AppleGlassMaker();
+const MakerSetup kGrapeGlass = orc::test::GrapeGlassMaker();
+const MakerSetup kMixedGlass = orc::test::MixedGlassMaker();
 
 // Launches on a saved kitchen record equal to the setup's defaults.
 struct Loaded {
@@ -30,12 +31,6 @@ struct Loaded {
     World& w() { return kw.world(); }
     ItemMaker& m(std::size_t i = 0) { return kw.Maker(i); }
 };
-
-KitchenSetup With(std::vector<MakerSetup> makers) {
-    KitchenSetup setup;
-    setup.makers = std::move(makers);
-    return setup;
-}
 
 Item* NewItem(World& w, const char* templateName) { return w.Instantiate(templateName)->GetComponent<Item>(); }
 

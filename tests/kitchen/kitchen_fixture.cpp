@@ -115,6 +115,12 @@ MakerSetup Maker(std::string made, std::vector<std::string> with) {
     return m;
 }
 
+KitchenSetup With(std::vector<MakerSetup> makers) {
+    KitchenSetup setup;
+    setup.makers = std::move(makers);
+    return setup;
+}
+
 MakerSetup Bought(MakerSetup m, int stock, std::vector<int> stocks) {
     m.paid = m.price;
     m.speedLvl = 1;

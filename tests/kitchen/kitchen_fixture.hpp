@@ -48,6 +48,13 @@ struct KitchenSetup {
 
 // A locked maker of `made` from `with`, at the setup's defaults otherwise.
 MakerSetup Maker(std::string made, std::vector<std::string> with);
+// The four makers of the game, locked.
+inline MakerSetup AppleGlassMaker() { return Maker("AppleGlass", {"Apple"}); }
+inline MakerSetup GrapeGlassMaker() { return Maker("GrapeGlass", {"Grape"}); }
+inline MakerSetup MixedGlassMaker() { return Maker("MixedGlass", {"Apple", "Grape"}); }
+inline MakerSetup MixedBowlMaker() { return Maker("MixedBowl", {"Apple", "Grape"}); }
+// A kitchen of these makers, at the setup's defaults otherwise.
+KitchenSetup With(std::vector<MakerSetup> makers);
 // A maker record that a previous run left unlocked at levels 1, with the given stocks.
 MakerSetup Bought(MakerSetup m, int stock = 0, std::vector<int> stocks = {});
 

@@ -9,6 +9,7 @@
 #include "platform/log.hpp"
 #include "platform/nrbf/json.hpp"
 #include "platform/random.hpp"
+#include "support/temp_folder.hpp"
 #include "ui/tutorial_manager.hpp"
 
 using namespace orc;
@@ -17,21 +18,16 @@ using orc::test::EntrySetup;
 using orc::test::KitchenSetup;
 using orc::test::KitchenWorld;
 using orc::test::MakerSetup;
+using orc::test::With;
 using orc::test::PortSetup;
 using orc::test::SourceSetup;
 
 namespace {
 
-const MakerSetup kAppleGlass = orc::test::Maker("AppleGlass", {"Apple"});
-const MakerSetup kGrapeGlass = orc::test::Maker("GrapeGlass", {"Grape"});
-const MakerSetup kMixedGlass = orc::test::Maker("MixedGlass", {"Apple", "Grape"});
-const MakerSetup kMixedBowl = orc::test::Maker("MixedBowl", {"Apple", "Grape"});
-
-KitchenSetup With(std::vector<MakerSetup> makers) {
-    KitchenSetup setup;
-    setup.makers = std::move(makers);
-    return setup;
-}
+const MakerSetup kAppleGlass = orc::test::AppleGlassMaker();
+const MakerSetup kGrapeGlass = orc::test::GrapeGlassMaker();
+const MakerSetup kMixedGlass = orc::test::MixedGlassMaker();
+const MakerSetup kMixedBowl = orc::test::MixedBowlMaker();
 
 // One apple and one grape source, each bought or not in the farm file of a previous run.
 void AddSources(KitchenSetup& setup, bool apple, bool grape) {
@@ -146,6 +142,16 @@ TEST(KitchenLoad, ARecordEntryNoMakerMakesIsLoggedAndStopsTheMakerSetUp) {
     EXPECT_EQ(kw.Maker(0).UnlockData(), nullptr);
     EXPECT_EQ(kw.Maker(1).UnlockData(), nullptr) << "the entries after the bad one are skipped";
     EXPECT_FALSE(kw.kitchen().IsAnyMakerUnlocked());
+}
+
+TEST(KitchenLoad, AnUnreadableFileIsLeftAsItIsAndNoMakerIsSetUp) {
+    KitchenWorld kw(With({kAppleGlass}));
+    orc::test::WriteBytes(kw.SavePath(), std::vector<std::uint8_t>{1, 2, 3});
+    World& w = kw.Build();
+    w.RunFor(1.1);
+    EXPECT_EQ(kw.Maker(0).UnlockData(), nullptr);
+    EXPECT_FALSE(kw.kitchen().IsInvoking("LoadData")) << "not a first start";
+    EXPECT_EQ(orc::test::ReadBytes(kw.SavePath()), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(KitchenLoad, PausingWritesTheMakersStocksAndANewWorldRestoresThem) {
