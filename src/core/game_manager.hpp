@@ -4,6 +4,7 @@
 // member after an upgrade, the level number that gates upgrade ladders, and the first-launch flag.
 #include <string>
 
+#include "core/play_tally.hpp"
 #include "platform/behaviour.hpp"
 
 namespace orc {
@@ -27,6 +28,7 @@ public:
     // True only during a launch on which the settings key "IsNewUser" did not exist yet.
     static inline thread_local bool IsNewUser = false;
 
+    PlayTally tally;
     int lvlNumber = 1;  // upgrade rungs are offered only while this is at least their lvlToUnlock
     orc::FarmManager* farmManager = nullptr;
     orc::KitchenManager* kitchenManager = nullptr;

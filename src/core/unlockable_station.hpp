@@ -37,6 +37,9 @@ public:
     // The entry in the area's record this station pays into (null before its load).
     UnlockPriceData* UnlockData() const { return unlockData_; }
     bool IsPaid() const { return unlockData_ && unlockData_->paidAmount >= unlockData_->unlockPrice; }
+    // The completing payment was made (or the station was loaded bought): the unlock sequence
+    // is playing or done.
+    bool UnlockStarted() const { return unlockStarted_; }
     int CashToUnlock() const { return unlockData_ ? unlockData_->unlockPrice - unlockData_->paidAmount : 0; }
 
     // The tutorial step this station reads (the tutorial's, or its first step when there is none).

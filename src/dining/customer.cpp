@@ -351,7 +351,9 @@ void Customer::Pay() {
     }
     FarmManager* farm = GameManager::FarmManager();
     const int price = farm ? farm->GetPriceByName(myOrder->OrderName) : 0;
-    MyChair->myTable->AddCash(MyChair, price * myOrder->Qty);
+    const int amount = price * myOrder->Qty;
+    MyChair->myTable->AddCash(MyChair, amount);
+    if (GameManager::inst) GameManager::inst->tally.Paid(amount);
 }
 
 void Customer::LeaveTable() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "dining/chair.hpp"
@@ -18,7 +19,6 @@
 
 namespace orc {
 namespace {
-constexpr float kSecondLoadDelay = 1.0f;
 constexpr float kSeatSearchDelay = 2.0f;
 constexpr float kQueueSpread = 0.25f;  // sideways shift of each queue spot, at most
 constexpr float kFixedOrderFocusSeconds = 5.5f;
@@ -59,26 +59,16 @@ void DiningManager::OnApplicationPause(bool paused) {
 // --- Record ----------------------------------------------------------------------------------
 
 void DiningManager::LoadData() {
-    LoadResult<DiningData> loaded = Data::LoadData<DiningData>(diningSo.datName);
-    switch (loaded.status) {
-        case LoadStatus::Missing:
-            if (defaultsWritten_) {
-                // The cleared defaults did not reach a file (nothing is persisted, or the save
-                // failed): play on from them rather than waiting for a file forever.
-                Log("dining file still missing, starting from the cleared defaults=>");
-                break;
-            }
-            ClearDefaultProgress();
-            SaveData();
-            defaultsWritten_ = true;
-            Invoke("LoadData", kSecondLoadDelay, [this] { LoadData(); });
+    std::optional<DiningData> loaded;
+    switch (LoadAreaRecord(*this, diningSo.datName, "dining", defaultsWritten_, loaded,
+                           [this] { ClearDefaultProgress(), SaveData(); }, [this] { LoadData(); })) {
+        case AreaLoad::Waiting:
+        case AreaLoad::Failed:
             return;
-        case LoadStatus::Failed:
-            // Logged by the store, which leaves the file as it is; like the farm and the kitchen,
-            // the dining area then sets up nothing rather than overwrite what may be recovered.
-            return;
-        case LoadStatus::Loaded:
-            diningSo.diningData = std::move(*loaded.record);
+        case AreaLoad::Loaded:
+            diningSo.diningData = std::move(*loaded);
+            break;
+        case AreaLoad::KeepDefaults:
             break;
     }
     StartTables();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
@@ -13,7 +14,6 @@
 
 namespace orc {
 namespace {
-constexpr float kSecondLoadDelay = 1.0f;
 
 int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
     return levels && i < levels->size() ? (*levels)[i] : 0;
@@ -44,36 +44,24 @@ void FarmManager::OnApplicationPause(bool paused) {
 }
 
 void FarmManager::LoadData() {
-    LoadResult<InventoryData> loaded = Data::LoadData<InventoryData>(inventorySo.datName);
-    switch (loaded.status) {
-        case LoadStatus::Missing:
-            if (defaultsWritten_) {
-                // The cleared defaults did not reach a file (nothing is persisted, or the save
-                // failed): play on from them rather than waiting for a file forever.
-                Log("farm file still missing, starting from the cleared defaults=>");
-                StartItemSources();
-                return;
-            }
-            // First start: no source starts in this pass, so for a second every source keeps
-            // its scene state.
-            ClearDefaultProgress();
-            SaveData();
-            defaultsWritten_ = true;
-            Invoke("LoadData", kSecondLoadDelay, [this] { LoadData(); });
+    std::optional<InventoryData> loaded;
+    switch (LoadAreaRecord(*this, inventorySo.datName, "farm", defaultsWritten_, loaded,
+                           [this] { ClearDefaultProgress(), SaveData(); }, [this] { LoadData(); })) {
+        case AreaLoad::Waiting:
+        case AreaLoad::Failed:
             return;
-        case LoadStatus::Failed:
-            // Logged by the store; the farm then starts no source.
-            return;
-        case LoadStatus::Loaded:
+        case AreaLoad::Loaded:
             // Nothing is merged: the defaults are not consulted again in this run. A source that
             // still points into the old record (a load called once more) lets go of it first.
             for (ItemSource* s : itemSources) {
                 if (s) s->DetachRecord();
             }
-            inventorySo.inventoryData = std::move(*loaded.record);
-            StartItemSources();
-            return;
+            inventorySo.inventoryData = std::move(*loaded);
+            break;
+        case AreaLoad::KeepDefaults:
+            break;
     }
+    StartItemSources();
 }
 
 void FarmManager::SaveData() { Data::SaveData(inventorySo.datName, inventorySo.inventoryData); }

@@ -15,7 +15,6 @@
 namespace orc {
 namespace {
 constexpr float kSpotScaleTime = 0.15f;
-constexpr float kUnlockScaleTime = 0.5f;
 constexpr float kRegrowFirst = 1.0f;
 constexpr float kRegrowEvery = 1.0f;
 // The stock a source counts on load and on unlock, whatever its number of spots.
@@ -33,7 +32,7 @@ void ItemSource::LoadStart(UnlockPriceData& unlockPriceDat) {
         ShowZoneAtLoad();
         return;
     }
-    unlockStarted_ = true;
+    MarkUnlockStarted();
     SetZoneActive(false);
     SetModelScale(1);
     BecomeReady();
@@ -54,21 +53,11 @@ void ItemSource::LoadStart() {
 }
 
 void ItemSource::PayCash(int amount) {
-    UnlockPriceData* data = UnlockData();
-    if (!data) {
+    if (!UnlockData()) {
         LogWarning("Item source has no unlock record=> {}", gameObject->name);
         return;
     }
-    if (unlockStarted_) {
-        // The sequence plays once; a late payment is still kept in the record.
-        data->paidAmount += amount;
-        return;
-    }
-    if (!AddPayment(amount)) {
-        TweenFill();
-        return;
-    }
-    unlockStarted_ = true;
+    if (!PayTowardUnlock(amount)) return;
     // The tutorial hears of the purchase before the bar starts filling.
     if (TutorialManager* tut = TutorialManager::inst) {
         if (itemName() == ItemName::Apple && id == 1) tut->TutCompleteIndex(6);
@@ -80,11 +69,7 @@ void ItemSource::PayCash(int amount) {
 void ItemSource::UnlockStage1() {
     if (PlayerController* player = PlayerController::inst)
         player->MoveOnPos(NearestPosToPlayer(player->gameObject->Position()));
-    Tweens& tweens = world->GetTweens();
-    if (unlockTrig) tweens.Scale(unlockTrig, Vec3::Zero(), kUnlockScaleTime);
-    TweenHandle grow = itemToAnim ? tweens.Scale(itemToAnim, Vec3::One(), kUnlockScaleTime)
-                                  : tweens.Wait(gameObject, kUnlockScaleTime);
-    grow.OnComplete([this] { UnlockStage2(); });
+    TweenUnlockGrowth(itemToAnim, [this] { UnlockStage2(); });
     ReportDesignEvent(UnlockEventName());
 }
 

@@ -49,8 +49,6 @@ public:
 
     // "Map1:Farm:UnlockSource:<Kind>:<id>", the design event of this source's purchase.
     std::string UnlockEventName() const;
-    // The purchase has completed and the unlock sequence is playing or done.
-    bool UnlockStarted() const { return unlockStarted_; }
 
 private:
     void UnlockStage1();
@@ -61,7 +59,6 @@ private:
     void SetModelScale(float s);
     void ScaleSpot(std::size_t i, float to);
 
-    bool unlockStarted_ = false;
     std::vector<TweenHandle> spotTweens_;  // one per spot: a new scale replaces a running one
 };
 

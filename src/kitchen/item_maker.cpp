@@ -154,6 +154,7 @@ void ItemMaker::AddNewBakedItem() {
         ShowModel(bakedItems[i], true, kShowModelTime, true);
     }
     ++BakedStock;
+    if (GameManager::inst) GameManager::inst->tally.Made(madeItem);
     if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AssignWorkToWaiters();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/unlockable_station.hpp"
@@ -12,7 +13,6 @@
 
 namespace orc {
 namespace {
-constexpr float kSecondLoadDelay = 1.0f;
 
 int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
     return levels && i < levels->size() ? (*levels)[i] : 0;
@@ -44,29 +44,18 @@ void KitchenManager::OnApplicationPause(bool paused) {
 }
 
 void KitchenManager::LoadData() {
-    LoadResult<KitchenData> loaded = Data::LoadData<KitchenData>(kitchenSo.datName);
-    switch (loaded.status) {
-        case LoadStatus::Missing:
-            if (defaultsWritten_) {
-                // The cleared defaults did not reach a file (nothing is persisted, or the save
-                // failed): play on from them rather than waiting for a file forever.
-                Log("kitchen file still missing, starting from the cleared defaults=>");
-                break;
-            }
-            // First start: no maker is set up in this pass, so the save stores every stock as 0.
-            ClearDefaultProgress();
-            SaveData();
-            defaultsWritten_ = true;
-            Invoke("LoadData", kSecondLoadDelay, [this] { LoadData(); });
+    std::optional<KitchenData> loaded;
+    switch (LoadAreaRecord(*this, kitchenSo.datName, "kitchen", defaultsWritten_, loaded,
+                           [this] { ClearDefaultProgress(), SaveData(); }, [this] { LoadData(); })) {
+        case AreaLoad::Waiting:
+        case AreaLoad::Failed:
             return;
-        case LoadStatus::Failed:
-            // Logged by the store, which leaves the file as it is; the kitchen then sets up no
-            // maker, as the farm starts no source.
-            return;
-        case LoadStatus::Loaded:
+        case AreaLoad::Loaded:
             // The makers may hold pointers into the old record (a second load): let go first.
             DetachMakers();
-            kitchenSo.kitchenData = std::move(*loaded.record);
+            kitchenSo.kitchenData = std::move(*loaded);
+            break;
+        case AreaLoad::KeepDefaults:
             break;
     }
     std::string error;

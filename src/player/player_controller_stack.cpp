@@ -2,6 +2,7 @@
 // the gap), or all go at once.
 #include <algorithm>
 
+#include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
@@ -16,6 +17,7 @@ void PlayerController::PickItem(ItemName itemName) {
     if (!item) return;
     PickedItems.push_back(item);
     StockCount += 1;
+    if (GameManager::inst) GameManager::inst->tally.Picked(itemName);
     pickedOffsetY += item->yOffset;
     if (StockCount >= pickCapacity) ShowMaxLabel();
     if (itemName == ItemName::AppleGlass) CompleteTutorialStep(10);

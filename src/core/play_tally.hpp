@@ -1,0 +1,31 @@
+#pragma once
+// Running totals of one play since the world started: what the player picked up and what the
+// makers made (by item kind), how many customers paid and what they paid. The game never decides
+// on them; the simulator's summary and the scenario tests read them.
+#include <array>
+#include <cstdint>
+
+#include "core/item_name.hpp"
+
+namespace orc {
+
+struct PlayTally {
+    std::array<int, kItemKindCount> picked{};
+    std::array<int, kItemKindCount> made{};
+    int customersServed = 0;
+    std::int64_t cashEarned = 0;
+
+    static bool Counted(ItemName n) { return static_cast<int>(n) >= 0 && static_cast<int>(n) < kItemKindCount; }
+    void Picked(ItemName n) {
+        if (Counted(n)) ++picked[static_cast<std::size_t>(n)];
+    }
+    void Made(ItemName n) {
+        if (Counted(n)) ++made[static_cast<std::size_t>(n)];
+    }
+    void Paid(int amount) {
+        ++customersServed;
+        cashEarned += amount;
+    }
+};
+
+}  // namespace orc
