@@ -25,6 +25,7 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["items_made"] = ByKind(tally.made);
     out["customers_served"] = tally.customersServed;
     out["cash_earned"] = tally.cashEarned;
+    out["cash_collected"] = tally.cashCollected;
     out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
 }
 

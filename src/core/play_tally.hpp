@@ -1,7 +1,8 @@
 #pragma once
 // Running totals of one play since the world started: what the player picked up and what the
-// makers made (by item kind), how many customers paid and what they paid. The game never decides
-// on them; the simulator's summary and the scenario tests read them.
+// makers made (by item kind), how many customers paid and what they paid, and the cash the
+// player collected. The game never decides on them; the simulator's summary and the scenario
+// tests read them.
 #include <array>
 #include <cstdint>
 
@@ -13,7 +14,8 @@ struct PlayTally {
     std::array<int, kItemKindCount> picked{};
     std::array<int, kItemKindCount> made{};
     int customersServed = 0;
-    std::int64_t cashEarned = 0;
+    std::int64_t cashEarned = 0;  // what the customers paid
+    double cashCollected = 0;     // what the player picked up into the wallet (start pile included)
 
     static bool Counted(ItemName n) { return static_cast<int>(n) >= 0 && static_cast<int>(n) < kItemKindCount; }
     void Picked(ItemName n) {
@@ -26,6 +28,7 @@ struct PlayTally {
         ++customersServed;
         cashEarned += amount;
     }
+    void Collected(float amount) { cashCollected += amount; }
 };
 
 }  // namespace orc

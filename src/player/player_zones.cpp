@@ -62,6 +62,7 @@ void PlayerZones::ShowPanel(bool on) {
 
 void PlayerZones::PickCash(float amount, Vec3 startPos) {
     if (UIManager::inst) UIManager::inst->AddCurrency(amount, Keys::Currency_1.name);
+    if (GameManager::inst) GameManager::inst->tally.Collected(amount);
     if (CashManager::inst) CashManager::inst->SendCash(startPos, kAbovePlayer, true);
 }
 

@@ -1,0 +1,199 @@
+// The shipped game played by the bot through the on-screen stick, for simulated minutes, on the
+// navigation mesh. The bot never calls a station: whatever happens, the player's zones did it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "bot/bot.hpp"
+#include "cash/cash_collect.hpp"
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "dining/customer_fixture.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/item_source.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+using namespace orc;
+using orc::test::DiningSetup;
+using orc::test::DiningWorld;
+
+namespace {
+
+int Carried(ItemName kind) {
+    const PlayerController* p = PlayerController::inst;
+    if (!p) return 0;
+    return static_cast<int>(
+        std::count_if(p->PickedItems.begin(), p->PickedItems.end(), [kind](const Item* i) { return i && i->itemName == kind; }));
+}
+
+const PlayTally& Tally() { return GameManager::inst->tally; }
+
+float Dist2D(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// With the first apple source and the apple-glass maker bought in the saves, the stick walks the
+// player to the tree, where three apples arrive on its stack; then to the maker, where it drops
+// them; and later it carries an apple glass away from the maker.
+TEST(BotScenario, TheStickTakesApplesToTheMakerAndCarriesAGlassAway) {
+    DiningSetup setup;
+    setup.tablesPaid = {};
+    setup.makersPaid = {1};
+    setup.appleSourcesPaid = 1;
+    setup.navMesh = true;
+    DiningWorld dw(setup);
+    World& w = dw.Build();
+    Bot bot(w);
+    ItemSource* tree = GameManager::FarmManager()->itemSources.at(0);
+    ItemMaker* maker = GameManager::KitchenManager()->itemMakers.at(0);
+    ASSERT_TRUE(tree->Unlocked);
+    ASSERT_TRUE(maker->Unlocked);
+    ASSERT_EQ(maker->itemName(), ItemName::AppleGlass);
+    ASSERT_NE(tree->gameObject->Find("PickZone"), nullptr);
+    const Vec3 treeZone = tree->gameObject->Find("PickZone")->Position();
+
+    double threeApplesAt = -1, droppedAt = -1, glassAt = -1;
+    int received = 0;
+    int lastIngredients = maker->TotalPickedItems + (maker->Making ? 1 : 0);
+    while (w.time.time < 300 && glassAt < 0) {
+        const int applesBefore = Carried(ItemName::Apple);
+        bot.Tick();
+        w.Step();
+        const Vec3 at = PlayerController::inst->gameObject->Position();
+        if (threeApplesAt < 0 && Carried(ItemName::Apple) >= 3) {
+            threeApplesAt = w.time.time;
+            EXPECT_LT(Dist2D(at, treeZone), 3.0f) << "the apples came at the tree";
+        }
+        // An apple leaves the stack exactly when the maker takes one in (the bin is not used here).
+        const int ingredients = maker->TotalPickedItems + (maker->Making ? 1 : 0);
+        const int left = applesBefore - Carried(ItemName::Apple);
+        if (left > 0) {
+            EXPECT_EQ(ingredients - lastIngredients, left) << "at " << w.time.time << " s";
+            received += left;
+            if (threeApplesAt >= 0 && droppedAt < 0 && received >= 3) droppedAt = w.time.time;
+        } else if (ingredients > lastIngredients) {
+            ADD_FAILURE() << "the maker took an apple nobody dropped";
+        }
+        lastIngredients = ingredients;
+        if (droppedAt >= 0 && Carried(ItemName::AppleGlass) > 0) glassAt = w.time.time;
+    }
+    ASSERT_GE(threeApplesAt, 0) << "three apples never arrived";
+    ASSERT_GE(droppedAt, 0) << "the apples never reached the maker";
+    ASSERT_GE(glassAt, 0) << "no apple glass was picked up";
+    EXPECT_LT(threeApplesAt, droppedAt);
+    EXPECT_LT(droppedAt, glassAt);
+    EXPECT_GE(Tally().picked[static_cast<int>(ItemName::Apple)], 3);
+    EXPECT_GE(Tally().made[static_cast<int>(ItemName::AppleGlass)], 1);
+    EXPECT_GE(Tally().picked[static_cast<int>(ItemName::AppleGlass)], 1);
+    EXPECT_GT(bot.GetStats().metresWalked, 10.0);
+}
+
+// The first table, maker and apple source bought and customers allowed: customers come, the
+// stick-driven player serves them, they eat, pay and leave, and the player collects their cash.
+// Once no more customers come and everyone has gone, every coin they paid is in the wallet.
+TEST(BotScenario, CustomersServedThroughTheStickPayIntoTheWallet) {
+    DiningSetup setup;
+    setup.tablesPaid = {1};
+    setup.spawnRegularly = true;
+    setup.navMesh = true;
+    DiningWorld dw(setup);
+    LogCapture log;
+    World& w = dw.Build();
+    Bot bot(w);
+    DiningManager& dm = dw.dining();
+    const CashCollect* pile = nullptr;
+    for (GameObject* root : w.Roots()) {
+        if (!pile) pile = root->GetComponentInChildren<CashCollect>(true);
+    }
+    const float startPile = pile ? pile->CashAmount : 0.0f;
+    int lowestWallet = UIManager::inst->Currency1();
+
+    auto play = [&](double seconds) {
+        const double end = w.time.time + seconds;
+        while (w.time.time < end) {
+            bot.Tick();
+            w.Step();
+            lowestWallet = std::min(lowestWallet, UIManager::inst->Currency1());
+        }
+    };
+    play(240);
+    EXPECT_GE(Tally().customersServed, 6);
+    EXPECT_GT(Tally().cashEarned, 0);
+
+    // No one else comes; the ones at the table finish and the bot collects the rest. (A lone
+    // customer left in the queue waits for company that no longer comes.)
+    dm.CancelInvoke("SendCustomerInQueue");
+    auto atTables = [&dw] {
+        return dw.CountIn(CustomerWork::GoingOnTable) + dw.CountIn(CustomerWork::FoodWait) +
+               dw.CountIn(CustomerWork::EatingWait) + dw.CountIn(CustomerWork::GoingBack);
+    };
+    bool allGone = dw.RunUntil(
+        [&] {
+            bot.Tick();
+            return atTables() == 0 &&
+                   std::none_of(dm.diningTables.begin(), dm.diningTables.end(), [](const Table* t) { return t && t->HaveCash(); });
+        },
+        180);
+    ASSERT_TRUE(allGone) << atTables() << " customers still at tables";
+    play(3);  // the last bundles land
+
+    // A payment on screen lands as whole bundles of 10, so the wallet may get a little more.
+    const double fromCustomers = Tally().cashCollected - startPile;
+    EXPECT_GE(fromCustomers, static_cast<double>(Tally().cashEarned) - 0.01);
+    EXPECT_LE(fromCustomers, static_cast<double>(Tally().cashEarned + 9 * Tally().customersServed) + 0.01);
+    EXPECT_GE(lowestWallet, 0);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.find("A calculation fail"), std::string::npos) << line;
+}
+
+// A new game played for a few minutes, then paused: both launches' saves are the same bytes, so
+// the restart rebuilt every station, stock, level and payment from the files, and the wallet and
+// the tutorial step come back too.
+TEST(BotScenario, APausedGameRestartsWhereItStopped) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    auto savePath = [&tw](const std::string& name) { return tw.DataDir() + "/" + name + ".Tovra"; };
+    {
+        Bot bot(w);
+        for (int f = 0; f < 60 * 200; ++f) {
+            bot.Tick();
+            w.Step();
+        }
+    }
+    w.SetApplicationPause(true);
+    const int wallet = UIManager::inst->Currency1();
+    const int step = TutorialManager::inst ? TutorialManager::inst->TutorialIndex : 0;
+    ASSERT_GT(step, 5) << "the bot bought the first stations";
+    int bought = 0;
+    for (const ItemMaker* m : GameManager::KitchenManager()->itemMakers) bought += m->Unlocked ? 1 : 0;
+    ASSERT_GE(bought, 1);
+    std::map<std::string, std::vector<char>> saved;
+    for (const char* name : {"FarmData", "KitchenData", "DiningData"}) {
+        saved[name] = FileBytes(savePath(name));
+        ASSERT_FALSE(saved[name].empty()) << name;
+    }
+
+    tw.Relaunch().Step();  // the wallet label and the tutorial take their values in the first frame
+    EXPECT_EQ(UIManager::inst->Currency1(), wallet);
+    ASSERT_NE(TutorialManager::inst, nullptr);
+    EXPECT_EQ(TutorialManager::inst->TutorialIndex, step);
+    int boughtAgain = 0;
+    for (const ItemMaker* m : GameManager::KitchenManager()->itemMakers) boughtAgain += m->Unlocked ? 1 : 0;
+    EXPECT_EQ(boughtAgain, bought);
+    tw.world().SetApplicationPause(true);
+    for (const auto& [name, bytes] : saved) EXPECT_EQ(FileBytes(savePath(name)), bytes) << name << " changed on the restart";
+}
