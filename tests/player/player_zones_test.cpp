@@ -1,0 +1,285 @@
+// The player's zones on the shipped map. The player stands far from every zone; a test hands it
+// the notices the physics step would send for the zones it names, once per frame, so that zones
+// which never overlap on the map can be stood in together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "dining/customer_fixture.hpp"
+#include "farm/item_source.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/joystick.hpp"
+#include "platform/physics.hpp"
+#include "platform/widgets.hpp"
+#include "player/player_controller.hpp"
+#include "player/player_zones.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+using namespace orc;
+using orc::test::DiningSetup;
+using orc::test::DiningWorld;
+
+namespace {
+
+class ZonesWorld {
+public:
+    explicit ZonesWorld(std::vector<int> makers, int appleSources = 1) : dw(Setup(std::move(makers), appleSources)) {
+        w = &dw.Build();
+        w->Step();
+        pc = PlayerController::inst;
+        zones = pc->gameObject->GetComponent<PlayerZones>();
+        // An empty stretch of the kitchen floor, away from every zone.
+        pc->gameObject->SetPosition({3, 0, 0});
+        w->Step();
+    }
+
+    DiningWorld dw;
+    World* w = nullptr;
+    PlayerController* pc = nullptr;
+    PlayerZones* zones = nullptr;
+
+    Collider& Zone(const std::string& path) {
+        GameObject* o = w->Find(path);
+        Collider* c = o ? o->GetComponent<Collider>() : nullptr;
+        if (!c) throw std::runtime_error("no zone " + path);
+        return *c;
+    }
+    ItemMaker& Maker(const std::string& name) { return *w->Find("Kitchen/" + name)->GetComponent<ItemMaker>(); }
+    ItemSource& Source(const std::string& name) { return *w->Find("Farm/" + name)->GetComponent<ItemSource>(); }
+
+    // One frame, then a stay notice for each zone.
+    void Stay(std::initializer_list<Collider*> in) {
+        w->Step();
+        for (Collider* z : in) zones->OnTriggerStay(*z);
+    }
+    std::vector<ItemName> Carried() const {
+        std::vector<ItemName> kinds;
+        for (const Item* i : pc->PickedItems) kinds.push_back(i->itemName);
+        return kinds;
+    }
+    void Carry(std::initializer_list<ItemName> bottomToTop) {
+        for (ItemName k : bottomToTop) pc->PickItem(k);
+    }
+
+private:
+    static DiningSetup Setup(std::vector<int> makers, int appleSources) {
+        DiningSetup s;
+        s.tablesPaid = {};
+        s.makersPaid = std::move(makers);
+        s.appleSourcesPaid = appleSources;
+        return s;
+    }
+};
+
+int Ingredients(const ItemMaker& m) { return m.TotalPickedItems + (m.Making ? 1 : 0); }
+
+}  // namespace
+
+// Standing in a source zone with room for three: three apples a quarter second apart, then
+// nothing more, and the "max" label shows.
+TEST(PlayerZones, ASourceGivesThreeApplesAQuarterSecondApartUntilTheStackIsFull) {
+    ZonesWorld z({});
+    Collider& tree = z.Zone("Farm/AppleSource1/PickZone");
+    z.pc->pickCapacity = 3;
+    ASSERT_GE(z.Source("AppleSource1").StockCount, 3);
+    std::vector<double> arrivals;
+    while (z.w->time.time < 3) {
+        const int before = z.pc->StockCount;
+        z.Stay({&tree});
+        if (z.pc->StockCount > before) arrivals.push_back(z.w->time.time);
+    }
+    ASSERT_EQ(arrivals.size(), 3u);
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 0.25 - 1e-6);
+        EXPECT_LE(arrivals[i] - arrivals[i - 1], 0.25 + 1.0 / 60 + 1e-6);
+    }
+    EXPECT_EQ(z.Carried(), (std::vector<ItemName>{ItemName::Apple, ItemName::Apple, ItemName::Apple}));
+    ASSERT_NE(z.pc->maxTxt, nullptr);
+    EXPECT_TRUE(z.pc->maxTxt->ActiveSelf());
+}
+
+// A maker takes, from the top of the stack down, the first carried item it accepts; what it does
+// not take stays wherever it is in the stack.
+TEST(PlayerZones, AMakerTakesFromTheTopDownOnlyWhatItAccepts) {
+    struct Case {
+        const char* what;
+        bool applesFull;
+        std::vector<ItemName> carried;  // bottom to top
+        std::vector<ItemName> leaving;  // in the order they leave
+        std::vector<ItemName> staying;  // bottom to top, once those have left
+    };
+    const Case cases[] = {
+        {"both stores open", false, {ItemName::Apple, ItemName::Grape, ItemName::AppleGlass},
+         {ItemName::Grape, ItemName::Apple}, {ItemName::AppleGlass}},
+        {"the apple store full", true, {ItemName::Grape, ItemName::Apple, ItemName::AppleGlass},
+         {ItemName::Grape}, {ItemName::Apple, ItemName::AppleGlass}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZonesWorld z({3});
+        ItemMaker& mixed = z.Maker("MixedGlassMaker");
+        ASSERT_TRUE(mixed.Unlocked);
+        if (c.applesFull) {
+            // Without grapes nothing is made, so the apples stay in their store.
+            for (int i = 0; i < 100 && mixed.CanReceiveItemsDic().count(ItemName::Apple); ++i) mixed.ReceiveItem(ItemName::Apple);
+            ASSERT_EQ(mixed.CanReceiveItems(), std::vector<ItemName>{ItemName::Grape});
+        }
+        for (ItemName k : c.carried) z.pc->PickItem(k);
+        Collider& drop = z.Zone("Kitchen/MixedGlassMaker/DropZone");
+        std::vector<ItemName> left;
+        for (int frame = 0; frame < 120 && left.size() < c.leaving.size(); ++frame) {
+            const std::vector<ItemName> before = z.Carried();
+            z.Stay({&drop});
+            const std::vector<ItemName> after = z.Carried();
+            for (ItemName k : before) {
+                if (std::count(before.begin(), before.end(), k) > std::count(after.begin(), after.end(), k)) {
+                    left.push_back(k);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(left, c.leaving);
+        EXPECT_EQ(z.Carried(), c.staying);
+    }
+}
+
+// Item transfers share one clock: standing in a source zone and a maker's drop zone at once still
+// moves one item per quarter second in total.
+TEST(PlayerZones, TwoZonesAtOnceStillMoveOneItemAQuarterSecond) {
+    ZonesWorld z({1});
+    z.pc->pickCapacity = 20;
+    Collider& tree = z.Zone("Farm/AppleSource1/PickZone");
+    Collider& drop = z.Zone("Kitchen/AppleGlassMaker/DropZone");
+    ItemMaker& maker = z.Maker("AppleGlassMaker");
+    z.Carry({ItemName::Apple, ItemName::Apple});
+    std::vector<double> moves;
+    int picked = 0, dropped = 0;
+    const auto& apples = GameManager::inst->tally.picked[static_cast<int>(ItemName::Apple)];
+    while (z.w->time.time < 4) {
+        const int stack = z.pc->StockCount;
+        const int pickedBefore = apples;
+        z.Stay({&tree, &drop});
+        const int pickedNow = apples - pickedBefore;
+        const int droppedNow = pickedNow - (z.pc->StockCount - stack);
+        ASSERT_LE(pickedNow + droppedNow, 1) << "two items in one frame at " << z.w->time.time;
+        if (pickedNow + droppedNow == 1) moves.push_back(z.w->time.time);
+        picked += pickedNow;
+        dropped += droppedNow;
+    }
+    EXPECT_GT(maker.BakedStock + maker.TotalPickedItems, 0);
+    EXPECT_GT(picked, 0);
+    EXPECT_GT(dropped, 0);
+    for (std::size_t i = 1; i < moves.size(); ++i) EXPECT_GE(moves[i] - moves[i - 1], 0.25 - 1e-6) << i;
+}
+
+// The station found first serves every zone of its kind until the player leaves one of them.
+TEST(PlayerZones, TheStationCachedFirstServesOverlappingZonesOfItsKindUntilOneIsLeft) {
+    ZonesWorld z({1, 3}, 2);
+    ItemMaker& appleMaker = z.Maker("AppleGlassMaker");
+    ItemMaker& mixed = z.Maker("MixedGlassMaker");
+    Collider& applePick = z.Zone("Kitchen/AppleGlassMaker/PickZone");
+    Collider& mixedDrop = z.Zone("Kitchen/MixedGlassMaker/DropZone");
+    z.Carry({ItemName::Apple});
+    z.Stay({&applePick});  // nothing to pick up, but the apple maker is now the cached one
+    z.Stay({&applePick, &mixedDrop});
+    EXPECT_EQ(Ingredients(appleMaker), 1) << "the apple went to the maker cached first";
+    EXPECT_EQ(Ingredients(mixed), 0);
+    z.zones->OnTriggerExit(applePick);
+    z.Carry({ItemName::Apple});
+    z.w->RunFor(0.3);
+    z.Stay({&mixedDrop});
+    EXPECT_EQ(Ingredients(mixed), 1) << "leaving emptied the cache";
+
+    // Two sources: the first one stood in gives for both.
+    Collider& tree1 = z.Zone("Farm/AppleSource1/PickZone");
+    Collider& tree2 = z.Zone("Farm/AppleSource2/PickZone");
+    ItemSource& s1 = z.Source("AppleSource1");
+    ItemSource& s2 = z.Source("AppleSource2");
+    ASSERT_TRUE(s2.Unlocked);
+    const int stock1 = s1.StockCount, stock2 = s2.StockCount;
+    z.w->RunFor(0.3);
+    z.Stay({&tree1, &tree2});
+    z.w->RunFor(0.3);
+    z.Stay({&tree2});
+    EXPECT_EQ(s1.StockCount, stock1 - 2);
+    EXPECT_EQ(s2.StockCount, stock2);
+    z.zones->OnTriggerExit(tree1);
+    z.w->RunFor(0.3);
+    z.Stay({&tree2});
+    EXPECT_EQ(s2.StockCount, stock2 - 1);
+}
+
+// The level-up panel opens when the player comes to rest in the zone, once per visit, and only at
+// the tutorial steps that offer it; leaving the zone closes it.
+TEST(PlayerZones, TheLevelUpPanelOpensOnlyForAPlayerStandingStill) {
+    struct Case {
+        int tutorialStep;
+        bool opens;
+    };
+    for (const Case c : {Case{17, false}, Case{18, true}, Case{19, false}, Case{20, true}, Case{23, true}}) {
+        SCOPED_TRACE(c.tutorialStep);
+        ZonesWorld z({1});
+        TutorialManager::inst->TutorialIndex = c.tutorialStep;
+        Collider& lvlup = z.Zone("Kitchen/AppleGlassMaker/LvlupZone");
+        ItemMaker& maker = z.Maker("AppleGlassMaker");
+        KitchenManager& kitchen = *GameManager::KitchenManager();
+        Joystick* stick = Joystick::Find(*z.w);
+        stick->SetAxes(0.8f, 0.6f);
+        z.Stay({&lvlup});
+        z.Stay({&lvlup});
+        EXPECT_FALSE(UIManager::inst->MakerLvlupPanelShown()) << "running through";
+        stick->SetAxes(0.05f, 0.05f);
+        z.Stay({&lvlup});
+        EXPECT_EQ(UIManager::inst->MakerLvlupPanelShown(), c.opens);
+        EXPECT_EQ(kitchen.LvlupMaker, c.opens ? &maker : nullptr);
+        EXPECT_EQ(z.zones->lvlupItemMaker, c.opens ? &maker : nullptr);
+        if (c.opens) {
+            EXPECT_EQ(UIManager::inst->ShownMakerId(), maker.Id);
+        }
+        z.zones->OnTriggerExit(lvlup);
+        EXPECT_FALSE(UIManager::inst->MakerLvlupPanelShown());
+        EXPECT_EQ(kitchen.LvlupMaker, nullptr);
+        EXPECT_EQ(z.zones->lvlupItemMaker, nullptr);
+    }
+}
+
+// Throwing the stack away takes fifty stay notices of uninterrupted standing in the bin zone;
+// leaving early keeps the items and the next visit starts from an empty bar.
+TEST(PlayerZones, TheBinTakesFiftyNoticesAndAnInterruptedVisitStartsAgain) {
+    ZonesWorld z({});
+    GameObject* binObject = z.w->FindWithTag("Bin");
+    ASSERT_NE(binObject, nullptr) << "the shipped kitchen has a bin";
+    Collider& bin = *binObject->GetComponent<Collider>();
+    ASSERT_NE(z.zones->fillBar, nullptr);
+    ASSERT_NE(z.zones->playerCanvas, nullptr);
+
+    z.zones->OnTriggerEnter(bin);
+    EXPECT_FALSE(z.zones->playerCanvas->ActiveSelf()) << "an empty stack shows no bar";
+    z.zones->OnTriggerExit(bin);
+
+    z.Carry({ItemName::Apple, ItemName::AppleGlass});
+    z.zones->OnTriggerEnter(bin);
+    EXPECT_TRUE(z.zones->playerCanvas->ActiveSelf());
+    EXPECT_EQ(z.zones->fillBar->color, Color::Red());
+    for (int i = 0; i < 45; ++i) z.zones->OnTriggerStay(bin);
+    EXPECT_NEAR(z.zones->fillBar->fillAmount, 0.9f, 1e-4f);
+    z.zones->OnTriggerExit(bin);
+    EXPECT_FALSE(z.zones->playerCanvas->ActiveSelf());
+    EXPECT_EQ(z.pc->StockCount, 2);
+
+    z.zones->OnTriggerEnter(bin);
+    EXPECT_EQ(z.zones->fillBar->fillAmount, 0.0f);
+    for (int i = 0; i < 49; ++i) z.zones->OnTriggerStay(bin);
+    EXPECT_EQ(z.pc->StockCount, 2) << "49 notices";
+    z.zones->OnTriggerStay(bin);
+    EXPECT_EQ(z.pc->StockCount, 0) << "the fiftieth";
+    EXPECT_TRUE(z.pc->PickedItems.empty());
+    EXPECT_FALSE(z.zones->playerCanvas->ActiveSelf());
+}
