@@ -56,6 +56,7 @@ private:
 
 class Animator : public Behaviour {
 public:
+    using Behaviour::Start;  // the private Start(clip) below plays a clip; it is not the first-frame step
     const AnimController* controller = nullptr;
 
     void SetFloat(std::string_view name, float value);

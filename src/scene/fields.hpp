@@ -15,7 +15,7 @@ namespace orc {
 
 class Content;
 class World;
-class AnimController;
+struct AnimController;
 
 class ContentError : public std::runtime_error {
 public:

@@ -144,7 +144,8 @@ void FromJsonValue(const Json& j, C& out, const JsonPath& path) {
         ++found;
     });
     if (found != j.size()) {
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();  // a plain name: lambdas cannot capture bindings before clang 16
             bool known = key == kJsonTypeKey;
             ForEachMember<C>(out, [&](const auto& m, const auto&) { known = known || key == m.name; });
             if (!known)
