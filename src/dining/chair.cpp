@@ -23,6 +23,8 @@ constexpr float kDropTime = 0.2f;  // the pile settles one place down
 
 void Chair::Awake() {
     if (!myTable && gameObject->Parent()) myTable = gameObject->Parent()->GetComponentInParent<Table>();
+    constexpr std::size_t kPileRoom = 8;  // more items than one order holds
+    pickedItems.reserve(kPileRoom);
     // Seat stacks are never saved: every start begins with them empty.
     CashIndex = 0;
     HideAllBundles();
@@ -66,7 +68,7 @@ void Chair::RemoveItem() {
     pickedItems.erase(pickedItems.begin());
     if (first) {
         tweens.KillAll(first->gameObject);
-        world->Destroy(first->gameObject);
+        FarmManager::ReturnItem(first);
     }
     yOffset = 0;
     for (Item* item : pickedItems) {

@@ -236,7 +236,7 @@ void Customer::PlaceOrder() {
         const bool carriesNothing = !PlayerController::inst || PlayerController::inst->StockCount <= 0;
         tut->TutCompleteIndex(carriesNothing ? 9 : 10);
     }
-    myOrder = std::make_shared<Order>(item, qty, this);
+    myOrder = MakeOrder(item, qty, this);
 
     ShowRemainingCount();
     if (dialogueIcon) {
@@ -297,17 +297,8 @@ void Customer::PickGlass() {
     GameObject* hand = IsDrink(kind) ? glassPoint : (kind == ItemName::MixedBowl ? bowlPoint : nullptr);
     if (!hand) return;  // raw fruit is not held
     DestroyGlass();
-    if (spareItem_ && spareItem_->itemName == kind) {
-        pickedItem = spareItem_;
-        spareItem_ = nullptr;
-        if (pickedItem->gameObject->Parent() != hand) pickedItem->gameObject->SetParent(hand, false);
-        pickedItem->gameObject->SetActive(true);
-    } else {
-        if (spareItem_) world->Destroy(spareItem_->gameObject);
-        spareItem_ = nullptr;
-        FarmManager* farm = GameManager::FarmManager();
-        pickedItem = farm ? farm->InstantiateItem(kind, hand) : nullptr;
-    }
+    FarmManager* farm = GameManager::FarmManager();
+    pickedItem = farm ? farm->InstantiateItem(kind, hand) : nullptr;
     if (pickedItem) {
         pickedItem->gameObject->SetLocalPosition(Vec3::Zero());
         pickedItem->gameObject->SetLocalRotation(Quat::Identity());
@@ -316,9 +307,9 @@ void Customer::PickGlass() {
 
 void Customer::DestroyGlass() {
     if (!pickedItem) return;
-    // Kept out of sight for the next item of its kind, so that eating makes no garbage.
+    // Out of sight at once, and back in its kind's pool at the end of the frame.
     pickedItem->gameObject->SetActive(false);
-    spareItem_ = pickedItem;
+    FarmManager::ReturnItem(pickedItem);
     pickedItem = nullptr;
 }
 

@@ -60,7 +60,7 @@ public:
     bool Eating = false;  // an eating animation is running
     bool Eated = false;   // finished, or has nothing to eat
     int eatVal = 0;       // eating clip of the last served item
-    Item* pickedItem = nullptr;  // the copy held in the hand
+    Item* pickedItem = nullptr;  // the item held in the hand, from its kind's pool
 
     // Called by the dining manager.
     void GoInQueue(Vec3 targetPos);
@@ -116,8 +116,6 @@ private:
     void ShowRemainingCount();
     void LeaveGroup();
     void ReturnToPool();
-
-    Item* spareItem_ = nullptr;  // the last held copy, hidden, reused for the next of its kind
 };
 
 }  // namespace orc

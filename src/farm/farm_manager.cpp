@@ -221,8 +221,17 @@ Item* FarmManager::InstantiateItem(ItemName itemName, GameObject* parent) {
         LogError("no item template for the kind=> {}", KindText(itemName));
         return nullptr;
     }
-    GameObject* copy = world->Instantiate(t->templateName, parent);
-    return copy ? copy->GetComponent<Item>() : nullptr;
+    GameObject* copy = world->TakeFromPool(t->templateName, parent);
+    Item* item = copy ? copy->GetComponent<Item>() : nullptr;
+    if (copy && !item) {
+        LogError("item template has no Item=> {}", t->templateName);
+        world->ReturnToPool(copy);
+    }
+    return item;
+}
+
+void FarmManager::ReturnItem(Item* item) {
+    if (item) item->gameObject->GetWorld().ReturnToPool(item->gameObject);
 }
 
 std::string_view FarmManager::GetItemSpByName(ItemName itemName) const {

@@ -61,8 +61,13 @@ public:
 
     // Catalogue lookups by kind. GetItemByName is null for None and for a kind without template.
     const ItemSo::ItemTemplate* GetItemByName(ItemName itemName) const;
-    // A new copy of the kind's template under `parent`; null, logged, for a kind without one.
+    // An item of the kind under `parent`, placed as its template places it: an idle one from the
+    // kind's pool, else a new copy of the template; null, logged, for a kind without one. Every
+    // item handed out goes back with ReturnItem, so that steady play makes no objects.
     Item* InstantiateItem(ItemName itemName, GameObject* parent);
+    // Takes an item back into its kind's pool at the end of the frame; until then it stays where
+    // it is, as a destroyed object would. Null is ignored.
+    static void ReturnItem(Item* item);
     // The kind's icon; empty for a kind without template.
     std::string_view GetItemSpByName(ItemName itemName) const;
     // What a customer pays for one item of the kind; 0 for a kind without template.

@@ -328,9 +328,7 @@ void ItemMaker::DetachRecord() {
 }
 
 void ItemMaker::SpawnBakedItems() {
-    for (Item* model : bakedItems) {
-        if (model) world->Destroy(model->gameObject);
-    }
+    for (Item* model : bakedItems) orc::FarmManager::ReturnItem(model);
     bakedItems.clear();
     for (int k = 0; k < stockCapacity; ++k) bakedItems.push_back(SpawnModel(madeItem, bakedItemParent, k < BakedStock));
     LayoutGrid(bakedItems, bakedGridSize);
@@ -338,9 +336,7 @@ void ItemMaker::SpawnBakedItems() {
 
 void ItemMaker::SpawnPickedItems() {
     for (auto& row : pickedItems) {
-        for (Item* model : row) {
-            if (model) world->Destroy(model->gameObject);
-        }
+        for (Item* model : row) orc::FarmManager::ReturnItem(model);
     }
     pickedItems.assign(itemMadeWith.size(), {});
     for (std::size_t i = 0; i < itemMadeWith.size(); ++i) {

@@ -32,6 +32,9 @@ bool Gives(const ItemMaker* m, ItemName key) { return m && m->Unlocked && m->mad
 
 void KitchenManager::Awake() {
     if (GameManager::inst) GameManager::inst->kitchenManager = this;
+    constexpr std::size_t kOpenOrdersRoom = 64;  // more than one order per customer of the pool
+    AllOrders.reserve(kOpenOrdersRoom);
+    AssignedOrders.reserve(kOpenOrdersRoom);
     LoadData();
 }
 

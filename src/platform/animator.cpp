@@ -109,6 +109,15 @@ const AnimController* AnimationLibrary::Find(std::string_view name) const {
 
 void Animator::Awake() {
     world->RegisterAnimator(this);
+    // Room for every parameter the clips name and a few set only by code, so that the first
+    // setting of a parameter in play does not grow the list.
+    constexpr std::size_t kCodeOnlyParams = 8;
+    std::size_t named = 0;
+    if (controller) {
+        for (const AnimClip& c : controller->clips)
+            named += !c.trigger.empty() + !c.boolParam.empty() + !c.intParam.empty() + !c.speedParam.empty();
+    }
+    params_.reserve(named + kCodeOnlyParams);
     if (controller && !controller->defaultClip.empty()) Start(controller->Find(controller->defaultClip));
 }
 void Animator::OnDestroy() { world->UnregisterAnimator(this); }

@@ -23,7 +23,11 @@ void Behaviour::AddPendingCall(std::string_view name, int delta) {
             return;
         }
     }
-    if (delta > 0) pendingCalls_.emplace_back(name, delta);
+    if (delta <= 0) return;
+    // A behaviour uses a handful of names: room for them at the first, not one more at each.
+    constexpr std::size_t kTypicalNames = 4;
+    if (pendingCalls_.capacity() == 0) pendingCalls_.reserve(kTypicalNames);
+    pendingCalls_.emplace_back(name, delta);
 }
 
 void Behaviour::Invoke(std::string_view name, float delay, Action fn) {

@@ -4,6 +4,7 @@
 //
 //   World            owns objects; Step()/RunFor(); time (game, real, frame, time scale);
 //                    Instantiate(template) builds a copy now; Destroy() takes effect at frame end.
+//                    TakeFromPool(template) reuses an idle copy; ReturnToPool() parks it at frame end.
 //   GameObject       name, tag, active flag, parent/children, transform, components.
 //   Behaviour        Awake, Start, Update, LateUpdate, FixedUpdate, OnEnable/OnDisable, OnDestroy,
 //                    OnApplicationPause, visibility, trigger and contact notices; timed calls by

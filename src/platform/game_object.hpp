@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, place in the hierarchy, transform and components.
 // The World owns every object; pointers to objects are non-owning and stay valid until the
 // object's deferred destroy at the end of a frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,20 @@ private:
     void AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps);
     void RefreshActiveInHierarchy();
 
+    // What a pooled copy of a template (World::TakeFromPool) is given back at every take: the
+    // state its template built it with, and where it is in the pool's life.
+    struct PoolInfo {
+        std::string_view templateName;  // the World's key of its template (map keys do not move)
+        std::uint32_t generation = 0;   // of the template's registration it was made from
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+        std::string name, tag;
+        bool activeSelf = true;
+        bool idle = false;             // parked, waiting for a take
+        bool returnRequested = false;  // handed back this frame
+    };
+
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -99,6 +114,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     std::vector<std::unique_ptr<Behaviour>> components_;
+    std::unique_ptr<PoolInfo> pool_;  // set on pooled copies only
 };
 
 // Which per-frame steps a Behaviour class overrides, found at compile time so the world only

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +16,19 @@
 
 namespace orc {
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp";
+namespace {
+
+// WriteFileAtomically with the temporary file's name given, so that a caller writing the same
+// file again and again builds no string for it. Nothing is allocated unless something fails.
+std::string WriteThrough(const std::string& path, const std::string& tmp, std::string_view bytes) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        // The folder does not exist yet: make it, then try once more.
+        std::error_code ec;
+        std::filesystem::path target(path);
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -49,6 +57,59 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     return {};
 }
 
+// A JSON string as nlohmann::json writes it: quotes, backslashes and control characters escaped,
+// other bytes as they are.
+void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            static constexpr char kShort[] = "btnvfr";  // escapes of 0x08 to 0x0d (0x0b has none)
+            if (c >= 0x08 && c <= 0x0d && c != 0x0b) {
+                out += '\\';
+                out += kShort[c - 0x08];
+                continue;
+            }
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void AppendInt(std::string& out, int v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// The shortest text that reads back as the same value, as nlohmann::json writes a number: a whole
+// number keeps a ".0", and a value that is not a number is written as null (JSON has none).
+void AppendFloat(std::string& out, float v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return WriteThrough(path, path + ".tmp", bytes);
+}
+
 std::string KeepAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         std::string candidate = path + ".unreadable-" + std::to_string(n);
@@ -61,7 +122,9 @@ std::string KeepAside(const std::string& path) {
 }
 
 Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
-    if (!path_.empty()) Load();
+    if (path_.empty()) return;
+    tmpPath_ = path_ + ".tmp";
+    Load();
 }
 
 void Settings::Load() {
@@ -143,12 +206,31 @@ bool Settings::Flush() {
         dirty_ = false;
         return true;
     }
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, v] : values_) {
-        if (v.isFloat) j[key] = {{"float", v.f}};
-        else j[key] = v.i;
+    // The layout nlohmann::json::dump(1) gives, built in a reused buffer: the store is written
+    // at the end of every frame that changed it, so writing must not allocate.
+    text_.clear();
+    if (values_.empty()) {
+        text_ = "{}";
+    } else {
+        text_ += "{\n";
+        bool first = true;
+        for (const auto& [key, v] : values_) {
+            if (!first) text_ += ",\n";
+            first = false;
+            text_ += ' ';
+            AppendJsonString(text_, key);
+            if (v.isFloat) {
+                text_ += ": {\n  \"float\": ";
+                AppendFloat(text_, v.f);
+                text_ += "\n }";
+            } else {
+                text_ += ": ";
+                AppendInt(text_, v.i);
+            }
+        }
+        text_ += "\n}";
     }
-    std::string err = WriteFileAtomically(path_, j.dump(1));
+    std::string err = WriteThrough(path_, tmpPath_, text_);
     if (!err.empty()) {
         LogError("settings not saved: {}", err);
         return false;

@@ -39,6 +39,8 @@ private:
     Value* Slot(std::string_view key, bool isFloat);
 
     std::string path_;
+    std::string tmpPath_;  // path_ + ".tmp", the file each write goes through
+    std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
 };

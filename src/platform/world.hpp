@@ -5,7 +5,7 @@
 //   -> pending creation and first-frame steps
 //   -> fixed steps, 50 per simulated second (FixedUpdate, then fixed-step systems: physics)
 //   -> Update -> due timed calls -> tweens -> animators -> LateUpdate
-//   -> visibility notices -> deferred destroys -> settings flush.
+//   -> visibility notices -> pool returns -> deferred destroys -> settings flush.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -82,6 +82,20 @@ public:
     bool HasTemplate(std::string_view name) const;
     // Builds a copy of a template and runs its creation steps at once.
     GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);
+    // Pooled copies, for objects the game makes and throws away all the time (items): so that
+    // steady play creates and destroys nothing. TakeFromPool hands out an idle copy of the
+    // template, or builds a new one as Instantiate does, placed under `parent` with the template's
+    // local transform, tag, name and active flag. ReturnToPool takes it back at the end of the
+    // frame, the point where Destroy would remove it, and until then leaves it where it is; it
+    // then loses its tweens and timed calls, is deactivated (OnDisable) and waits under an
+    // inactive root object until a take activates it again (OnEnable). A copy's components are
+    // made once, so Awake and Start run only at its first take. Only the copy's own object is
+    // restored by a take: objects below it stay as the last user left them. Destroying a pooled
+    // copy takes it out of the pool; returning an object that is not a pooled copy destroys it.
+    GameObject* TakeFromPool(std::string_view templateName, GameObject* parent = nullptr);
+    void ReturnToPool(GameObject* obj);
+    // Copies of the template waiting in its pool to be taken.
+    int IdleInPool(std::string_view templateName) const;
     // By path from a root object, e.g. "Kitchen/Maker1/Zone" (inactive objects included).
     GameObject* Find(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -145,6 +159,9 @@ private:
     template <class F>
     void ForEachStep(std::vector<Behaviour*>& list, F&& f);
     void RunVisibility();
+    void RunReturns();
+    void Park(GameObject* obj);
+    void ForgetPooled(GameObject* obj);
     void RunDestroys();
     void DestroyNow(GameObject* obj);
     void Compact(std::vector<Behaviour*>& list);
@@ -159,7 +176,16 @@ private:
     std::vector<Animator*> animators_;
     std::vector<VisibilityProbe*> probes_;
     std::vector<FixedStepSystem*> fixedSystems_;
-    std::map<std::string, TemplateFn, std::less<>> templates_;
+    // A template's factory and the pool of its idle copies.
+    struct TemplateEntry {
+        TemplateFn fn;
+        std::vector<GameObject*> idle;  // parked copies, the last parked taken first
+        std::uint32_t generation = 0;   // raised when the template is registered anew
+    };
+    GameObject* Build(TemplateEntry& entry, GameObject* parent);
+    std::map<std::string, TemplateEntry, std::less<>> templates_;
+    std::vector<GameObject*> returnQueue_;  // copies handed back this frame, parked at its end
+    GameObject* poolRoot_ = nullptr;        // inactive root holding the parked copies
     std::vector<std::function<void()>> onDestroyed_;
     std::mutex postedMutex_;
     std::atomic<bool> hasPosted_{false};

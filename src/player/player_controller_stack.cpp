@@ -34,12 +34,13 @@ Item* PlayerController::MakeItem(ItemName itemName) {
         LogWarning("no item template in the catalogue=> {}", ToString(itemName));
         return nullptr;
     }
-    GameObject* obj = world->Instantiate(templateName, pickedParent);
-    if (!obj) return nullptr;  // Instantiate has said why
+    // Carried items come from the kind's pool and go back to it when dropped.
+    GameObject* obj = world->TakeFromPool(templateName, pickedParent);
+    if (!obj) return nullptr;  // TakeFromPool has said why
     Item* item = obj->GetComponent<Item>();
     if (!item) {
         LogWarning("item template has no Item=> {}", ToString(itemName));
-        world->Destroy(obj);
+        world->ReturnToPool(obj);
         return nullptr;
     }
     obj->SetPosition(pickedParent->Position() + Vec3::Up() * pickedOffsetY);
@@ -61,7 +62,7 @@ void PlayerController::DropItem(Item* item) {
     HideMaxLabel();
     Tweens& tweens = world->GetTweens();
     tweens.CompleteAll(item->gameObject);
-    world->Destroy(item->gameObject);
+    world->ReturnToPool(item->gameObject);
     // Only the height closes the gap: the sway owns x and z meanwhile.
     for (Item* rest : PickedItems) {
         GameObject* o = rest->gameObject;
@@ -90,7 +91,7 @@ void PlayerController::TrashDrop() {
     Tweens& tweens = world->GetTweens();
     for (Item* item : PickedItems) {
         tweens.KillAll(item->gameObject, false);
-        world->Destroy(item->gameObject);
+        world->ReturnToPool(item->gameObject);
     }
     PickedItems.clear();
 }

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "core/game_manager.hpp"
 #include "dining/table_fixture.hpp"
+#include "farm/farm_manager.hpp"
 #include "platform/engine.hpp"
 
 using namespace orc;
@@ -78,6 +80,8 @@ TEST_F(Seats, ServedItemsPileUpGrowingInAndDropOnePlaceWhenTheFirstIsTaken) {
     EXPECT_GT(half, 0.0f);
     EXPECT_LT(half, 1.0f);
 
+    std::vector<GameObject*> served;
+    for (Item* i : c.pickedItems) served.push_back(i->gameObject);
     // The first (a glass) is taken while the last still grows: the rest settle down one place.
     c.RemoveItem();
     ASSERT_EQ(c.pickedItems.size(), 2u);
@@ -95,7 +99,14 @@ TEST_F(Seats, ServedItemsPileUpGrowingInAndDropOnePlaceWhenTheFirstIsTaken) {
     c.RemoveItem();  // nothing left: nothing happens
     EXPECT_TRUE(c.pickedItems.empty());
     tw.world().Step();
-    EXPECT_EQ(tw.world().Find("DiningTables/Table1/Seat1/Spawn")->ChildCount(), 0) << "taken items are destroyed";
+    EXPECT_EQ(tw.world().Find("DiningTables/Table1/Seat1/Spawn")->ChildCount(), 0) << "taken items are put away";
+    // Put away into their kinds' pools, out of sight, for the next seat that is served.
+    for (GameObject* o : served) EXPECT_FALSE(o->ActiveInHierarchy());
+    const FarmManager& farm = *GameManager::FarmManager();
+    EXPECT_EQ(tw.world().IdleInPool(farm.GetItemByName(ItemName::AppleGlass)->templateName), 2);
+    EXPECT_EQ(tw.world().IdleInPool(farm.GetItemByName(ItemName::MixedBowl)->templateName), 1);
+    EXPECT_EQ(c.SpawnNewItem(ItemName::MixedBowl), 0);
+    EXPECT_EQ(c.pickedItems[0]->gameObject, served[1]) << "the bowl comes back";
 }
 
 TEST_F(Seats, AnItemKindWithoutTemplatePlacesNothing) {

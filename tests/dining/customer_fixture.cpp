@@ -4,69 +4,48 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "farm/farm_manager.hpp"
 #include "platform/nav/straight_path_finder.hpp"
-#include "platform/nrbf/json.hpp"
 #include "scene/content.hpp"
-#include "support/temp_folder.hpp"
+#include "scene/shipped_saves.hpp"
 
 namespace orc::test {
 namespace {
 
-struct Shipped {
-    std::string datName;
-    nrbf::Json record;
-};
-
-Shipped ShippedAsset(const std::string& file, const std::string& recordKey) {
-    nrbf::Json j = nrbf::Json::parse(ReadText(Content::DefaultDir() + "/" + file));
-    return {j.at("datName").get<std::string>(), j.at(recordKey)};
-}
-
-void PayInFull(std::optional<UnlockPriceData>& entry) {
-    if (entry) entry->paidAmount = entry->unlockPrice;
-}
-
-template <class T>
-void WriteRecord(const std::string& path, const T& record) {
-    auto bytes = Data::ToBytes(record);
-    WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+void Check(const std::string& error) {
+    if (!error.empty()) throw std::runtime_error(error);
 }
 
 }  // namespace
 
 DiningWorld::DiningWorld(DiningSetup s) : setup(std::move(s)) { tw.UseShippedContent(); }
 
-DiningData DiningWorld::DefaultDiningRecord() {
-    return nrbf::FromJson<DiningData>(ShippedAsset("dining_data.json", "diningData").record);
-}
+DiningData DiningWorld::DefaultDiningRecord() { return ShippedSaves::Read(Content::DefaultDir()).dining.diningData; }
 
 std::string DiningWorld::SavePath(const std::string& datName) const { return tw.DataDir() + "/" + datName + ".Tovra"; }
 
 World& DiningWorld::Build() {
-    Shipped farm = ShippedAsset("farm_inventory.json", "inventoryData");
-    auto farmRec = nrbf::FromJson<InventoryData>(farm.record);
-    for (auto& port : *farmRec.inventPorts) {
+    ShippedSaves saves = ShippedSaves::Read(Content::DefaultDir());
+    for (auto& port : *saves.farm.inventoryData.inventPorts) {
         if (port->name != ItemName::Apple) continue;
         for (int i = 0; i < setup.appleSourcesPaid && i < static_cast<int>(port->unlockPrices->size()); ++i)
-            PayInFull((*port->unlockPrices)[static_cast<std::size_t>(i)]);
+            ShippedSaves::PayInFull((*port->unlockPrices)[static_cast<std::size_t>(i)]);
     }
-    WriteRecord(SavePath(farm.datName), farmRec);
+    Check(WriteSaveFile(tw.DataDir(), saves.farm.datName, saves.farm.inventoryData));
 
-    Shipped kitchen = ShippedAsset("kitchen_data.json", "kitchenData");
-    auto kitchenRec = nrbf::FromJson<KitchenData>(kitchen.record);
-    for (int id : setup.makersPaid) PayInFull(kitchenRec.makersData->at(static_cast<std::size_t>(id - 1))->unlockData);
-    WriteRecord(SavePath(kitchen.datName), kitchenRec);
+    KitchenData& kitchenRec = saves.kitchen.kitchenData;
+    for (int id : setup.makersPaid)
+        ShippedSaves::PayInFull(kitchenRec.makersData->at(static_cast<std::size_t>(id - 1))->unlockData);
+    Check(WriteSaveFile(tw.DataDir(), saves.kitchen.datName, kitchenRec));
 
     if (!setup.firstStart) {
-        Shipped dining = ShippedAsset("dining_data.json", "diningData");
-        auto diningRec = nrbf::FromJson<DiningData>(dining.record);
+        DiningData& diningRec = saves.dining.diningData;
         diningRec.SpawnCustomerRegularly = setup.spawnRegularly;
-        for (int id : setup.tablesPaid) PayInFull(diningRec.tablesUnlockPrice->at(static_cast<std::size_t>(id - 1)));
-        WriteRecord(SavePath(dining.datName), setup.diningRecord ? *setup.diningRecord : diningRec);
+        for (int id : setup.tablesPaid)
+            ShippedSaves::PayInFull(diningRec.tablesUnlockPrice->at(static_cast<std::size_t>(id - 1)));
+        Check(WriteSaveFile(tw.DataDir(), saves.dining.datName, setup.diningRecord ? *setup.diningRecord : diningRec));
     }
 
     World& w = tw.Build();
@@ -102,7 +81,7 @@ bool DiningWorld::Serve(orc::Table& table, ItemName kind) {
     std::vector<Item*> carried{item};
     bool taken = false;
     table.ReceiveItem(carried, [&taken, kind](bool received, ItemName served) { taken = received && served == kind; });
-    world().Destroy(item->gameObject);
+    FarmManager::ReturnItem(item);
     return taken;
 }
 

@@ -15,8 +15,11 @@ std::string TableName(int i) { return "Table" + std::to_string(i); }
 
 json Bundles(int n) {
     json out = json::array();
-    for (int i = 0; i < n; ++i)
-        out.push_back({{"name", "B" + std::to_string(i + 1)}, {"position", {0, 0.1 * i, 0}}, {"active", false}});
+    for (int i = 0; i < n; ++i) {
+        std::string name = "B";
+        name += std::to_string(i + 1);  // not "B" + ...: GCC 12 warns falsely on that at -O3
+        out.push_back({{"name", name}, {"position", {0, 0.1 * i, 0}}, {"active", false}});
+    }
     return out;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <climits>
+#include <cstdint>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.hpp"
 
@@ -58,4 +61,67 @@ TEST(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     w.GetSettings().SetInt("TutIndex", 3);
     w.Step();
     EXPECT_TRUE(fs::exists(dir.path / "settings.json"));
+}
+
+// The file is written as nlohmann::json::dump(1) writes the same store, and every value reads back
+// exactly, whatever its kind and however often it was rewritten.
+TEST(Settings, FileTextMatchesTheJsonLayoutAndEveryValueReadsBackExactly) {
+    struct Case {
+        const char* what;
+        std::string key;
+        bool isFloat;
+        float f;
+        int i;
+    };
+    const Case cases[] = {
+        {"whole float", "Currency_1", true, 30.0f, 0},
+        {"fraction", "StartCurrency_1", true, 0.1f, 0},
+        {"large float", "Big", true, 3.4e38f, 0},
+        {"tiny float", "Tiny", true, 1.5e-7f, 0},
+        {"negative float", "Spent", true, -12.75f, 0},
+        {"integer", "TutIndex", false, 0, 23},
+        {"lowest integer", "Low", false, 0, INT32_MIN},
+        {"quote, backslash and control characters in the key", "a\"b\\c\nd\x01\te\x7f", false, 0, 7},
+    };
+    TempDir dir;
+    nlohmann::json expected = nlohmann::json::object();
+    {
+        World w({.seed = 1, .dataFolder = dir.path.string()});
+        Settings& s = w.GetSettings();
+        for (int round = 0; round < 3; ++round) {  // rewrites reuse the buffers; the last values stay
+            const bool last = round == 2;
+            for (const Case& c : cases) {
+                if (c.isFloat) s.SetFloat(c.key, last ? c.f : static_cast<float>(round));
+                else s.SetInt(c.key, last ? c.i : round);
+            }
+            w.Step();
+        }
+        for (const Case& c : cases) {
+            if (c.isFloat) expected[c.key] = {{"float", c.f}};
+            else expected[c.key] = c.i;
+        }
+        std::ifstream in(dir.path / "settings.json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text, expected.dump(1));
+    }
+    World again({.seed = 1, .dataFolder = dir.path.string()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.isFloat) EXPECT_EQ(again.GetSettings().GetFloat(c.key, -1), c.f);
+        else EXPECT_EQ(again.GetSettings().GetInt(c.key, -1), c.i);
+    }
+}
+
+TEST(Settings, AnEmptyStoreIsWrittenAsAnEmptyObjectIntoAFolderMadeForIt) {
+    TempDir dir;
+    const fs::path folder = dir.path / "new" / "folder";
+    {
+        World w({.seed = 1, .dataFolder = folder.string()});
+        w.GetSettings().SetInt("TutIndex", 3);
+        w.GetSettings().DeleteAll();
+        w.Step();
+    }
+    std::ifstream in(folder / "settings.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "{}");
 }

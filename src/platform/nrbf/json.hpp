@@ -79,11 +79,16 @@ struct JsonPath {
 
     std::string Text() const {
         if (!parent) return "$";
+        // Piece by piece: `"[" + std::to_string(...)` trips GCC 12's -Wrestrict at -O3.
         std::string s = parent->Text();
-        if (key.empty())
-            s += "[" + std::to_string(index) + "]";
-        else
-            s += "." + std::string(key);
+        if (key.empty()) {
+            s += '[';
+            s += std::to_string(index);
+            s += ']';
+        } else {
+            s += '.';
+            s.append(key);
+        }
         return s;
     }
 };

@@ -1,0 +1,104 @@
+#include "scene/shipped_saves.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/data.hpp"
+#include "core/settings_keys.hpp"
+#include "platform/settings.hpp"
+#include "scene/fields.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+namespace {
+
+nlohmann::json ReadJson(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file, "", "cannot open the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+// The asset `name` of game.json's "assets", parsed with T::FromContent.
+template <class T>
+T ReadAsset(const std::string& contentDir, const Fields& assets, const char* name) {
+    const std::string file = contentDir + "/" + assets.String(name);
+    const nlohmann::json doc = ReadJson(file);
+    return T::FromContent(Fields(doc, file, "", BuildScope{}));
+}
+
+void PayAll(ObjectArray<UnlockPriceData>& entries) {
+    if (!entries) return;
+    for (auto& e : *entries) ShippedSaves::PayInFull(e);
+}
+
+}  // namespace
+
+template <class T>
+std::string WriteSaveFile(const std::string& dataDir, const std::string& datName, const T& record) {
+    const auto bytes = Data::ToBytes(record);
+    return WriteFileAtomically(dataDir + "/" + datName + ".Tovra",
+                               {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+template std::string WriteSaveFile(const std::string&, const std::string&, const InventoryData&);
+template std::string WriteSaveFile(const std::string&, const std::string&, const KitchenData&);
+template std::string WriteSaveFile(const std::string&, const std::string&, const DiningData&);
+
+ShippedSaves ShippedSaves::Read(const std::string& contentDir) {
+    const std::string gameFile = contentDir + "/game.json";
+    const nlohmann::json game = ReadJson(gameFile);
+    const Fields assets = Fields(game, gameFile, "", BuildScope{}).Child("assets");
+    ShippedSaves s;
+    s.farm = ReadAsset<InventorySo>(contentDir, assets, "farm_inventory");
+    s.kitchen = ReadAsset<KitchenSo>(contentDir, assets, "kitchen_data");
+    s.dining = ReadAsset<DiningSo>(contentDir, assets, "dining_data");
+    return s;
+}
+
+void ShippedSaves::PayInFull(std::optional<UnlockPriceData>& entry) {
+    if (entry) entry->paidAmount = entry->unlockPrice;
+}
+
+void ShippedSaves::BuyEverything() {
+    if (auto& ports = farm.inventoryData.inventPorts) {
+        for (auto& port : *ports) {
+            if (port) PayAll(port->unlockPrices);
+        }
+    }
+    if (auto& makers = kitchen.kitchenData.makersData) {
+        for (auto& m : *makers) {
+            if (!m) continue;
+            PayInFull(m->unlockData);
+            m->speedLvl = std::max(m->speedLvl, 1);
+            m->capLvl = std::max(m->capLvl, 1);
+        }
+    }
+    DiningData& d = dining.diningData;
+    PayAll(d.tablesUnlockPrice);
+    PayAll(d.barUnlockPrices);
+    d.SpawnCustomerRegularly = true;
+}
+
+std::string ShippedSaves::Write(const std::string& dataDir) const {
+    if (std::string e = WriteSaveFile(dataDir, farm.datName, farm.inventoryData); !e.empty()) return e;
+    if (std::string e = WriteSaveFile(dataDir, kitchen.datName, kitchen.kitchenData); !e.empty()) return e;
+    return WriteSaveFile(dataDir, dining.datName, dining.diningData);
+}
+
+std::string WriteTutorialDone(const std::string& dataDir) {
+    const std::string file = dataDir + "/settings.json";
+    Settings settings(file);
+    Set(settings, Keys::TutIndex, TutorialManager::kFinished);
+    Mark(settings, Keys::IsNewUser);
+    Set(settings, Keys::StartCurrency_1, 0.0f);
+    return settings.Flush() ? std::string{} : "cannot write " + file;
+}
+
+}  // namespace orc
