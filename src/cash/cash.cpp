@@ -11,10 +11,9 @@ constexpr int kRiseMin = 6;
 constexpr int kRiseMax = 10;
 // Toward a fixed end the top lies up to this far from the end (a whole number drawn in [0, max)).
 constexpr int kSpreadMax = 3;
-constexpr float kLookAhead = 2.0f;
 }  // namespace
 
-void Cash::Awake() { point1 = gameObject->Position(); }
+void Cash::Awake() { here_ = point1 = gameObject->Position(); }
 
 void Cash::LoadEnable(Vec3 startPoint, Vec3 endPoint, bool targetIsPlayer) {
     isPlayerTarget = targetIsPlayer;
@@ -28,12 +27,14 @@ void Cash::LoadEnable(Vec3 startPoint, Vec3 endPoint, bool targetIsPlayer) {
     midPoint = {endP.x + r * std::cos(angle), startPoint.y + rise, endP.z + r * std::sin(angle)};
     t = 0;
     lastPos = startPoint;
+    here_ = startPoint;
     gameObject->SetActive(true);
 }
 
 void Cash::Update() {
     t = Mathf::Clamp01(t + world->time.deltaTime * moveSpeed);
-    lastPos = gameObject->Position();
+    // Only the flight moves a bundle, so where it was is where the last step put it.
+    lastPos = here_;
     Vec3 end = endP;
     PlayerController* player = PlayerController::inst;
     if (isPlayerTarget && player) {
@@ -44,13 +45,16 @@ void Cash::Update() {
     }
     const Vec3 pos = BaseClass::QuadraticBezierPoint(t, point1, midPoint, end);
     gameObject->SetPosition(pos);
-    const Vec3 dir = (pos - lastPos).Normalized();
-    if (dir.SqrMagnitude() > 0) gameObject->LookAt(pos + dir * kLookAhead);
+    here_ = pos;
+    // Facing along the way flown: the same turn as looking at a point ahead on it.
+    const Vec3 dir = pos - lastPos;
+    if (dir.SqrMagnitude() > 1e-12f) gameObject->SetRotation(Quat::LookRotation(dir));
     if (t >= 1) gameObject->SetActive(false);
 }
 
 void Cash::OnDisable() {
     gameObject->SetPosition(point1);
+    here_ = point1;
     gameObject->SetRotation(Quat::Identity());
 }
 

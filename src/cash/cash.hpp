@@ -23,6 +23,9 @@ public:
     void Update() override;
     // An idle bundle waits at its last start, unrotated.
     void OnDisable() override;
+
+private:
+    Vec3 here_;  // where the flight last put the bundle
 };
 
 }  // namespace orc
