@@ -40,9 +40,7 @@ bool ItemMaker::CanReceive(const std::vector<Item*>& items) const {
     if (!Unlocked) return false;
     // The player asks this every physics step in the zone: answer without building a list.
     for (const Item* item : items) {
-        if (!item) continue;
-        int i = IngredientIndex(item->itemName);
-        if (i >= 0 && pickedItemsStocks[static_cast<std::size_t>(i)] < stockCapacity) return true;
+        if (item && TakesIngredient(item->itemName)) return true;
     }
     return false;
 }
@@ -53,6 +51,11 @@ std::vector<ItemName> ItemMaker::CanReceiveItems() const {
         if (pickedItemsStocks[i] < stockCapacity) kinds.push_back(itemMadeWith[i]);
     }
     return kinds;
+}
+
+bool ItemMaker::TakesIngredient(ItemName kind) const {
+    const int i = IngredientIndex(kind);
+    return i >= 0 && pickedItemsStocks[static_cast<std::size_t>(i)] < stockCapacity;
 }
 
 std::map<ItemName, int>& ItemMaker::CanReceiveItemsDic() {

@@ -67,6 +67,8 @@ public:
     // False while locked; else true when any item is of a kind this maker has room for.
     bool CanReceive(const std::vector<Item*>& items) const;
     std::vector<ItemName> CanReceiveItems() const;
+    // Whether `kind` is among CanReceiveItems(), without building the list.
+    bool TakesIngredient(ItemName kind) const;
     // The ingredients with room and how many each still takes; the same map object on every call.
     std::map<ItemName, int>& CanReceiveItemsDic();
     int MinReceivedItem() const;  // the largest ingredient shortage

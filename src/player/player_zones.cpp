@@ -144,11 +144,10 @@ void PlayerZones::AtMakerDrop(GameObject& zone) {
     if (player_->StockCount < 1 || !ItemClockAllows()) return;
     if (!itemMakerTrig) itemMakerTrig = zone.GetComponentInParent<ItemMaker>();
     if (!itemMakerTrig || !itemMakerTrig->CanReceive()) return;
-    std::vector<ItemName> takes = itemMakerTrig->CanReceiveItems();
     // From the top of the stack down: the first item the maker takes goes, whatever its height.
     for (auto it = player_->PickedItems.rbegin(); it != player_->PickedItems.rend(); ++it) {
         Item* item = *it;
-        if (!item || std::find(takes.begin(), takes.end(), item->itemName) == takes.end()) continue;
+        if (!item || !itemMakerTrig->TakesIngredient(item->itemName)) continue;
         lastPickTime = Now();
         itemMakerTrig->ReceiveItem(item->itemName);
         player_->DropItem(item);
