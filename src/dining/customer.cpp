@@ -22,10 +22,7 @@
 
 namespace orc {
 namespace {
-constexpr float kWaypointReach = 0.3f;   // a way-point closer than this is passed
 constexpr float kAlreadyThere = 0.5f;    // a queue spot closer than this needs no walk
-constexpr float kTurnRate = 10.0f;       // share of the turn made per second
-constexpr float kMoveValDamp = 0.1f;     // seconds
 constexpr float kBubbleSeconds = 0.2f;
 constexpr float kChairSlideSeconds = 0.4f;
 constexpr float kChairPulledInZ = -0.45f;
@@ -81,16 +78,7 @@ void Customer::MoveTowardsTarget(float dt) {
         return;
     }
     const Vec3 waypoint = path[static_cast<std::size_t>(currentWaypoint)];
-    dist = waypoint - gameObject->Position();
-    if (dist.SqrMagnitude() > 0.0f) {
-        targetRot = Quat::Euler(0.0f, Quat::LookRotation(dist).EulerAngles().y, 0.0f);
-        gameObject->SetRotation(Quat::Slerp(gameObject->Rotation(), targetRot, dt * kTurnRate));
-    }
-    const Vec3 step = dist.Normalized() * (groundSpeed * dt);
-    if (controller) controller->Move(step);
-    else gameObject->SetPosition(gameObject->Position() + step);
-    DoAnimFloat("MoveVal", dist.Magnitude(), kMoveValDamp);
-    if (Vec3::Distance(gameObject->Position(), waypoint) < kWaypointReach) ++currentWaypoint;
+    if (StepToward(waypoint, controller, groundSpeed, dt, dist, targetRot)) ++currentWaypoint;
 }
 
 void Customer::CalculateAiPath() {
@@ -441,18 +429,5 @@ void Customer::LeaveGroup() {
 }
 
 // --- Animator --------------------------------------------------------------------------------
-
-void Customer::DoAnimFloat(std::string_view name, float value) {
-    if (animator) animator->SetFloat(name, value);
-}
-void Customer::DoAnimFloat(std::string_view name, float value, float dampTime) {
-    if (animator) animator->SetFloat(name, value, dampTime, world->time.deltaTime);
-}
-void Customer::DoAnimBoolean(std::string_view name, bool value) {
-    if (animator) animator->SetBool(name, value);
-}
-void Customer::DoAnimTrig(std::string_view name) {
-    if (animator) animator->SetTrigger(name);
-}
 
 }  // namespace orc

@@ -11,6 +11,7 @@
 
 #include "core/item_name.hpp"
 #include "kitchen/order.hpp"
+#include "core/walking_body.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/math.hpp"
 
@@ -25,7 +26,7 @@ class Seeker;
 class Text;
 struct PathResult;
 
-class Customer : public Behaviour {
+class Customer : public WalkingBody {
 public:
     CharacterController* controller = nullptr;
     float groundSpeed = 3.75f;  // walking speed, metres per second
@@ -36,7 +37,6 @@ public:
     Quat targetRot;   // the heading the customer turns towards
     bool Moving = false;
     bool ControllerEnabled = true;  // movement and gravity apply only while true; false while seated
-    Animator* animator = nullptr;   // the model's
     GameObject* orderCanvas = nullptr;  // the speech bubble above the head
     Image* dialogueIcon = nullptr;      // the bubble's picture of the ordered item
     Animator* emojisIcon = nullptr;     // the bubble's emoji (integer "ExpressionIndex")
@@ -90,11 +90,6 @@ public:
     void LeaveTable();
     // Frees the seat and walks to the exit (also a delayed call by this name).
     void SendBack();
-
-    void DoAnimFloat(std::string_view name, float value);
-    void DoAnimFloat(std::string_view name, float value, float dampTime);
-    void DoAnimBoolean(std::string_view name, bool value);
-    void DoAnimTrig(std::string_view name);
 
     void Awake() override;
     void OnEnable() override;

@@ -147,20 +147,4 @@ void PlayerController::DoSimpleMove(Vec3 motion) {
     if (controller && controller->Enabled()) controller->SimpleMove(motion);
 }
 
-void PlayerController::DoAnimFloat(std::string_view key, float val) {
-    if (animator) animator->SetFloat(key, val);
-}
-
-void PlayerController::DoAnimFloat(std::string_view key, float val, float dampTime, float deltaTime) {
-    if (animator) animator->SetFloat(key, val, dampTime, deltaTime);
-}
-
-void PlayerController::DoAnimBoolean(std::string_view key, bool val) {
-    if (animator) animator->SetBool(key, val);
-}
-
-void PlayerController::DoAnimTrig(std::string_view key) {
-    if (animator) animator->SetTrigger(key);
-}
-
 }  // namespace orc

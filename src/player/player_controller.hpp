@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/item_name.hpp"
+#include "core/walking_body.hpp"
 #include "platform/behaviour.hpp"
 
 namespace orc {
@@ -19,7 +20,7 @@ class Item;
 class Joystick;
 class WallDetector;
 
-class PlayerController : public Behaviour {
+class PlayerController : public WalkingBody {
 public:
     // Class-wide: set at creation, cleared when the player goes. Inline with a constant
     // initialiser, as GameManager's (a sanitizer misfire otherwise when other files read it).
@@ -51,7 +52,6 @@ public:
     Joystick* joystick = nullptr;
     bool playerTweening = false;  // a scripted move or turn is running
     CharacterController* controller = nullptr;
-    Animator* animator = nullptr;
 
     // Carried stack.
     GameObject* pickedParent = nullptr;  // the anchor on the back; carried items are its children
@@ -74,10 +74,6 @@ public:
     Vec2 Input() const { return input; }
     void DoMove(Vec3 motion);
     void DoSimpleMove(Vec3 motion);
-    void DoAnimFloat(std::string_view key, float val);
-    void DoAnimFloat(std::string_view key, float val, float dampTime, float deltaTime);
-    void DoAnimBoolean(std::string_view key, bool val);
-    void DoAnimTrig(std::string_view key);
 
     // The stack.
     void PickItem(ItemName itemName);

@@ -1,0 +1,42 @@
+#include "core/walking_body.hpp"
+
+#include "platform/animator.hpp"
+#include "platform/character_controller.hpp"
+#include "platform/world.hpp"
+
+namespace orc {
+
+void WalkingBody::DoAnimFloat(std::string_view key, float val) {
+    if (animator) animator->SetFloat(key, val);
+}
+void WalkingBody::DoAnimFloat(std::string_view key, float val, float dampTime) {
+    DoAnimFloat(key, val, dampTime, world->time.deltaTime);
+}
+void WalkingBody::DoAnimFloat(std::string_view key, float val, float dampTime, float deltaTime) {
+    if (animator) animator->SetFloat(key, val, dampTime, deltaTime);
+}
+void WalkingBody::DoAnimBoolean(std::string_view key, bool val) {
+    if (animator) animator->SetBool(key, val);
+}
+void WalkingBody::DoAnimTrig(std::string_view key) {
+    if (animator) animator->SetTrigger(key);
+}
+
+bool WalkingBody::StepToward(Vec3 waypoint, CharacterController* controller, float speed, float dt, Vec3& dist,
+                             Quat& targetRot) {
+    dist = waypoint - gameObject->Position();
+    if (dist.SqrMagnitude() > 0.0f) {
+        // Only the turn about the vertical axis: the heading never tilts, and a way-point straight
+        // above or below (no level offset to look along) keeps the heading turned toward.
+        if (dist.x * dist.x + dist.z * dist.z > 1e-12f)
+            targetRot = Quat::Euler(0.0f, Quat::LookRotation(dist).EulerAngles().y, 0.0f);
+        gameObject->SetRotation(Quat::Slerp(gameObject->Rotation(), targetRot, dt * kTurnRate));
+    }
+    const Vec3 step = dist.Normalized() * (speed * dt);
+    if (controller) controller->Move(step);
+    else gameObject->SetPosition(gameObject->Position() + step);
+    DoAnimFloat("MoveVal", dist.Magnitude(), kMoveValDamp, dt);
+    return Vec3::Distance(gameObject->Position(), waypoint) < kWaypointReach;
+}
+
+}  // namespace orc
