@@ -6,4 +6,5 @@
 namespace orc::app {
 void AddSimCommand(CLI::App& app, int& status);
 void AddSaveCommand(CLI::App& app, int& status);
+void AddPlayCommand(CLI::App& app, int& status);
 }  // namespace orc::app

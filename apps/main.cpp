@@ -5,6 +5,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int status = 0;
     orc::app::AddSimCommand(app, status);
+    orc::app::AddPlayCommand(app, status);
     orc::app::AddSaveCommand(app, status);
     try {
         app.parse(argc, argv);

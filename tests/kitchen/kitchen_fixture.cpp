@@ -178,8 +178,9 @@ KitchenData KitchenWorld::Record(const KitchenSetup& setup) {
         d.unlockData = UnlockPriceData{static_cast<int>(i) + 1, m.price, m.paid};
         d.madeItem = *ItemNameFromString(m.made);
         d.madeItemStock = m.stock;
-        d.madeWithItems = std::vector<ItemName>{};
-        for (const std::string& w : m.with) d.madeWithItems->push_back(*ItemNameFromString(w));
+        std::vector<ItemName> with;  // filled apart: GCC 12 at -O1 warns falsely on an optional's push_back
+        for (const std::string& w : m.with) with.push_back(*ItemNameFromString(w));
+        d.madeWithItems = std::move(with);
         d.madeWithItemsStocks = m.stocks.empty() ? std::vector<int>(m.with.size(), 0) : m.stocks;
         rec.makersData->push_back(d);
     }

@@ -1,0 +1,143 @@
+// `orchardine play`: the default game in a desktop window. The game runs at a fixed 60 frames per
+// game second whatever the drawing rate: real time is banked and the world steps as many frames
+// as are due, at most a few per drawn frame, so a slow moment slows the game instead of making
+// it catch up in a burst.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "bot/bot.hpp"
+#include "commands.hpp"
+#include "person_input.hpp"
+#include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "platform/world.hpp"
+#include "play_view.hpp"
+#include "play_window.hpp"
+#include "scene/scene_builder.hpp"
+
+namespace orc::app {
+namespace {
+
+constexpr int kMaxStepsPerDraw = 5;  // game frames run for one drawn frame at most
+constexpr double kFpsWindow = 0.5;   // real seconds over which the drawing rate is averaged
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct PlayOptions {
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string contentDir;
+    std::string logLevel = "warning";
+    bool bot = false;
+    long long frames = 0;  // 0: until the window is closed
+    int width = 1280, height = 720;
+    std::string screenshot;  // BMP file of the last frame drawn, for automated runs
+};
+
+int RunPlay(const PlayOptions& o) {
+    SetLogLevel(o.logLevel);
+    // The window first: without a display nothing of the game is loaded or written.
+    PlayWindow window;
+    std::string error;
+    if (!window.Open("Orchardine", o.width, o.height, kFont, error)) {
+        std::cerr << "orchardine play: cannot open a window: " << error << "\n";
+        return 1;
+    }
+    std::string dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::cerr << "orchardine play: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    World world({.seed = o.seed, .dataFolder = dataDir});
+    std::shared_ptr<Content> content;
+    try {
+        content = BuildWorld(world, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir);
+    } catch (const ContentError& e) {
+        std::cerr << "orchardine play: content error: " << e.what() << "\n";
+        return 2;
+    }
+    std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
+    PersonInput person(world);
+    PlayView view(world);
+    WindowInput input;
+    PlayOverlay overlay;
+    if (!bot) overlay.note = "Drag with the mouse or use WASD / the arrows to walk; wheel or +/- to zoom; Esc quits";
+
+    const double step = 1.0 / world.Options().framesPerSecond;
+    long long frames = 0;
+    double banked = 0, last = PlayWindow::Now();
+    double lastDraw = last, fpsSince = last;
+    int fpsDraws = 0;
+    bool running = true;
+    while (running) {
+        window.Poll(input);
+        if (input.quit) break;
+        int width = 0, height = 0;
+        window.OutputSize(width, height);
+        if (!bot) person.Take(input, height);
+        view.Zoom(input.zoom);
+
+        double now = PlayWindow::Now();
+        banked = std::min(banked + (now - last), kMaxStepsPerDraw * step);
+        last = now;
+        while (banked >= step && running) {
+            if (bot) bot->Tick();
+            else person.Apply();
+            world.Step();
+            banked -= step;
+            if (o.frames > 0 && ++frames >= o.frames) running = false;
+        }
+
+        view.Follow(static_cast<float>(now - lastDraw), width, height);
+        lastDraw = now;
+        if (bot) overlay.note = "bot: " + std::string(Bot::ErrandName(bot->Current()));
+        else {
+            overlay.stickShown = person.StickHeld();
+            overlay.stickOrigin = person.StickOrigin();
+            overlay.stickKnob = person.StickKnob();
+            overlay.stickRange = person.StickRange();
+        }
+        ++fpsDraws;
+        if (now - fpsSince >= kFpsWindow) {
+            overlay.framesPerSecond = fpsDraws / (now - fpsSince);
+            fpsDraws = 0;
+            fpsSince = now;
+        }
+        if (!running && !o.screenshot.empty()) window.CaptureNextDraw(o.screenshot);
+        window.Draw(view.Build(), overlay);
+        // Without a vertical sync to wait on, sleep until the next game frame is due.
+        PlayWindow::Sleep(step - banked - (PlayWindow::Now() - now));
+    }
+    // Leaving the game is an application pause: the areas write their save files.
+    world.SetApplicationPause(true);
+    if (window.CaptureFailed()) {
+        std::cerr << "orchardine play: cannot write the screenshot " << o.screenshot << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, int& status) {
+    auto opts = std::make_shared<PlayOptions>();
+    auto* play = app.add_subcommand("play", "Play the default game in a desktop window");
+    play->add_option("--seed", opts->seed, "Seed of the world's random generator");
+    play->add_option("--data-dir", opts->dataDir,
+                     "Folder of the save files and settings (default: the user's data folder)");
+    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)");
+    play->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off");
+    play->add_flag("--bot", opts->bot, "Let the built-in bot play, to watch");
+    play->add_option("--frames", opts->frames, "Quit after this many game frames (0: when the window closes)")
+        ->check(CLI::NonNegativeNumber);
+    play->add_option("--width", opts->width, "Window width in pixels")->check(CLI::Range(200, 8192));
+    play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
+    play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this BMP file");
+    play->callback([opts, &status] { status = RunPlay(*opts); });
+}
+
+}  // namespace orc::app

@@ -1,0 +1,410 @@
+#include "play_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cash/cash.hpp"
+#include "cash/cash_stack.hpp"
+#include "core/base_class.hpp"
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "core/save_records.hpp"
+#include "dining/customer.hpp"
+#include "dining/table.hpp"
+#include "farm/item_source.hpp"
+#include "kitchen/chef_anim.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/physics_collider.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+#include "player/player_controller.hpp"
+#include "player/player_zones.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+namespace orc::app {
+namespace {
+
+constexpr float kMetresAcross = 24.0f;  // of the shorter screen side at zoom 1
+constexpr float kGlideRate = 6.0f;      // the view closes this fraction of the way per real second
+constexpr float kTorso = 1.0f;          // height at which people are drawn, metres
+constexpr Rgba kNoEdge{0, 0, 0, 0};
+constexpr Rgba kDarkEdge{25, 25, 30, 230};
+
+Rgba Shade(Rgba c, float k) {
+    auto f = [k](std::uint8_t v) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * k, 0.0f, 255.0f));
+    };
+    return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
+Rgba WithAlpha(Rgba c, std::uint8_t a) { return {c.r, c.g, c.b, a}; }
+
+Rgba FromColor(const Color& c) {
+    auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {f(c.r), f(c.g), f(c.b), f(c.a)};
+}
+
+float Smallest(Vec3 s) { return std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+float Largest(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// A heading on the ground, unit length; +z when the object looks straight up or down.
+Vec3 FlatForward(const GameObject& o) {
+    Vec3 f = Flat(o.Forward()).Normalized();
+    return f.SqrMagnitude() > 0 ? f : Vec3::Forward();
+}
+
+Rgba CustomerColor(CustomerWork work) {
+    switch (work) {
+        case CustomerWork::GoingInQueue:
+        case CustomerWork::InQueue: return {170, 180, 200, 255};
+        case CustomerWork::GoingOnTable: return {240, 220, 90, 255};
+        case CustomerWork::FoodWait: return {250, 140, 40, 255};  // waiting to be served
+        case CustomerWork::EatingWait: return {110, 210, 110, 255};
+        case CustomerWork::GoingBack:
+        case CustomerWork::HomeEnd: return {130, 130, 130, 255};
+        case CustomerWork::None: break;
+    }
+    return {220, 220, 220, 255};
+}
+
+}  // namespace
+
+PlayView::PlayView(World& world) : world_(world) {
+    floor_ = world_.Find("Map/Floor");
+    if (UIManager::inst) canvas_ = UIManager::inst->gameObject;
+}
+
+Rgba PlayView::ItemColor(ItemName kind) {
+    switch (kind) {
+        case ItemName::Apple: return {220, 40, 40, 255};
+        case ItemName::AppleGlass: return {255, 145, 125, 255};
+        case ItemName::Grape: return {130, 60, 170, 255};
+        case ItemName::GrapeGlass: return {195, 135, 235, 255};
+        case ItemName::MixedGlass: return {250, 175, 50, 255};
+        case ItemName::MixedBowl: return {205, 145, 70, 255};
+        case ItemName::None: break;
+    }
+    return {160, 160, 160, 255};
+}
+
+Rgba PlayView::ZoneColor(const std::string& tag) {
+    if (tag == "ItemSource") return {80, 200, 80, 255};
+    if (tag == "MakerDrop") return {255, 150, 40, 255};
+    if (tag == "MakerPick") return {60, 160, 255, 255};
+    if (tag == "MakerLvlup") return {185, 95, 235, 255};
+    if (tag == "TableDrop") return {40, 205, 205, 255};
+    if (tag == "TableCash" || tag == "CashHolder") return {60, 225, 110, 255};
+    if (tag.starts_with("Unlock")) return {250, 210, 50, 255};
+    if (tag == "Bin") return {150, 150, 150, 255};
+    return {230, 230, 230, 255};
+}
+
+void PlayView::Follow(float realSeconds, int width, int height) {
+    ViewTransform& v = frame_.view;
+    v.width = width;
+    v.height = height;
+    v.pixelsPerMetre = static_cast<float>(std::min(width, height)) / kMetresAcross * zoom_;
+    const PlayerController* p = PlayerController::inst;
+    if (!p) return;
+    v.upHeading = p->rotOffset;
+    Vec3 at = p->gameObject->Position();
+    Vec2 target{at.x, at.z};
+    if (!placed_) {
+        v.centre = target;
+        placed_ = true;
+        return;
+    }
+    v.centre = v.centre + (target - v.centre) * Mathf::Clamp01(realSeconds * kGlideRate);
+}
+
+void PlayView::Zoom(float factor) {
+    if (factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 0.4f, 3.0f);
+}
+
+const ViewFrame& PlayView::Build() {
+    frame_.shapes.clear();
+    frame_.labels.clear();
+    frame_.bars.clear();
+    cashSlots_.clear();
+    maxLabel_ = nullptr;
+    for (const GameObject* root : world_.Roots()) Walk(*root, Context{});
+    std::stable_sort(frame_.shapes.begin(), frame_.shapes.end(), [](const ViewShape& a, const ViewShape& b) {
+        return a.thing != b.thing ? a.thing < b.thing : a.height < b.height;
+    });
+    FillHud();
+    return frame_;
+}
+
+void PlayView::Walk(const GameObject& o, Context context) {
+    if (!o.ActiveInHierarchy()) return;
+    Context below = Below(o, context);
+    Visit(o, below);
+    for (const GameObject* child : o.Children()) Walk(*child, below);
+}
+
+PlayView::Context PlayView::Below(const GameObject& o, Context context) {
+    if (&o == canvas_) context.owner = Owner::Canvas;
+    if (cashSlots_.contains(&o)) context.owner = Owner::Cash;
+    for (const auto& component : o.Components()) {
+        const Behaviour* b = component.get();
+        if (dynamic_cast<const Cash*>(b)) context.owner = Owner::Cash;
+        if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) {
+            context.station = station;
+            if (dynamic_cast<const ItemSource*>(station)) context.owner = Owner::Source;
+            else if (dynamic_cast<const ItemMaker*>(station)) context.owner = Owner::Maker;
+            else if (dynamic_cast<const Table*>(station)) context.owner = Owner::Table;
+            else context.owner = Owner::Station;
+        }
+        // The stack's bundle slots lie below its owner, so they are known before they are met.
+        if (const auto* stack = dynamic_cast<const CashStack*>(b)) {
+            for (const GameObject* slot : stack->cashes) {
+                if (slot) cashSlots_.insert(slot);
+            }
+        }
+    }
+    return context;
+}
+
+void PlayView::Visit(const GameObject& o, Context context) {
+    for (const auto& component : o.Components()) {
+        const Behaviour* b = component.get();
+        if (!b->Enabled()) continue;
+        if (const auto* collider = dynamic_cast<const Collider*>(b)) AddCollider(*collider, context.station);
+        else if (const auto* item = dynamic_cast<const Item*>(b)) AddItem(o, item->itemName);
+        else if (const auto* customer = dynamic_cast<const Customer*>(b)) AddCustomer(*customer);
+        else if (const auto* player = dynamic_cast<const PlayerController*>(b)) AddPlayer(*player);
+        else if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) AddStation(*station);
+        else if (dynamic_cast<const ChefAnim*>(b)) AddPerson(o, ViewThing::Chef, 0.28f, {245, 245, 245, 255});
+        else if (const auto* text = dynamic_cast<const Text*>(b)) {
+            if (context.owner != Owner::Canvas) AddText(o, text->text);
+        } else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
+            // The progress panel over the player's head, while binning or opening an unlock.
+            if (zones->playerCanvas && zones->playerCanvas->ActiveInHierarchy() && zones->fillBar &&
+                zones->fillBar->shown)
+                AddBar(zones->fillBar->gameObject->Position(), 1.2f, zones->fillBar->fillAmount,
+                       FromColor(zones->fillBar->color), false);
+        }
+    }
+    if (o.Components().empty() && o.Children().empty() && !(o.LocalScale() == Vec3::One())) AddBox(o, context.owner);
+}
+
+void PlayView::AddCollider(const Collider& c, const UnlockableStation* station) {
+    if (c.Mover()) return;  // a sensor riding with a character
+    // A station not yet bought shows its unlock zone only: its working zones wait for it.
+    if (station && !station->Unlocked && !(station->unlockTrig && c.gameObject->IsChildOf(station->unlockTrig))) return;
+    const WorldShape& s = c.Shape();
+    if (s.Empty()) return;
+    Vec3 centre = Flat(s.center);
+    Rgba fill, edge;
+    ViewThing thing;
+    if (c.isTrigger) {
+        Rgba tint = ZoneColor(c.Tag());
+        fill = WithAlpha(tint, 60);
+        edge = WithAlpha(tint, 230);
+        thing = ViewThing::Zone;
+    } else {
+        fill = {62, 62, 74, 255};
+        edge = kNoEdge;
+        thing = ViewThing::Wall;
+    }
+    if (s.kind == ShapeKind::Sphere) {
+        AddCircle(thing, centre, s.radius, fill, edge);
+        return;
+    }
+    AddFootprint(thing, centre, s.ToWorld({s.half.x, 0, 0}), s.ToWorld({0, 0, s.half.z}), fill, edge);
+}
+
+void PlayView::AddBox(const GameObject& o, Owner owner) {
+    if (owner == Owner::Canvas) return;
+    Vec3 scale = o.LossyScale();
+    if (Smallest(scale) < 1e-3f) return;  // scaled to nothing: hidden
+    Vec3 at = o.Position();
+    float top = at.y + std::fabs(scale.y) * 0.5f;
+    Vec3 halfRight = Flat(o.Right()) * (std::fabs(scale.x) * 0.5f);
+    Vec3 halfForward = Flat(o.Forward()) * (std::fabs(scale.z) * 0.5f);
+    if (&o == floor_) {
+        AddFootprint(ViewThing::Floor, Flat(at), halfRight, halfForward, {196, 184, 150, 255}, kNoEdge);
+        return;
+    }
+    Rgba base;
+    ViewThing thing = ViewThing::Station;
+    switch (owner) {
+        case Owner::Source: base = {120, 85, 50, 255}; break;
+        case Owner::Maker: base = {95, 115, 150, 255}; break;
+        case Owner::Table: base = {175, 120, 70, 255}; break;
+        case Owner::Station: base = {150, 150, 150, 255}; break;
+        case Owner::Cash:
+            base = {70, 175, 85, 255};
+            thing = ViewThing::Cash;
+            break;
+        case Owner::None:
+        case Owner::Canvas:
+            base = {115, 115, 120, 255};
+            thing = ViewThing::Prop;
+            break;
+    }
+    // Higher surfaces are lighter, so a table top stands out from its seats.
+    Rgba fill = thing == ViewThing::Cash ? base : Shade(base, 0.6f + 0.4f * Mathf::Clamp01(top));
+    AddFootprint(thing, {at.x, top, at.z}, halfRight, halfForward, fill, Shade(base, 0.45f));
+}
+
+void PlayView::AddStation(const UnlockableStation& s) {
+    if (!s.Unlocked && s.unlockTrig && s.unlockTrig->ActiveInHierarchy() && s.unlockBar && s.unlockBar->shown &&
+        s.unlockBar->gameObject->ActiveInHierarchy()) {
+        float k = std::fabs(s.unlockTrig->LossyScale().x);  // the zone shrinks away when bought
+        if (k > 0.05f)
+            AddBar(s.unlockBar->gameObject->Position(), 1.6f * k, s.unlockBar->fillAmount, {250, 210, 50, 255}, true);
+    }
+    // A tree has no box model: its crown grows in with the model's scale.
+    const auto* source = dynamic_cast<const ItemSource*>(&s);
+    if (!source || !source->itemToAnim || !source->itemToAnim->ActiveInHierarchy()) return;
+    float k = Largest(source->itemToAnim->LossyScale());
+    if (k < 0.01f) return;
+    Vec3 at = source->itemToAnim->Position();
+    bool grapes = source->itemName() == ItemName::Grape;
+    AddCircle(ViewThing::Station, at + Vec3{0, 0.2f, 0}, 0.3f * k, {110, 75, 45, 255});
+    Rgba crown = grapes ? Rgba{95, 125, 55, 255} : Rgba{60, 145, 65, 255};
+    AddCircle(ViewThing::Station, at + Vec3{0, 1.6f, 0}, 0.85f * k, crown, {30, 70, 30, 255});
+}
+
+void PlayView::AddItem(const GameObject& o, ItemName kind) {
+    float k = Largest(o.LossyScale());
+    if (k < 0.05f) return;  // hidden or still growing in
+    Vec3 at = o.Position();
+    Rgba color = ItemColor(kind);
+    if (IsIngredient(kind)) {
+        AddCircle(ViewThing::Item, at, 0.16f * k, color, kDarkEdge);
+    } else if (kind == ItemName::MixedBowl) {
+        AddCircle(ViewThing::Item, at, 0.21f * k, color, {255, 255, 255, 220});
+    } else {  // a glass: a square, turned with the object
+        Vec3 r = FlatForward(o) * (0.14f * k);
+        Vec3 f = Vec3{r.z, 0, -r.x};
+        AddFootprint(ViewThing::Item, at, f, r, color, {255, 255, 255, 220});
+    }
+}
+
+void PlayView::AddCustomer(const Customer& c) {
+    const GameObject& o = *c.gameObject;
+    AddPerson(o, ViewThing::Customer, 0.3f, CustomerColor(c.currWork));
+    // The speech bubble with the ordered item; its count is the bubble's own label.
+    const GameObject* bubble = c.orderCanvas;
+    if (!c.orderCanvShowing || !bubble || !bubble->ActiveInHierarchy()) return;
+    float k = Largest(bubble->LossyScale());
+    if (k < 0.05f) return;
+    Vec3 at = bubble->Position();
+    AddCircle(ViewThing::Customer, at, 0.34f * k, {250, 250, 250, 240}, kDarkEdge);
+    if (c.myOrder && c.myOrder->OrderName != ItemName::None)
+        AddCircle(ViewThing::Customer, at + Vec3{0, 0.01f, 0}, 0.2f * k, ItemColor(c.myOrder->OrderName));
+}
+
+void PlayView::AddPerson(const GameObject& o, ViewThing thing, float radius, Rgba body) {
+    if (Smallest(o.LossyScale()) < 1e-3f) return;
+    Vec3 at = o.Position() + Vec3{0, kTorso, 0};
+    AddCircle(thing, at, radius, body, kDarkEdge);
+    Vec3 nose = at + FlatForward(o) * (radius * 1.5f);
+    ViewShape line;
+    line.thing = thing;
+    line.form = ViewShape::Form::Line;
+    line.p[0] = frame_.view.ToScreen(at);
+    line.p[1] = frame_.view.ToScreen(nose);
+    line.size = std::max(2.0f, frame_.view.Pixels(0.06f));
+    line.height = at.y + 0.001f;
+    line.fill = kDarkEdge;
+    frame_.shapes.push_back(line);
+}
+
+void PlayView::AddPlayer(const PlayerController& p) {
+    const GameObject& o = *p.gameObject;
+    if (p.maxTxt && p.maxTxt->ActiveInHierarchy()) maxLabel_ = p.maxTxt;
+    Vec3 at = o.Position() + Vec3{0, kTorso, 0};
+    AddCircle(ViewThing::Player, at, 0.4f, {50, 120, 235, 255}, {255, 255, 255, 255});
+    Vec3 f = FlatForward(o);
+    Vec3 side{f.z, 0, -f.x};
+    ViewShape nose;
+    nose.thing = ViewThing::Player;
+    nose.form = ViewShape::Form::Triangle;
+    nose.p[0] = frame_.view.ToScreen(at + f * 0.68f);
+    nose.p[1] = frame_.view.ToScreen(at + f * 0.22f + side * 0.22f);
+    nose.p[2] = frame_.view.ToScreen(at + f * 0.22f - side * 0.22f);
+    nose.height = at.y + 0.001f;
+    nose.fill = {255, 255, 255, 255};
+    frame_.shapes.push_back(nose);
+}
+
+void PlayView::AddText(const GameObject& o, const std::string& text) {
+    if (text.empty() || Smallest(o.LossyScale()) < 0.05f) return;
+    ViewLabel label;
+    label.at = frame_.view.ToScreen(o.Position());
+    label.text = text;
+    if (&o == maxLabel_) label.box = {200, 40, 40, 230};
+    frame_.labels.push_back(std::move(label));
+}
+
+void PlayView::AddBar(Vec3 at, float widthMetres, float fill, Rgba color, bool underLabel) {
+    ViewBar bar;
+    bar.at = frame_.view.ToScreen(at) + Vec2{0, underLabel ? 16.0f : 0.0f};
+    bar.width = std::max(24.0f, frame_.view.Pixels(widthMetres));
+    bar.height = 7;
+    bar.fill = Mathf::Clamp01(std::isfinite(fill) ? fill : 0.0f);
+    bar.color = color;
+    frame_.bars.push_back(bar);
+}
+
+void PlayView::AddCircle(ViewThing thing, Vec3 at, float radiusMetres, Rgba fill, Rgba edge) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Circle;
+    s.p[0] = frame_.view.ToScreen(at);
+    s.size = frame_.view.Pixels(radiusMetres);
+    s.height = at.y;
+    s.fill = fill;
+    s.edge = edge;
+    frame_.shapes.push_back(s);
+}
+
+void PlayView::AddFootprint(ViewThing thing, Vec3 centre, Vec3 halfRight, Vec3 halfForward, Rgba fill, Rgba edge) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Quad;
+    s.p[0] = frame_.view.ToScreen(centre - halfRight - halfForward);
+    s.p[1] = frame_.view.ToScreen(centre + halfRight - halfForward);
+    s.p[2] = frame_.view.ToScreen(centre + halfRight + halfForward);
+    s.p[3] = frame_.view.ToScreen(centre - halfRight + halfForward);
+    s.height = centre.y;
+    s.fill = fill;
+    s.edge = edge;
+    frame_.shapes.push_back(s);
+}
+
+void PlayView::FillHud() {
+    ViewHud& h = frame_.hud;
+    h = {};
+    static const std::vector<ItemMaker*> noMakers;
+    if (const UIManager* ui = UIManager::inst) {
+        h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
+        if (ui->MakerLvlupPanelShown()) {
+            h.makerPanelShown = true;
+            const KitchenManager* km = GameManager::KitchenManager();
+            for (const ItemMaker* m : km ? km->itemMakers : noMakers) {
+                if (!m || m->Id != ui->ShownMakerId()) continue;
+                h.makerPanelTitle = m->machineName;
+                if (m->SoData) {
+                    h.makerPanelDetail = "speed level " + std::to_string(m->SoData->speedLvl) + ", capacity level " +
+                                         std::to_string(m->SoData->capLvl) + ", holds " +
+                                         std::to_string(m->stockCapacity);
+                }
+            }
+        }
+    }
+    if (const TutorialManager* t = TutorialManager::inst) {
+        h.tutorialStep = t->TutorialIndex;
+        h.tutorialDone = t->TutorialIndex >= TutorialManager::kFinished;
+    }
+    if (const PlayerController* p = PlayerController::inst) h.maxShown = p->maxTxt && p->maxTxt->ActiveInHierarchy();
+}
+
+}  // namespace orc::app

@@ -1,0 +1,365 @@
+#include "play_window.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+namespace orc::app {
+namespace {
+
+constexpr int kMaxPolygon = 64;  // points of the largest polygon drawn (a circle)
+constexpr int kSmallText = 15, kLargeText = 26;
+constexpr std::uint64_t kTextKeptDraws = 300;  // a label not drawn for this many frames is let go
+constexpr Rgba kPanel{12, 14, 18, 175};
+
+SDL_Color ToSdl(Rgba c) { return {c.r, c.g, c.b, c.a}; }
+
+// The video drivers of this SDL that put a window on a screen, comma-separated in SDL's order.
+// Wayland is left out without a runtime folder: it could not find the compositor, and its
+// library would say so on standard error.
+std::string DisplayDrivers() {
+    std::string list;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string_view d = SDL_GetVideoDriver(i) ? SDL_GetVideoDriver(i) : "";
+        if (d.empty() || d == "offscreen" || d == "dummy" || d == "evdev") continue;
+        if (d == "wayland" && (!runtime || !*runtime)) continue;
+        if (!list.empty()) list += ',';
+        list += d;
+    }
+    return list;
+}
+
+}  // namespace
+
+PlayWindow::~PlayWindow() { Close(); }
+
+void PlayWindow::Close() {
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+    if (small_) TTF_CloseFont(small_);
+    if (large_) TTF_CloseFont(large_);
+    small_ = large_ = nullptr;
+    if (ttfStarted_) TTF_Quit();
+    ttfStarted_ = false;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+}
+
+bool PlayWindow::Open(const std::string& title, int width, int height, const std::string& fontPath,
+                      std::string& error) {
+    SDL_SetMainReady();
+    // Left to itself SDL falls back on a driver that shows nothing and the game would run unseen:
+    // unless SDL_VIDEODRIVER names one, only drivers that show a window are tried.
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!chosen || !*chosen) {
+        std::string drivers = DisplayDrivers();
+        if (drivers.empty()) {
+            error = "no display driver in this SDL";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display (") + SDL_GetError() + "); SDL_VIDEODRIVER=offscreen runs without one";
+        return false;
+    }
+    sdlStarted_ = true;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = SDL_GetError();
+        Close();
+        return false;
+    }
+    // Nothing is shown with the off-screen and dummy drivers: no graphics card is looked for, not
+    // even behind the software renderer's window surface (which would load the GL stack for it).
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (TTF_Init() == 0) {
+        ttfStarted_ = true;
+        small_ = TTF_OpenFont(fontPath.c_str(), kSmallText);
+        large_ = TTF_OpenFont(fontPath.c_str(), kLargeText);
+        if (!small_ || !large_) {  // the picture goes on without text
+            if (small_) TTF_CloseFont(small_);
+            if (large_) TTF_CloseFont(large_);
+            small_ = large_ = nullptr;
+        }
+    }
+    return true;
+}
+
+double PlayWindow::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void PlayWindow::Sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void PlayWindow::OutputSize(int& width, int& height) const {
+    width = height = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+void PlayWindow::Poll(WindowInput& input) {
+    input.pointer.clear();
+    input.zoom = 1.0f;
+    // Mouse positions come in window units; drawing is in output pixels.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    OutputSize(ow, oh);
+    float sx = static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
+    auto at = [sx, sy](int x, int y) { return Vec2{static_cast<float>(x) * sx, static_cast<float>(y) * sy}; };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: input.quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && leftHeld_) {  // no stick left stuck
+                    leftHeld_ = false;
+                    input.pointer.push_back({PointerEvent::Kind::Release, {}});
+                }
+                break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode key = e.key.keysym.sym;
+                if (key == SDLK_ESCAPE) input.quit = true;
+                if (key == SDLK_EQUALS || key == SDLK_PLUS || key == SDLK_KP_PLUS) input.zoom *= 1.1f;
+                if (key == SDLK_MINUS || key == SDLK_KP_MINUS) input.zoom /= 1.1f;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    leftHeld_ = true;
+                    input.pointer.push_back({PointerEvent::Kind::Press, at(e.button.x, e.button.y)});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (leftHeld_) input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && leftHeld_) {
+                    leftHeld_ = false;
+                    input.pointer.push_back({PointerEvent::Kind::Release, at(e.button.x, e.button.y)});
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.y != 0) input.zoom *= std::pow(1.1f, static_cast<float>(e.wheel.y));
+                break;
+            default: break;
+        }
+    }
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto down = [keys](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b]; };
+    input.keyStick = {static_cast<float>(down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) -
+                          static_cast<float>(down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
+                      static_cast<float>(down(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
+                          static_cast<float>(down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN))};
+}
+
+void PlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
+    if (count < 3 || color.a == 0) return;
+    count = std::min(count, kMaxPolygon);
+    std::array<SDL_Vertex, kMaxPolygon> v;
+    std::array<int, 3 * (kMaxPolygon - 2)> index;
+    for (int i = 0; i < count; ++i) v[i] = {{points[i].x, points[i].y}, ToSdl(color), {0, 0}};
+    // A fan from the first point: every polygon drawn is convex.
+    for (int i = 0; i + 2 < count; ++i) {
+        index[3 * i] = 0;
+        index[3 * i + 1] = i + 1;
+        index[3 * i + 2] = i + 2;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), count, index.data(), 3 * (count - 2));
+}
+
+void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
+    if (count < 2 || color.a == 0) return;
+    count = std::min(count, kMaxPolygon - 1);
+    std::array<SDL_FPoint, kMaxPolygon> p;
+    for (int i = 0; i < count; ++i) p[i] = {points[i].x, points[i].y};
+    p[count] = p[0];
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
+}
+
+void PlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
+    if (!(radius > 0.5f)) return;
+    int n = std::clamp(static_cast<int>(radius * 0.6f), 10, kMaxPolygon - 1);
+    std::array<Vec2, kMaxPolygon> p;
+    for (int i = 0; i < n; ++i) {
+        float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+        p[i] = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+    }
+    FillPolygon(p.data(), n, fill);
+    Outline(p.data(), n, edge);
+}
+
+void PlayWindow::DrawShape(const ViewShape& s) {
+    switch (s.form) {
+        case ViewShape::Form::Quad:
+            FillPolygon(s.p, 4, s.fill);
+            Outline(s.p, 4, s.edge);
+            break;
+        case ViewShape::Form::Triangle:
+            FillPolygon(s.p, 3, s.fill);
+            Outline(s.p, 3, s.edge);
+            break;
+        case ViewShape::Form::Circle: DrawCircle(s.p[0], s.size, s.fill, s.edge); break;
+        case ViewShape::Form::Line: {
+            Vec2 d = (s.p[1] - s.p[0]).Normalized() * (s.size * 0.5f);
+            Vec2 n{-d.y, d.x};
+            Vec2 q[4] = {s.p[0] + n, s.p[1] + n, s.p[1] - n, s.p[0] - n};
+            FillPolygon(q, 4, s.fill);
+            break;
+        }
+    }
+}
+
+void PlayWindow::DrawRect(float x, float y, float w, float h, Rgba fill) {
+    SDL_FRect r{x, y, w, h};
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void PlayWindow::DrawBar(const ViewBar& bar) {
+    float x = bar.at.x - bar.width * 0.5f, y = bar.at.y - bar.height * 0.5f;
+    DrawRect(x - 1, y - 1, bar.width + 2, bar.height + 2, {15, 15, 15, 220});
+    DrawRect(x, y, bar.width * bar.fill, bar.height, bar.color);
+}
+
+const PlayWindow::CachedText* PlayWindow::Text(const std::string& text, bool large) {
+    if (!small_ || text.empty()) return nullptr;
+    std::string key = (large ? "L" : "S") + text;
+    auto found = texts_.find(key);
+    if (found == texts_.end()) {
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(large ? large_ : small_, text.c_str(), {255, 255, 255, 255});
+        if (!surface) return nullptr;
+        CachedText t;
+        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.width = surface->w;
+        t.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (!t.texture) return nullptr;
+        found = texts_.emplace(std::move(key), t).first;
+    }
+    found->second.lastUsed = draws_;
+    return &found->second;
+}
+
+float PlayWindow::DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box) {
+    const CachedText* t = Text(text, large);
+    if (!t) return 0;
+    float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+    float x = centred ? at.x - w * 0.5f : at.x, y = centred ? at.y - h * 0.5f : at.y;
+    if (box.a > 0) DrawRect(x - 4, y - 1, w + 8, h + 2, box);
+    SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t->texture, color.a);
+    SDL_FRect dst{std::round(x), std::round(y), w, h};
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    return w;
+}
+
+void PlayWindow::DropUnusedText() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (draws_ - it->second.lastUsed > kTextKeptDraws) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
+    ++draws_;
+    SDL_SetRenderDrawColor(renderer_, 46, 58, 44, 255);
+    SDL_RenderClear(renderer_);
+    for (const ViewShape& s : frame.shapes) DrawShape(s);
+    for (const ViewBar& b : frame.bars) DrawBar(b);
+    for (const ViewLabel& l : frame.labels) DrawText(l.text, false, l.at, true, l.color, l.box);
+    if (overlay.stickShown) {
+        DrawCircle(overlay.stickOrigin, overlay.stickRange, {255, 255, 255, 30}, {255, 255, 255, 120});
+        Vec2 d = overlay.stickKnob - overlay.stickOrigin;
+        float m = d.Magnitude();
+        Vec2 knob = m > overlay.stickRange ? overlay.stickOrigin + d * (overlay.stickRange / m) : overlay.stickKnob;
+        DrawCircle(knob, overlay.stickRange * 0.35f, {255, 255, 255, 110}, {255, 255, 255, 200});
+    }
+    DrawHud(frame, overlay);
+    if (!capturePath_.empty()) Capture();
+    SDL_RenderPresent(renderer_);
+    if (draws_ % 60 == 0) DropUnusedText();
+}
+
+void PlayWindow::Capture() {
+    std::string path = std::move(capturePath_);
+    capturePath_.clear();
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, shot->format->format, shot->pixels, shot->pitch) == 0;
+    captureFailed_ = !read || SDL_SaveBMP(shot, path.c_str()) != 0;
+    if (shot) SDL_FreeSurface(shot);
+}
+
+void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
+    const ViewHud& h = frame.hud;
+    const float w = static_cast<float>(frame.view.width), ht = static_cast<float>(frame.view.height);
+    // The wallet, top left, with a bundle beside it.
+    DrawRect(10, 10, 210, 44, kPanel);
+    DrawRect(20, 22, 30, 20, {70, 175, 85, 255});
+    DrawRect(24, 26, 22, 12, {110, 215, 120, 255});
+    DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
+    float y = 62;
+    std::string tutorial;
+    if (h.tutorialStep > 0 && h.tutorialStep <= 2) tutorial = "Touch the screen to begin";
+    else if (h.tutorialStep > 0 && !h.tutorialDone) tutorial = "Tutorial step " + std::to_string(h.tutorialStep);
+    if (!tutorial.empty()) {
+        DrawText(tutorial, false, {16, y}, false, {255, 235, 150, 255}, kPanel);
+        y += 26;
+    }
+    if (h.maxShown) DrawText("MAX", false, {16, y}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
+    if (overlay.framesPerSecond > 0) {
+        std::string fps = std::to_string(static_cast<int>(overlay.framesPerSecond + 0.5)) + " fps";
+        const CachedText* t = Text(fps, false);
+        float tw = t ? static_cast<float>(t->width) : 0;
+        DrawText(fps, false, {w - tw - 16, 14}, false, {220, 220, 220, 255}, kPanel);
+    }
+    if (h.makerPanelShown) {
+        float pw = std::min(460.0f, w - 20), ph = 74;
+        float px = (w - pw) * 0.5f, py = ht - ph - 44;
+        DrawRect(px, py, pw, ph, {30, 24, 48, 225});
+        DrawRect(px, py, pw, 4, {185, 95, 235, 255});
+        DrawText(h.makerPanelTitle.empty() ? std::string("Level up") : h.makerPanelTitle, true, {w * 0.5f, py + 24},
+                 true, {255, 255, 255, 255});
+        DrawText(h.makerPanelDetail, false, {w * 0.5f, py + 54}, true, {215, 205, 235, 255});
+    }
+    if (!overlay.note.empty()) DrawText(overlay.note, false, {16, ht - 30}, false, {230, 230, 230, 255}, kPanel);
+}
+
+}  // namespace orc::app

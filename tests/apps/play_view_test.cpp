@@ -1,0 +1,181 @@
+// What the window of `orchardine play` shows and how a person's hands reach the stick, on the
+// shipped game, headless.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "bot/bot.hpp"
+#include "core/game_manager.hpp"
+#include "core/unlockable_station.hpp"
+#include "person_input.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/game_object.hpp"
+#include "platform/physics_collider.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+#include "play_view.hpp"
+#include "player/player_controller.hpp"
+#include "support/test_world.hpp"
+#include "ui/tutorial_manager.hpp"
+#include "ui/ui_manager.hpp"
+
+using namespace orc;
+using namespace orc::app;
+using orc::test::TestWorld;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+Vec3 PlayerPos() { return PlayerController::inst->gameObject->Position(); }
+
+// Every station of the world, inactive ones included.
+void Stations(const GameObject& o, std::vector<const UnlockableStation*>& out) {
+    for (const auto& c : o.Components()) {
+        if (const auto* s = dynamic_cast<const UnlockableStation*>(c.get())) out.push_back(s);
+    }
+    for (const GameObject* ch : o.Children()) Stations(*ch, out);
+}
+
+float Distance(Vec2 a, Vec2 b) { return (a - b).Magnitude(); }
+
+}  // namespace
+
+TEST(ViewTransform, GroundPointsRoundTripAndHeightRisesUpTheScreen) {
+    ViewTransform v;
+    v.centre = {3, -8};
+    v.upHeading = -45;
+    v.pixelsPerMetre = 30;
+    for (Vec3 p : {Vec3{3, 0, -8}, Vec3{-10, 0, 12}, Vec3{19.5f, 0, -14}}) {
+        Vec3 back = v.ToGround(v.ToScreen(p));
+        EXPECT_NEAR(back.x, p.x, 1e-3f);
+        EXPECT_NEAR(back.z, p.z, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).x, kWidth * 0.5f);
+    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).y, kHeight * 0.5f);
+    // One metre along the up heading is one metre up the screen; height lifts by `lift`.
+    float s = std::sin(-45 * Mathf::Deg2Rad), c = std::cos(-45 * Mathf::Deg2Rad);
+    Vec2 ahead = v.ToScreen({3 + s, 0, -8 + c});
+    EXPECT_NEAR(ahead.x, kWidth * 0.5f, 1e-3f);
+    EXPECT_NEAR(ahead.y, kHeight * 0.5f - 30, 1e-3f);
+    EXPECT_NEAR(v.ToScreen({3, 2, -8}).y, kHeight * 0.5f - 2 * v.lift * 30, 1e-3f);
+}
+
+// A drag up the window, then the right-hand key: the player runs up the screen, then to the
+// right of it, as a person means; letting go stops it. Either counts as touching the screen.
+TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.Step();
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    const ViewTransform fixed = view.Transform();
+    PersonInput person(w);
+
+    auto run = [&](double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            person.Apply();
+            w.Step();
+        }
+    };
+    WindowInput in;
+    in.pointer = {{PointerEvent::Kind::Press, {600, 500}}, {PointerEvent::Kind::Drag, {600, 380}}};
+    person.Take(in, kHeight);
+    Vec2 start = fixed.ToScreen(PlayerPos());
+    run(1.0);
+    EXPECT_TRUE(w.pointer.held);
+    EXPECT_TRUE(person.StickHeld());
+    Vec2 moved = fixed.ToScreen(PlayerPos()) - start;
+    EXPECT_LT(moved.y, -fixed.Pixels(3.0f)) << "up the screen";
+    EXPECT_LT(std::fabs(moved.x), std::fabs(moved.y) * 0.1f);
+
+    in.pointer = {{PointerEvent::Kind::Release, {600, 380}}};
+    person.Take(in, kHeight);
+    run(0.3);
+    EXPECT_FALSE(w.pointer.held);
+    Vec2 stopped = fixed.ToScreen(PlayerPos());
+    run(0.5);
+    EXPECT_LT(Distance(fixed.ToScreen(PlayerPos()), stopped), 1.0f);
+
+    in.pointer.clear();
+    in.keyStick = {1, 0};
+    person.Take(in, kHeight);
+    start = fixed.ToScreen(PlayerPos());
+    run(1.0);
+    EXPECT_TRUE(w.pointer.held);
+    moved = fixed.ToScreen(PlayerPos()) - start;
+    EXPECT_GT(moved.x, fixed.Pixels(3.0f)) << "to the right";
+    EXPECT_LT(std::fabs(moved.y), moved.x * 0.1f);
+}
+
+// After a minute of the bot's play: the heads-up display reads the widgets, every open unlock
+// zone shows its price label and fill, the walls are drawn, and the view sits on the player.
+TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    Bot bot(w);
+    std::vector<const UnlockableStation*> stations;
+    for (const GameObject* r : w.Roots()) Stations(*r, stations);
+    auto openZones = [&] {
+        return std::count_if(stations.begin(), stations.end(), [](const UnlockableStation* s) {
+            return !s->Unlocked && s->unlockTrig && s->unlockTrig->ActiveInHierarchy();
+        });
+    };
+    for (int f = 0; f < 60 * 60 && (f < 60 * 20 || openZones() == 0); ++f) {
+        bot.Tick();
+        w.Step();
+    }
+    ASSERT_GT(openZones(), 0);
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    const ViewFrame& frame = view.Build();
+
+    EXPECT_EQ(frame.hud.wallet, UIManager::inst->cashTxt->text);
+    EXPECT_EQ(frame.hud.tutorialStep, TutorialManager::inst->TutorialIndex);
+    EXPECT_EQ(frame.hud.maxShown, PlayerController::inst->maxTxt->ActiveInHierarchy());
+
+    for (const UnlockableStation* s : stations) {
+        if (s->Unlocked || !s->unlockTrig->ActiveInHierarchy()) continue;
+        SCOPED_TRACE(s->gameObject->name);
+        Vec2 at = frame.view.ToScreen(s->unlockTxt->gameObject->Position());
+        auto label = std::find_if(frame.labels.begin(), frame.labels.end(),
+                                  [&](const ViewLabel& l) { return Distance(l.at, at) < 1.0f; });
+        ASSERT_NE(label, frame.labels.end());
+        EXPECT_EQ(label->text, s->unlockTxt->text);
+        EXPECT_EQ(label->text.front(), '$');
+        auto bar = std::find_if(frame.bars.begin(), frame.bars.end(),
+                                [&](const ViewBar& b) { return Distance(b.at, at) < 20.0f; });
+        ASSERT_NE(bar, frame.bars.end());
+        EXPECT_FLOAT_EQ(bar->fill, s->unlockBar->fillAmount);
+    }
+
+    auto walls = std::count_if(frame.shapes.begin(), frame.shapes.end(),
+                               [](const ViewShape& s) { return s.thing == ViewThing::Wall; });
+    EXPECT_EQ(walls, static_cast<long>(w.Find("Map/Walls")->Children().size()));
+    auto floor = std::find_if(frame.shapes.begin(), frame.shapes.end(),
+                              [](const ViewShape& s) { return s.thing == ViewThing::Floor; });
+    ASSERT_NE(floor, frame.shapes.end());
+    EXPECT_EQ(floor, frame.shapes.begin()) << "the floor is drawn first";
+
+    // The player's body sits right over its ground point at the middle of the screen.
+    Vec2 middle{kWidth * 0.5f, kHeight * 0.5f};
+    auto body = std::find_if(frame.shapes.begin(), frame.shapes.end(), [](const ViewShape& s) {
+        return s.thing == ViewThing::Player && s.form == ViewShape::Form::Circle;
+    });
+    ASSERT_NE(body, frame.shapes.end());
+    EXPECT_NEAR(body->p[0].x, middle.x, 0.5f);
+    EXPECT_NEAR(body->p[0].y, middle.y - frame.view.Pixels(frame.view.lift), 0.5f);
+
+    // The maker level-up panel, once open, names the maker it was opened for.
+    EXPECT_FALSE(frame.hud.makerPanelShown);
+    const ItemMaker* maker = GameManager::KitchenManager()->itemMakers.at(1);
+    UIManager::inst->ShowMakerLvlup(maker->Id, maker->machineSprite, maker->machineName);
+    const ViewHud& hud = view.Build().hud;
+    EXPECT_TRUE(hud.makerPanelShown);
+    EXPECT_EQ(hud.makerPanelTitle, maker->machineName);
+    EXPECT_NE(hud.makerPanelDetail.find("speed level"), std::string::npos) << hud.makerPanelDetail;
+}
