@@ -134,20 +134,22 @@ TEST(BotScenario, CustomersServedThroughTheStickPayIntoTheWallet) {
     EXPECT_GE(Tally().customersServed, 6);
     EXPECT_GT(Tally().cashEarned, 0);
 
-    // No one else comes; the ones at the table finish and the bot collects the rest. (A lone
-    // customer left in the queue waits for company that no longer comes.)
-    dm.CancelInvoke("SendCustomerInQueue");
+    // No one else comes (a table the bot buys meanwhile would start another spawn cycle: it is
+    // stopped each frame); the queue empties pair by pair, the ones at the tables finish and the
+    // bot collects the rest. (A lone customer left in the queue waits for company that no longer
+    // comes.)
     auto atTables = [&dw] {
         return dw.CountIn(CustomerWork::GoingOnTable) + dw.CountIn(CustomerWork::FoodWait) +
                dw.CountIn(CustomerWork::EatingWait) + dw.CountIn(CustomerWork::GoingBack);
     };
     bool allGone = dw.RunUntil(
         [&] {
+            dm.CancelInvoke("SendCustomerInQueue");
             bot.Tick();
             return atTables() == 0 &&
                    std::none_of(dm.diningTables.begin(), dm.diningTables.end(), [](const Table* t) { return t && t->HaveCash(); });
         },
-        180);
+        600);
     ASSERT_TRUE(allGone) << atTables() << " customers still at tables";
     play(3);  // the last bundles land
 

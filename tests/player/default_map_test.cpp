@@ -48,7 +48,8 @@ TEST(DefaultMap, PlayerWalksTheMapSlidingAlongWallsAndNeverThroughThem) {
         float x, y;  // the stick
         double seconds;
     };
-    // Screen directions: the camera looks along the diagonal, so "up" runs toward +x +z.
+    // Screen directions: the camera looks along the diagonal the stick's offset of -45 degrees
+    // names, so "up" runs toward -x +z.
     const Leg route[] = {{0, 1, 4}, {1, 0, 4}, {0.3f, -1, 5}, {-1, -0.2f, 8}, {-0.5f, 1, 6}, {1, 0.6f, 7}, {0, -1, 4}};
     int slidingFrames = 0;
     double travelled = 0;
