@@ -19,6 +19,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
+#include "staff/unlock_npc.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -163,6 +164,7 @@ Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     }
     if (FarmManager* fm = GameManager::FarmManager()) {
         for (ItemSource* s : fm->itemSources) consider(s);
+        for (UnlockNPC* z : fm->workersUnlocks) consider(z);
     }
     return best;
 }

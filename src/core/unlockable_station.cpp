@@ -71,6 +71,17 @@ void UnlockableStation::ShowZoneAtLoad() {
     SetZoneActive(show);
 }
 
+void UnlockableStation::RefreshUnlockZone(Action hideModel) {
+    if (!unlockData_) return;
+    if (IsPaid()) {
+        SetZoneActive(false);
+        return;
+    }
+    ShowPriceAndFill();
+    if (hideModel) hideModel();
+    RecheckUnlockDependency();
+}
+
 bool UnlockableStation::AddPayment(int amount) {
     if (!unlockData_) return false;
     unlockData_->paidAmount += amount;

@@ -72,6 +72,10 @@ protected:
     // starts TweenFill with its unlock sequence. A payment made while that sequence plays (the
     // player still stands in the shrinking zone) is kept in the record and plays nothing again.
     bool PayTowardUnlock(int amount);
+    // The tutorial's refresh of a station already loaded: a bought one's zone goes away; a locked
+    // one shows its price and fill, runs `hideModel`, and shows its zone if the gate is passed and
+    // no dependency is locked. A station no record entry names stays as the scene placed it.
+    void RefreshUnlockZone(Action hideModel = {});
     // A station loaded bought takes no further payment as the completing one.
     void MarkUnlockStarted() { unlockStarted_ = true; }
     // The unlock sequence's growth: the zone shrinks away and `model` grows in, both over 0.5 s;

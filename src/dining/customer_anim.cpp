@@ -1,5 +1,6 @@
 #include "dining/customer_anim.hpp"
 
+#include "core/idle_variant.hpp"
 #include "dining/customer.hpp"
 #include "platform/animator.hpp"
 #include "platform/game_object.hpp"
@@ -19,10 +20,6 @@ void CustomerAnim::Awake() {
     OnAnimationEvent("DestroyGlass", [this] { if (customer) customer->DestroyGlass(); });
 }
 
-void CustomerAnim::IdleCompleted() {
-    if (!anim) return;
-    if (anim->GetFloat("IdleVal") != 0.0f) anim->SetFloat("IdleVal", 0.0f);
-    else anim->SetFloat("IdleVal", static_cast<float>(world->GetRandom().Range(1, 3)));
-}
+void CustomerAnim::IdleCompleted() { AlternateIdle(anim); }
 
 }  // namespace orc

@@ -11,11 +11,10 @@
 #include "dining/customer_anim.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
-#include "platform/character_controller.hpp"
 #include "platform/engine.hpp"
-#include "platform/seeker.hpp"
 #include "scene/component_registry.hpp"
 #include "scene/content.hpp"
+#include "scene/walker_fields.hpp"
 
 namespace orc {
 namespace {
@@ -27,9 +26,7 @@ float NonNegative(const Fields& f, std::string_view key, float def, const char* 
 }
 
 void ReadCustomer(Customer& c, const Fields& f) {
-    c.controller = f.Has("controller") ? f.Component<CharacterController>("controller") : c.GetComponent<CharacterController>();
-    c.seeker = f.Has("seeker") ? f.Component<Seeker>("seeker") : c.GetComponent<Seeker>();
-    if (!c.seeker) f.Fail("seeker", "a Seeker on the customer (or the object named here) to find its paths");
+    ReadWalkerParts(c, f, "customer");
     c.animator = f.Component<Animator>("animator");
     c.orderCanvas = f.Object("orderCanvas");
     c.dialogueIcon = f.Component<Image>("dialogueIcon");

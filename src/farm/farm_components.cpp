@@ -6,9 +6,13 @@
 
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
+#include "farm/worker.hpp"
+#include "farm/worker_anim.hpp"
 #include "platform/engine.hpp"
 #include "scene/component_registry.hpp"
 #include "scene/content.hpp"
+#include "scene/walker_fields.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -75,6 +79,32 @@ void CheckRecordMatchesSources(const FarmManager& m, const Fields& f) {
                                       "), with as many speed and capacity levels");
 }
 
+// The workers' part of the farm: one hiring zone per worker entry of the record, in id order, a
+// template that makes a Worker, a spawn point and the rest spots.
+void ReadStaff(FarmManager& m, const Fields& f) {
+    m.workersUnlocks = f.Has("workersUnlocks") ? f.Components<UnlockNPC>("workersUnlocks") : std::vector<UnlockNPC*>{};
+    const InventoryData& rec = m.inventorySo.inventoryData;
+    const std::size_t entries = rec.workersUnlock ? rec.workersUnlock->size() : 0;
+    if (m.workersUnlocks.size() != entries)
+        f.Fail("workersUnlocks", "one hiring zone per worker entry of the default record (" + std::to_string(entries) + "), found " +
+                                     std::to_string(m.workersUnlocks.size()));
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto& e = (*rec.workersUnlock)[i];
+        if (!e || e->id != static_cast<int>(i) + 1)
+            f.Fail("inventorySo", "worker entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
+        if (m.workersUnlocks[i]->npcType != NpcType::Worker) f.Fail("workersUnlocks", "zones that hire farm workers (npcType Worker)");
+    }
+    if (entries == 0) return;
+    m.workerTemplate = f.String("workerTemplate");
+    if (World* w = f.Scope().world; w && !w->HasTemplate(m.workerTemplate))
+        f.Fail("workerTemplate", "the name of a template (a scene file's \"templates\"), found '" + m.workerTemplate + "'");
+    m.spawnPoint = f.Object("spawnPoint");
+    m.waitPoints.clear();
+    for (GameObject* o : f.Objects("waitPoints")) m.waitPoints.push_back({o, false});
+    if (m.waitPoints.size() < entries)
+        f.Fail("waitPoints", "at least one rest spot per worker (" + std::to_string(entries) + "), found " + std::to_string(m.waitPoints.size()));
+}
+
 void ReadFarmManager(FarmManager& m, const Fields& f) {
     Content* content = f.Scope().content;
     if (!content) f.Fail("inventorySo", "a farm built from a content folder");
@@ -86,13 +116,28 @@ void ReadFarmManager(FarmManager& m, const Fields& f) {
         for (const std::string& name : f.Strings("workersLvlupSos")) m.workersLvlupSos.push_back(content->Asset<WorkerUpgradeSo>(name, f));
     }
     CheckRecordMatchesSources(m, f);
+    ReadStaff(m, f);
 }
+
+void ReadWorker(Worker& w, const Fields& f) {
+    ReadWalkerParts(w, f, "worker");
+    w.animator = f.OptionalComponent<Animator>("animator");
+    w.pickedParent = f.Object("pickedParent");
+    w.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
+    w.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
+    w.pickDropGap = f.Float("pickDropGap", w.pickDropGap);
+    if (!(w.pickDropGap > 0) || !std::isfinite(w.pickDropGap)) f.Fail("pickDropGap", "seconds between two picks, above 0");
+}
+
+void ReadWorkerAnim(WorkerAnim& a, const Fields& f) { a.anim = f.OptionalComponent<Animator>("anim"); }
 
 }  // namespace
 
 void RegisterFarmComponents(ComponentRegistry& r) {
     r.Add<ItemSource>("ItemSource", CreationRank::Default, ReadItemSource);
     r.Add<FarmManager>("FarmManager", CreationRank::FarmManager, ReadFarmManager);
+    r.Add<Worker>("Worker", CreationRank::Default, ReadWorker);
+    r.Add<WorkerAnim>("WorkerAnim", CreationRank::Default, ReadWorkerAnim);
 }
 
 }  // namespace orc

@@ -7,10 +7,13 @@
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "farm/design_event.hpp"
 #include "farm/item_source.hpp"
+#include "farm/worker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -56,12 +59,16 @@ void FarmManager::LoadData() {
             for (ItemSource* s : itemSources) {
                 if (s) s->DetachRecord();
             }
+            for (UnlockNPC* z : workersUnlocks) {
+                if (z) z->DetachRecord();
+            }
             inventorySo.inventoryData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
             break;
     }
     StartItemSources();
+    StartWorkers();
 }
 
 void FarmManager::SaveData() { Data::SaveData(inventorySo.datName, inventorySo.inventoryData); }
@@ -109,7 +116,21 @@ void FarmManager::StartItemSources() {
     for (ItemSource* source : itemSources) {
         if (source && !source->UnlockData()) Log("item source has no saved entry, stays locked=> {}", source->gameObject->name);
     }
-    // The worker entries (hiring zones and the restore of hired workers) start with the workers.
+}
+
+void FarmManager::StartWorkers() {
+    InventoryData& rec = inventorySo.inventoryData;
+    if (!rec.workersUnlock) return;
+    for (std::size_t i = 0; i < rec.workersUnlock->size(); ++i) {
+        auto& entry = (*rec.workersUnlock)[i];
+        if (!entry) continue;
+        if (i < workersUnlocks.size() && workersUnlocks[i]) workersUnlocks[i]->LoadStart(*entry);
+        if (entry->paidAmount < entry->unlockPrice) continue;
+        const int id = static_cast<int>(i) + 1;
+        // A load run once more keeps the workers it made the first time.
+        if (std::any_of(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; })) continue;
+        MakeWorker(id, SpeedOf(id, LevelAt(rec.laboursSpeedLvl, i)), CapOf(id, LevelAt(rec.laboursCapLvl, i)), true);
+    }
 }
 
 ItemSource* FarmManager::FindSource(ItemName kind, int id) const {
@@ -199,8 +220,119 @@ void FarmManager::GetItemSource(ItemName key, ItemSourceAction action) {
 }
 
 void FarmManager::AssignWorkToWorkers() {
-    // Hired workers come with their own work; with none hired there is no one to offer work to.
     CancelInvoke("AssignWorkToWorkers");
+    for (Worker* w : workers) {
+        if (w && w->Avail()) w->AssignWork();
+    }
+}
+
+// --- Staff ---------------------------------------------------------------------------------------
+
+Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
+    GameObject* obj = world->Instantiate(workerTemplate, gameObject);
+    Worker* worker = obj ? obj->GetComponent<Worker>() : nullptr;
+    if (!worker) {
+        LogError("worker template makes no Worker=> {}", workerTemplate);
+        if (obj) world->Destroy(obj);
+        return nullptr;
+    }
+    obj->name = "Worker " + std::to_string(id);
+    if (spawnPoint) {
+        obj->SetPosition(spawnPoint->Position());
+        obj->SetRotation(spawnPoint->Rotation());
+    }
+    WaitPoint* wp = AvailWaitPoint();
+    if (!wp) LogWarning("Phir wait point nhi mila mja=>");
+    worker->StartLoading(wp, id, speed, cap, placeOnWp);
+    workers.push_back(worker);
+    return worker;
+}
+
+void FarmManager::UnlockWorker(int id) {
+    InventoryData& rec = inventorySo.inventoryData;
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
+        LogError("no such worker in the farm record=> {}", id);
+        return;
+    }
+    if (rec.laboursSpeedLvl && i < rec.laboursSpeedLvl->size()) (*rec.laboursSpeedLvl)[i] = 1;
+    if (rec.laboursCapLvl && i < rec.laboursCapLvl->size()) (*rec.laboursCapLvl)[i] = 1;
+    if (!MakeWorker(id, SpeedOf(id, 1), CapOf(id, 1), false)) return;
+    Invoke("AssignWorkToWorkers", 0.5f, [this] { AssignWorkToWorkers(); });
+}
+
+void FarmManager::LvlupCharSpeed(int id) {
+    LvlupChar(inventorySo.inventoryData.laboursSpeedLvl, id, "Map1:Labour:Worker:Speed",
+              [this, id](Worker& w, int level) { w.SetSpeed(SpeedOf(id, level), true); });
+}
+
+void FarmManager::LvlupCharCap(int id) {
+    LvlupChar(inventorySo.inventoryData.laboursCapLvl, id, "Map1:Labour:Worker:Capacity",
+              [this, id](Worker& w, int level) { w.SetCap(CapOf(id, level), true); });
+}
+
+void FarmManager::LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Worker&, int)> apply) {
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || !levels || i >= levels->size()) {
+        LogError("no such worker in the farm record=> {}", id);
+        return;
+    }
+    const int level = ++(*levels)[i];
+    auto it = std::find_if(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; });
+    if (it != workers.end()) apply(**it, level);
+    ReportDesignEvent(std::string(eventName) + std::to_string(level));
+}
+
+namespace {
+// A worker without a ladder walks and carries as a new staff member does.
+constexpr float kNoLadderSpeed = 5.0f;
+constexpr int kNoLadderCap = 3;
+
+// Rung level - 1 of a ladder, clamped to it; null for an empty ladder.
+const WorkerUpgrade* Rung(const std::vector<WorkerUpgrade>& ladder, int level) {
+    if (ladder.empty()) return nullptr;
+    return &ladder[static_cast<std::size_t>(std::clamp(level - 1, 0, static_cast<int>(ladder.size()) - 1))];
+}
+}  // namespace
+
+float FarmManager::SpeedOf(int id, int level) const {
+    const auto i = static_cast<std::size_t>(id - 1);
+    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? Rung(workersLvlupSos[i].speedUpgrades, level) : nullptr;
+    return r ? r->targetVal : kNoLadderSpeed;
+}
+
+int FarmManager::CapOf(int id, int level) const {
+    const auto i = static_cast<std::size_t>(id - 1);
+    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? Rung(workersLvlupSos[i].capacityUpgrades, level) : nullptr;
+    return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
+}
+
+int FarmManager::WorkerUnlockPrice(int workerId) const {
+    const InventoryData& rec = inventorySo.inventoryData;
+    const auto i = static_cast<std::size_t>(workerId - 1);
+    if (workerId >= 1 && rec.workersUnlock && i < rec.workersUnlock->size() && (*rec.workersUnlock)[i]) {
+        const UnlockPriceData& e = *(*rec.workersUnlock)[i];
+        return e.unlockPrice - e.paidAmount;
+    }
+    LogError("no such worker in the farm record=> {}", workerId);
+    return kNoPrice;
+}
+
+void FarmManager::DoStartWorkerUnlocker() {
+    for (UnlockNPC* z : workersUnlocks) {
+        if (z) z->LoadStart();
+    }
+}
+
+Worker* FarmManager::GetWorkerByIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < workers.size() ? workers[static_cast<std::size_t>(index)] : nullptr;
+}
+
+WaitPoint* FarmManager::AvailWaitPoint() {
+    for (WaitPoint& wp : waitPoints) {
+        if (!wp.Using) return &wp;
+    }
+    return nullptr;
 }
 
 int FarmManager::CatalogueIndex(ItemName itemName) const {

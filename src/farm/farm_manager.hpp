@@ -3,11 +3,10 @@
 // application pauses, starts every item source with its entry of the record, answers the staff's
 // question where an item of a kind can be taken now, reports the farm's share of the map's
 // completion, and holds the item catalogue from which every item object of the game is made.
-//
-// The farm workers (their hiring zones, rest spots, template and the restore of hired workers)
-// come with the workers themselves; until then the record's worker entries are loaded and saved
-// as they stand and AssignWorkToWorkers has no worker to offer work to.
+// It also owns the farm workers: their hiring zones, rest spots and template, the hire, the
+// restore of hired workers at load and their level-ups.
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +17,15 @@
 #include "farm/inventory_so.hpp"
 #include "farm/item_source_base.hpp"
 #include "platform/behaviour.hpp"
+#include "platform/small_fn.hpp"
+#include "staff/wait_point.hpp"
 
 namespace orc {
 
 class Item;
 class ItemSource;
+class UnlockNPC;
+class Worker;
 
 class FarmManager : public Behaviour {
 public:
@@ -30,6 +33,11 @@ public:
     std::vector<ItemSource*> itemSources;          // every source of the farm, in a fixed order
     ItemSo itemSo;                                 // the item catalogue
     std::vector<WorkerUpgradeSo> workersLvlupSos;  // per farm worker, index worker number - 1
+    GameObject* spawnPoint = nullptr;              // where a newly hired worker is placed
+    std::vector<UnlockNPC*> workersUnlocks;        // the hiring zones, index worker number - 1
+    std::string workerTemplate;                    // the template workers are made from
+    std::vector<Worker*> workers;                  // the hired workers, in the order they were made
+    std::vector<WaitPoint> waitPoints;             // the rest spots of the farm's workers; fixed once loaded
 
     // The current farm record; sources hold pointers into it, so it is replaced only by LoadData.
     InventoryData& GetInventoryData() { return inventorySo.inventoryData; }
@@ -56,8 +64,26 @@ public:
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
     // sources of kind `key` with stock, else the kitchen's answer.
     void GetItemSource(ItemName key, ItemSourceAction action);
-    // Offers work to idle farm workers. None can be hired yet, so there is none to offer it to.
+    // Offers work to every available worker, in workers order; cancels a pending delayed call.
     void AssignWorkToWorkers();
+
+    // Staff operations; worker ids from 1.
+    static constexpr int kNoPrice = 0x7fffffff;  // nothing to buy there: never affordable
+    // Hires worker `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
+    // offered 0.5 s later.
+    void UnlockWorker(int id);
+    // Raise worker `id`'s speed or capacity level by one and apply the new rung.
+    void LvlupCharSpeed(int id);
+    void LvlupCharCap(int id);
+    // Remaining price of hiring entry `workerId`; kNoPrice, logged, for an entry the record lacks.
+    int WorkerUnlockPrice(int workerId) const;
+    // The tutorial's refresh of every hiring zone, in order.
+    void DoStartWorkerUnlocker();
+    // The worker at 0-based `index` of workers; null outside.
+    Worker* GetWorkerByIndex(int index) const;
+    int GetWorkerCount() const { return static_cast<int>(workers.size()); }
+    // The first rest spot not in use, or null.
+    WaitPoint* AvailWaitPoint();
 
     // Catalogue lookups by kind. GetItemByName is null for None and for a kind without template.
     const ItemSo::ItemTemplate* GetItemByName(ItemName itemName) const;
@@ -80,6 +106,16 @@ public:
 private:
     void ClearDefaultProgress();
     void StartItemSources();
+    // The end of a load: every hiring zone with its entry, and the hired workers restored.
+    void StartWorkers();
+    Worker* MakeWorker(int id, float speed, int cap, bool placeOnWp);
+    // The target value of rung `level` - 1 of worker `id`'s ladder, clamped to the ladder; the
+    // worker's own default without a ladder.
+    float SpeedOf(int id, int level) const;
+    int CapOf(int id, int level) const;
+    // Raises entry id - 1 of a level array by one, gives the first worker of that id the new
+    // level and sends the design event `eventName` followed by the level.
+    void LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Worker&, int)> apply);
     ItemSource* FindSource(ItemName kind, int id) const;
     int CatalogueIndex(ItemName itemName) const;
 

@@ -40,16 +40,10 @@ void ItemSource::LoadStart(UnlockPriceData& unlockPriceDat) {
 }
 
 void ItemSource::LoadStart() {
-    // A source no record entry names cannot keep a payment; it stays as the scene placed it.
-    if (!UnlockData()) return;
-    if (IsPaid()) {
-        SetZoneActive(false);
-        return;
-    }
-    ShowPriceAndFill();
-    SetModelScale(0);
-    SetSpotsActive(false);
-    RecheckUnlockDependency();
+    RefreshUnlockZone([this] {
+        SetModelScale(0);
+        SetSpotsActive(false);
+    });
 }
 
 void ItemSource::PayCash(int amount) {

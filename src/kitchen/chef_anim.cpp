@@ -1,5 +1,6 @@
 #include "kitchen/chef_anim.hpp"
 
+#include "core/idle_variant.hpp"
 #include "kitchen/item_maker.hpp"
 #include "platform/animator.hpp"
 #include "platform/tweens.hpp"
@@ -19,14 +20,7 @@ void ChefAnim::Awake() {
     OnAnimationEvent("DisableHandItem", [this] { DisableHandItem(); });
 }
 
-void ChefAnim::IdleCompleted() {
-    if (!anim) return;
-    if (anim->GetFloat("IdleVal") != 0) {
-        anim->SetFloat("IdleVal", 0);
-        return;
-    }
-    anim->SetFloat("IdleVal", static_cast<float>(world->GetRandom().Range(1, 3)));
-}
+void ChefAnim::IdleCompleted() { AlternateIdle(anim); }
 
 void ChefAnim::EnableHandItem() {
     if (!chefHandItem) return;

@@ -223,14 +223,7 @@ void ItemMaker::LoadStart(FoodMakerData& makerData, int id) {
 
 void ItemMaker::LoadStart() {
     UpgradeTrigToShow();
-    if (!UnlockData()) return;
-    if (IsPaid()) {
-        SetZoneActive(false);
-        return;
-    }
-    ShowPriceAndFill();
-    SetBodyScale(0);
-    RecheckUnlockDependency();
+    RefreshUnlockZone([this] { SetBodyScale(0); });
 }
 
 void ItemMaker::PayCash(int amount) {

@@ -18,6 +18,7 @@
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
+#include "staff/unlock_npc.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -108,6 +109,7 @@ void PlayerZones::OnTriggerExit(Collider& other) {
     if (tag == "UnlockItemMaker") unlockItemMaker = nullptr;
     if (tag == "MakerPick" || tag == "MakerDrop") itemMakerTrig = nullptr;
     if (tag == "UnlockDiningTab") unlockDiningTab = nullptr;
+    if (tag == "UnlockNPC") unlockNPC = nullptr;
     if (tag == "TableCash" || tag == "TableDrop" || tag == "StoolDrop") {
         diningTableTrig = nullptr;
         diningChair = nullptr;
@@ -254,7 +256,8 @@ bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
     if (tag == "UnlockItemSource") return find(unlockItemSource);
     if (tag == "UnlockItemMaker") return find(unlockItemMaker);
     if (tag == "UnlockDiningTab") return find(unlockDiningTab);
-    return false;  // the bar and staff hiring zones come with those stations
+    if (tag == "UnlockNPC") return find(unlockNPC);
+    return false;  // the bar's zones come with the bar
 }
 
 void PlayerZones::PayIntoUnlock(GameObject& zone) {
@@ -286,6 +289,7 @@ void PlayerZones::PayPortion(UnlockableStation& station, GameObject& zone) {
     if (auto* s = dynamic_cast<ItemSource*>(&station)) s->PayCash(portion);
     else if (auto* m = dynamic_cast<ItemMaker*>(&station)) m->PayCash(portion);
     else if (auto* t = dynamic_cast<DiningTable*>(&station)) t->PayCash(portion);
+    else if (auto* n = dynamic_cast<UnlockNPC*>(&station)) n->PayCash(portion);
     if (CashManager::inst) CashManager::inst->SendCash(gameObject->Position() + kAbovePlayer, zone.Position(), false);
 }
 

@@ -7,8 +7,8 @@
 // zone as cash bundles.
 //
 // This lives beside PlayerController on the player object and uses its stack; the zone kinds of
-// the bar ("UnlockDiningBar", "StoolCash" family, "StoolDrop") and of staff hiring ("UnlockNPC")
-// take effect once those stations exist in the scene.
+// the bar ("UnlockDiningBar", "StoolCash" family, "StoolDrop") take effect once the bar exists in
+// the scene.
 #include <string_view>
 #include <vector>
 
@@ -27,6 +27,7 @@ class ItemSource;
 class PlayerController;
 class Table;
 class UnlockableStation;
+class UnlockNPC;
 
 class PlayerZones : public Behaviour {
 public:
@@ -45,6 +46,7 @@ public:
     ItemSource* unlockItemSource = nullptr;
     ItemMaker* unlockItemMaker = nullptr;
     DiningTable* unlockDiningTab = nullptr;
+    UnlockNPC* unlockNPC = nullptr;  // the staff hiring zone being paid into
     CashCollect* cashHolder = nullptr;
 
     // The progress panel over the player's head: red while binning, green while opening an unlock.

@@ -78,6 +78,12 @@ public:
         GameObject* o = OptionalObject(key);
         return o ? Require<T>(key, o) : nullptr;
     }
+    // The component on the referenced object when the field is given, else the one on `holder`
+    // (null when it has none).
+    template <class T>
+    T* ComponentOr(std::string_view key, const GameObject& holder) const {
+        return Has(key) ? Component<T>(key) : holder.GetComponent<T>();
+    }
     template <class T>
     std::vector<T*> Components(std::string_view key) const {
         std::vector<T*> out;

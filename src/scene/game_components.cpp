@@ -8,6 +8,7 @@ void RegisterUiComponents(ComponentRegistry& r);
 void RegisterPlayerComponents(ComponentRegistry& r);
 void RegisterPlayerZoneComponents(ComponentRegistry& r);
 void RegisterFarmComponents(ComponentRegistry& r);
+void RegisterStaffComponents(ComponentRegistry& r);
 void RegisterKitchenComponents(ComponentRegistry& r);
 void RegisterCashComponents(ComponentRegistry& r);
 void RegisterTableComponents(ComponentRegistry& r);
@@ -19,6 +20,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterPlayerZoneComponents(r);
     RegisterUiComponents(r);
     RegisterFarmComponents(r);
+    RegisterStaffComponents(r);
     RegisterKitchenComponents(r);
     RegisterCashComponents(r);
     RegisterTableComponents(r);

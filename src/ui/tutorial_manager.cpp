@@ -95,6 +95,10 @@ void TutorialManager::StartStationsForStep() {
                 dining->StartCustomersIn();
             }
             break;
+        case 15:
+            if (farm) farm->DoStartWorkerUnlocker();
+            SkipHiredWorkerStep();
+            break;
         case 16:
             if (kitchen) kitchen->DoStartMakers();
             break;
@@ -126,13 +130,22 @@ void TutorialManager::SkipDoneUpgradeStep() {
         EnterStep(kFinished);
 }
 
+void TutorialManager::SkipHiredWorkerStep() {
+    // A restart may find farm worker 1 hired already (a worker hired during step 14 or before).
+    FarmManager* farm = GameManager::FarmManager();
+    if (TutorialIndex == 15 && farm && farm->GetWorkerCount() > 0) EnterStep(16);
+}
+
 void TutorialManager::EnterStep(int step) {
     TutorialIndex = step;
     SetTutorialStep();
 }
 
 void TutorialManager::StartEveryStation() {
-    if (FarmManager* farm = GameManager::FarmManager()) farm->DoStartItemSources();
+    if (FarmManager* farm = GameManager::FarmManager()) {
+        farm->DoStartItemSources();
+        farm->DoStartWorkerUnlocker();
+    }
     if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
     if (DiningManager* dining = GameManager::DiningManager()) dining->DoStartDinings();
 }
@@ -164,6 +177,9 @@ void TutorialManager::EnoughAmountCheck() {
     // The skips of the money check; its camera focus on the step's target comes with the
     // heads-up display's arrow and the camera targets of the steps.
     switch (TutorialIndex) {
+        case 15:
+            SkipHiredWorkerStep();
+            break;
         case 16:
             if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
             break;

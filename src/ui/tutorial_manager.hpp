@@ -5,8 +5,7 @@
 //
 // Built so far: the step number, its resume points, its reports and its saving, the step objects,
 // the stations each step starts and the skips. The screen arrow, the camera focus on each step's
-// target and the forced panels come with the heads-up display and the panels they use; the
-// farm-worker skip of step 15 with the workers.
+// target and the forced panels come with the heads-up display and the panels they use.
 #include <vector>
 
 #include "platform/behaviour.hpp"
@@ -40,6 +39,7 @@ private:
     void StartStationsForStep();
     void EnterStep(int step);
     void SkipDoneUpgradeStep();
+    void SkipHiredWorkerStep();
     void StartEveryStation();
     void SpawnFirstCustomer();
     int MakerSpeedLevel(std::size_t makerIndex) const;

@@ -16,9 +16,11 @@
 #include "dining/customer_fixture.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
+#include "farm/worker.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "player/player_controller.hpp"
+#include "staff/unlock_npc.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -198,4 +200,41 @@ TEST(BotScenario, APausedGameRestartsWhereItStopped) {
     EXPECT_EQ(boughtAgain, bought);
     tw.world().SetApplicationPause(true);
     for (const auto& [name, bytes] : saved) EXPECT_EQ(FileBytes(savePath(name)), bytes) << name << " changed on the restart";
+}
+
+// A new game played for fifteen minutes: the bot pays into farm worker 1's hiring zone at
+// tutorial step 15 like into any station's zone, the tutorial goes on past it, the worker hands
+// ingredients in at the makers, and a restart restores the hired worker from the farm file.
+TEST(BotScenario, TheBotHiresTheFirstFarmWorkerWhoThenSuppliesTheMakers) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    int handedIn = 0;
+    {
+        Bot bot(w);
+        int carried = 0;
+        for (int f = 0; f < 60 * 900; ++f) {
+            bot.Tick();
+            w.Step();
+            FarmManager* farm = GameManager::FarmManager();
+            Worker* worker = farm ? farm->GetWorkerByIndex(0) : nullptr;
+            if (!worker) continue;
+            if (worker->WorkState == WorkerState::Droping && worker->StockCount < carried) handedIn += carried - worker->StockCount;
+            carried = worker->StockCount;
+        }
+    }
+    FarmManager& farm = *GameManager::FarmManager();
+    ASSERT_GE(farm.GetWorkerCount(), 1);
+    EXPECT_EQ(farm.GetWorkerByIndex(0)->Id, 1);
+    EXPECT_GT(TutorialManager::inst->TutorialIndex, 15);
+    EXPECT_GE(handedIn, 10);
+    const int hired = farm.GetWorkerCount();
+
+    w.SetApplicationPause(true);
+    tw.Relaunch().Step();
+    FarmManager& again = *GameManager::FarmManager();
+    ASSERT_EQ(again.GetWorkerCount(), hired);
+    EXPECT_EQ(again.GetWorkerByIndex(0)->Id, 1);
+    EXPECT_TRUE(again.workersUnlocks[0]->Unlocked);
+    EXPECT_FALSE(again.workersUnlocks[0]->unlockTrig->ActiveSelf());
 }

@@ -12,6 +12,7 @@
 //   w.Step();
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/item_name.hpp"
@@ -52,12 +53,7 @@ public:
     // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
     template <class F>
     bool RunUntil(F done, double seconds) {
-        const double end = world().time.time + seconds;
-        while (!done()) {
-            if (world().time.time >= end) return false;
-            world().Step();
-        }
-        return true;
+        return test::RunUntil(world(), std::move(done), seconds);
     }
     // Serves one item of `kind` at `table` as the player's serving zone would; whether it was taken.
     bool Serve(orc::Table& table, ItemName kind);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/nav/straight_path_finder.hpp"
 #include "platform/nrbf/json.hpp"
 #include "support/core_scene.hpp"
 #include "support/record_files.hpp"
@@ -47,6 +48,26 @@ json SourceObject(const SourceSetup& s, int index) {
     };
 }
 
+json HiringObject(int id, int gate, bool chained) {
+    json deps = json::array();
+    if (chained && id > 1) deps.push_back("~/WorkerHiring" + std::to_string(id - 1));
+    return {
+        {"name", "WorkerHiring" + std::to_string(id)},
+        {"position", {-5, 0, 5.0 * (id - 1)}},
+        {"components",
+         {{{"type", "UnlockNPC"}, {"npcType", "Worker"}, {"showUnlockAfterTutIndex", gate}, {"unlockTrig", "./UnlockZone"},
+           {"unlockTxt", "./UnlockZone/Price"}, {"unlockBar", "./UnlockZone/Bar"}, {"playerTargetPoints", {"./Points/Near"}},
+           {"dependentToUnlock", deps}}}},
+        {"children",
+         {{{"name", "UnlockZone"}, {"tag", "UnlockNPC"}, {"active", false},
+           {"components", {{{"type", "Collider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}}},
+           {"children",
+            {{{"name", "Price"}, {"components", {{{"type", "Text"}}}}},
+             {{"name", "Bar"}, {"components", {{{"type", "Image"}, {"fillAmount", 0}}}}}}}},
+          {{"name", "Points"}, {"children", {{{"name", "Near"}, {"position", {0, 0, -1.5}}}}}}}},
+    };
+}
+
 json FarmScene(const FarmSetup& setup) {
     json sources = json::array(), paths = json::array(), ladders = json::array();
     for (std::size_t i = 0; i < setup.sources.size(); ++i) {
@@ -62,16 +83,39 @@ json FarmScene(const FarmSetup& setup) {
                            {"components", {{{"type", "PlayerController"}, {"pickedParent", "./Holder"}}}},
                            {"children", {{{"name", "Holder"}}}}});
     }
-    objects.push_back({{"name", "Farm"},
-                       {"components",
-                        {{{"type", "FarmManager"}, {"inventorySo", "farm"}, {"itemSo", "items"}, {"itemSources", paths},
-                          {"workersLvlupSos", ladders}}}},
-                       {"children", sources}});
+    json farm = {{"type", "FarmManager"}, {"inventorySo", "farm"}, {"itemSo", "items"}, {"itemSources", paths},
+                 {"workersLvlupSos", ladders}};
+    if (!setup.workers.empty()) {
+        json zones = json::array(), rests = json::array(), restPaths = json::array();
+        for (std::size_t i = 0; i < setup.workers.size(); ++i) {
+            sources.push_back(HiringObject(static_cast<int>(i) + 1, setup.workerGate, setup.chainHires));
+            zones.push_back("./WorkerHiring" + std::to_string(i + 1));
+        }
+        const int spots = setup.restSpots >= 0 ? setup.restSpots : static_cast<int>(setup.workers.size()) + 1;
+        for (int k = 1; k <= spots; ++k) {
+            rests.push_back({{"name", "Rest" + std::to_string(k)}, {"position", {-8, 0, 2.0 * k}}, {"rotation", {0, 90, 0}}});
+            restPaths.push_back("./Rest/Rest" + std::to_string(k));
+        }
+        sources.push_back({{"name", "WorkerSpawn"}, {"position", {-10, 0, 0}}});
+        sources.push_back({{"name", "Rest"}, {"children", rests}});
+        farm["workersUnlocks"] = zones;
+        farm["workerTemplate"] = "FarmWorker";
+        farm["spawnPoint"] = "./WorkerSpawn";
+        farm["waitPoints"] = restPaths;
+    }
+    objects.push_back({{"name", "Farm"}, {"components", {farm}}, {"children", sources}});
     return {
         {"objects", objects},
         {"templates",
          {{"AppleItem", {{"name", "Apple"}, {"components", {{{"type", "Item"}, {"itemName", "Apple"}, {"yOffset", 0.4}}}}}},
-          {"GrapeItem", {{"name", "Grape"}, {"components", {{{"type", "Item"}, {"itemName", "Grape"}}}}}}}},
+          {"GrapeItem", {{"name", "Grape"}, {"components", {{{"type", "Item"}, {"itemName", "Grape"}}}}}},
+          {"FarmWorker",
+           {{"name", "FarmWorker"},
+            {"components",
+             {{{"type", "CharacterController"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
+              {{"type", "Seeker"}},
+              {{"type", "Worker"}, {"pickedParent", "./Holder"}, {"lvlupCamPoint", "./Holder"}, {"lvlupVfxPoint", "./Holder"}}}},
+            {"children", {{{"name", "Holder"}, {"position", {0, 1.1, -0.4}}}}}}}}},
     };
 }
 
@@ -100,7 +144,17 @@ FarmWorld::FarmWorld(const FarmSetup& s) : setup(s) {
         {"name": "Idle", "loop": true}, {"name": "Baking", "loop": true, "whenBool": {"param": "Baking"}}]}}})");
 }
 
-World& FarmWorld::Build() { return tw.Build(); }
+World& FarmWorld::Build() {
+    World& w = tw.Build();
+    if (!w.GetPathFinder()) w.SetPathFinder(std::make_unique<StraightPathFinder>());
+    return w;
+}
+
+UnlockNPC& FarmWorld::Hiring(int id) {
+    GameObject* o = world().Find("Farm/WorkerHiring" + std::to_string(id));
+    if (!o) throw std::runtime_error("no hiring zone " + std::to_string(id));
+    return *o->GetComponent<UnlockNPC>();
+}
 
 InventoryData FarmWorld::Record(const FarmSetup& setup) {
     InventoryData rec;

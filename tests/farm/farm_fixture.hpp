@@ -2,7 +2,10 @@
 // A farm built from a few lines of content: the core scene (GameManager, UI), a tutorial at its
 // first step, optionally a bare player, and a FarmManager with the sources and the default record
 // a test describes. Each source "<Kind>Source<id>" has a model, spots, a pick zone, an unlock zone
-// with label and bar, two player points and a pick point, laid out 5 m apart along x.
+// with label and bar, two player points and a pick point, laid out 5 m apart along x. Each worker
+// entry has a hiring zone "WorkerHiring<id>" (zone tagged "UnlockNPC" with label and bar) at
+// (-5, 0, 5 * (id - 1)); workers are made from the template "FarmWorker" at "WorkerSpawn"
+// (-10, 0, 0) and rest at "Rest/Rest<k>" (-8, 0, 2 * k). Paths are straight lines.
 //
 //   FarmSetup setup;
 //   setup.sources = {{"Apple", 1}, {"Apple", 2, 1, {"AppleSource1"}}};
@@ -18,6 +21,7 @@
 #include "core/save_records.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
+#include "staff/unlock_npc.hpp"
 #include "platform/engine.hpp"
 #include "support/test_world.hpp"
 
@@ -51,6 +55,9 @@ struct FarmSetup {
     std::vector<EntrySetup> workers;        // hiring entries of the default record
     std::vector<int> speedLvl, capLvl;     // one per worker
     int speedRungs = 5, capRungs = 5;      // each worker's ladders
+    int workerGate = 1;                    // showUnlockAfterTutIndex of every hiring zone
+    bool chainHires = false;               // each hiring zone waits for the one before it
+    int restSpots = -1;                    // rest spots of the workers; -1: one more than workers
     bool player = false;                   // a bare player at (0, 0, -8)
 };
 
@@ -65,6 +72,11 @@ public:
 
     World& Build();
     World& Relaunch() { return Build(); }
+    // Builds on a saved record equal to the setup's defaults, as a previous run left it.
+    World& Resume() {
+        WriteSave(Record(setup));
+        return Build();
+    }
     World& world() { return tw.world(); }
 
     FarmManager& farm();
@@ -84,6 +96,7 @@ public:
 
     // Pays the whole remaining price and plays the unlock sequence to its end.
     void Buy(std::string_view name);
+    UnlockNPC& Hiring(int id);
     // Gives out every item of a source (StockCount ignored), at the current time.
     int GiveAll(std::string_view name);
 };

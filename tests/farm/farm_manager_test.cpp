@@ -8,6 +8,7 @@
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "farm/farm_fixture.hpp"
+#include "staff/unlock_npc.hpp"
 #include "scene/fields.hpp"
 #include "support/temp_folder.hpp"
 
@@ -356,12 +357,18 @@ TEST(FarmManagerContent, ADefaultRecordThatDoesNotMatchTheSourcesIsRefusedWithIt
     ladders.speedLvl = {0, 0};
     FarmSetup sameSource = SmallFarm();
     sameSource.sources.push_back({"Apple", 1});
+    FarmSetup noRest = SmallFarm();
+    noRest.restSpots = 0;
+    FarmSetup misnumbered = SmallFarm();
+    misnumbered.workers[0].id = 2;
     const Case cases[] = {
         {"a source without entry", unnamed, "Grape 1 has no entry"},
         {"an entry without source", extra, "Apple 7 names none"},
         {"two entries of a source", twice, "one default entry per source, found a second Apple 1"},
         {"a source listed twice", sameSource, "distinct kind and id, found a second Apple 1"},
         {"worker arrays of other lengths", ladders, "one ladder per worker entry"},
+        {"fewer rest spots than workers", noRest, "at least one rest spot per worker (1), found 0"},
+        {"a worker entry out of order", misnumbered, "worker entries numbered 1, 2, ... in order"},
     };
     for (const Case& c : cases) {
         FarmWorld fw(c.setup);
@@ -408,5 +415,14 @@ TEST(FarmManagerContent, TheShippedFarmLoadsItsSixSourcesLockedOnAFirstStart) {
     EXPECT_LT(farm->ItemSourceUnlockPrice(0, 1), farm->ItemSourceUnlockPrice(0, 2));
     EXPECT_LT(farm->ItemSourceUnlockPrice(0, 2), farm->ItemSourceUnlockPrice(1, 1));
     EXPECT_EQ(farm->workersLvlupSos.size(), 2u);
+    ASSERT_EQ(farm->workersUnlocks.size(), 2u);
+    for (const UnlockNPC* z : farm->workersUnlocks) {
+        EXPECT_FALSE(z->Unlocked);
+        EXPECT_FALSE(z->unlockTrig->ActiveSelf()) << "hidden until tutorial step 15";
+    }
+    EXPECT_EQ(farm->GetWorkerCount(), 0);
+    // The first worker is hired at step 15, before the first grape source is bought.
+    EXPECT_LT(farm->WorkerUnlockPrice(1), farm->ItemSourceUnlockPrice(1, 1));
+    EXPECT_LT(farm->WorkerUnlockPrice(1), farm->WorkerUnlockPrice(2));
     EXPECT_TRUE(std::filesystem::exists(tw.DataDir() + "/FarmData.Tovra"));
 }

@@ -27,10 +27,7 @@ FarmSetup OneApple(int price, int paid, int gate = 1) {
 // Launches on a saved record equal to the setup's defaults.
 struct Loaded {
     FarmWorld fw;
-    explicit Loaded(const FarmSetup& setup) : fw(setup) {
-        fw.WriteSave(FarmWorld::Record(setup));
-        fw.Build();
-    }
+    explicit Loaded(const FarmSetup& setup) : fw(setup) { fw.Resume(); }
     World& w() { return fw.world(); }
     ItemSource& s(std::string_view name = "AppleSource1") { return fw.Source(name); }
     float Now() { return static_cast<float>(w().time.time); }

@@ -11,6 +11,7 @@
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "dining/customer_fixture.hpp"
+#include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
@@ -19,6 +20,7 @@
 #include "platform/widgets.hpp"
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
+#include "staff/unlock_npc.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -282,4 +284,43 @@ TEST(PlayerZones, TheBinTakesFiftyNoticesAndAnInterruptedVisitStartsAgain) {
     EXPECT_EQ(z.pc->StockCount, 0) << "the fiftieth";
     EXPECT_TRUE(z.pc->PickedItems.empty());
     EXPECT_FALSE(z.zones->playerCanvas->ActiveSelf());
+}
+
+// A staff hiring zone is paid like a station's: the green bar, then growing portions; leaving it
+// forgets the zone, so the portions start again at 3 on the way back, and the completing
+// portion hires the worker.
+TEST(PlayerZones, AHiringZoneTakesGrowingPortionsAndIsForgottenOnLeaving) {
+    ZonesWorld zw({1});
+    FarmManager& farm = *GameManager::FarmManager();
+    UnlockNPC& hiring = *farm.workersUnlocks[0];
+    TutorialManager::inst->TutorialIndex = 15;
+    farm.DoStartWorkerUnlocker();
+    ASSERT_TRUE(hiring.unlockTrig->ActiveSelf());
+    const int price = hiring.CashToUnlock();
+    UIManager::inst->AddCurrency(static_cast<float>(price), "Currency_1");
+    Collider& zone = *hiring.unlockTrig->GetComponent<Collider>();
+
+    std::vector<int> portions;
+    auto stayUntil = [&](std::size_t count) {
+        for (int n = 0; n < 200 && portions.size() < count; ++n) {
+            const int before = hiring.SoData()->paidAmount;
+            zw.Stay({&zone});
+            if (hiring.SoData()->paidAmount != before) portions.push_back(hiring.SoData()->paidAmount - before);
+        }
+    };
+    stayUntil(2);
+    EXPECT_EQ(portions, (std::vector<int>{3, 6}));
+    EXPECT_EQ(zw.zones->unlockNPC, &hiring);
+    zw.zones->OnTriggerExit(zone);
+    EXPECT_EQ(zw.zones->unlockNPC, nullptr);
+    EXPECT_EQ(zw.zones->unlockTimer, 0);
+
+    portions.clear();
+    stayUntil(1);
+    EXPECT_EQ(portions, (std::vector<int>{3})) << "a zone found anew starts the portions over";
+    for (int n = 0; n < 400 && hiring.CashToUnlock() > 0; ++n) zw.Stay({&zone});
+    EXPECT_EQ(hiring.CashToUnlock(), 0);
+    EXPECT_EQ(UIManager::inst->Currency1(), 0);
+    zw.w->RunFor(0.35);
+    EXPECT_EQ(farm.GetWorkerCount(), 1);
 }

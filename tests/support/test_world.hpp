@@ -76,4 +76,15 @@ private:
     std::unique_ptr<World> world_;
 };
 
+// Runs frames of `w` until `done` holds or `seconds` of game time have passed; whether it held.
+template <class F>
+bool RunUntil(World& w, F done, double seconds) {
+    const double end = w.time.time + seconds;
+    while (!done()) {
+        if (w.time.time >= end) return false;
+        w.Step();
+    }
+    return true;
+}
+
 }  // namespace orc::test

@@ -1,0 +1,437 @@
+#include "farm/worker.hpp"
+
+#include <algorithm>
+
+#include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/item_source_base.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/character_controller.hpp"
+#include "platform/log.hpp"
+#include "platform/tweens.hpp"
+#include "platform/world.hpp"
+#include "staff/wait_point.hpp"
+
+namespace orc {
+namespace {
+constexpr float kNearEnough = 1.0f;       // metres: a point this close is not walked to
+constexpr float kStillSpeed = 0.05f;      // metres per second: at most this counts as standing still
+constexpr float kRecheckSourceAfter = 1.0f;
+constexpr float kReplanAfter = 0.5f;
+constexpr float kBinAfter = 0.5f;
+constexpr float kBinRecheckEvery = 1.0f;
+constexpr float kRestackTime = 0.2f;
+}  // namespace
+
+float Worker::Now() const { return static_cast<float>(world->time.time); }
+
+void Worker::ChangeState(WorkerState s) {
+    lastStateChangeTime = Now();
+    WorkState = s;
+}
+
+void Worker::StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp) {
+    if (wp) SetWp(*wp);
+    Id = id;
+    SetSpeed(speed, false);
+    SetCap(cap, false);
+    ControllerEnabled = true;
+    if (!wp || !wp->waitPoint) return;
+    if (placeOnWp) {
+        gameObject->SetPosition(wp->waitPoint->Position());
+        gameObject->SetForward(wp->waitPoint->Forward());
+        return;
+    }
+    TargetPos = wp->waitPoint->Position();
+    CalculateAiPath();
+}
+
+void Worker::SetCap(int currCap, bool show) {
+    pickCapacity = currCap;
+    if (show) ShowLevelUp(false);
+}
+
+void Worker::Update() {
+    if (!ControllerEnabled) return;
+    LabourAI::Update();
+    DoAnimBoolean("Holding", StockCount > 0);
+    const float now = Now();
+    const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
+    if (now > lastStateChangeTime + kStuckTime && WorkState != WorkerState::Free && speed <= kStillSpeed) {
+        LogWarning("Resetting worker state=>");
+        lastStateChangeTime = now;
+        WorkState = WorkerState::Free;
+        GotoPickItems();
+    }
+}
+
+void Worker::DecideNewTask() {
+    switch (WorkState) {
+        case WorkerState::Free:
+            GotoPickItems();
+            break;
+        case WorkerState::GoingForItem:
+            PickingItemsNow();
+            break;
+        case WorkerState::PickingItems:
+            GoForDropItems();
+            break;
+        case WorkerState::GoingToDrop:
+            DropingItems();
+            break;
+        case WorkerState::Droping:
+            LogError("Not implement yet=>");
+            break;
+        case WorkerState::GoingToBin:
+            Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
+            break;
+        case WorkerState::GoingOnRest:
+            WorkState = WorkerState::Free;
+            if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
+            break;
+        case WorkerState::BinIt:
+            LogError("Unknown state=>");
+            break;
+    }
+}
+
+// --- Planning ----------------------------------------------------------------------------------
+
+void Worker::GotoPickItems() {
+    // A plan made now replaces one still waiting to be made.
+    CancelInvoke("GotoPickItems");
+    if (StockCount > 0) {
+        GoForDropItems();
+        return;
+    }
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    FarmManager* farm = GameManager::FarmManager();
+    std::vector<ItemMaker*> makers = kitchen ? kitchen->MakersCanReceiveAss() : std::vector<ItemMaker*>{};
+    if (makers.empty()) {
+        SendOnRest();
+        return;
+    }
+    ItemsNeeded = &noNeeds_;
+    ItemMaker* chosen = nullptr;
+    for (ItemMaker* m : makers) {
+        std::map<ItemName, int>& needs = m->CanReceiveItemsDic();
+        ItemsNeeded = &needs;
+        if (!needs.empty()) {
+            chosen = m;
+            break;
+        }
+    }
+    if (chosen) {
+        Mark(chosen);
+        if (farm && farm->AvailSourceToSend(*ItemsNeeded)) {
+            AskSourceForFirstNeeded();
+            return;
+        }
+    }
+    ReleaseDropMaker();
+    SendOnRest();
+}
+
+ItemName Worker::FirstNeeded() const {
+    if (ItemsNeeded->empty()) return ItemName::None;
+    if (dropSource) {
+        for (ItemName k : dropSource->itemMadeWith) {
+            if (ItemsNeeded->count(k)) return k;
+        }
+    }
+    return ItemsNeeded->begin()->first;
+}
+
+void Worker::AskSourceForFirstNeeded() {
+    FarmManager* farm = GameManager::FarmManager();
+    if (!farm) return;
+    farm->GetItemSource(FirstNeeded(), [this](bool found, Vec3 pos, ItemSourceBase* sender) { OnItemSourceResult(found, pos, sender); });
+}
+
+void Worker::OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender) {
+    if (isFound) {
+        itemSource = sender;
+        lastStateChangeTime = Now();
+        TargetPos = pickPos;
+        WorkState = WorkerState::GoingForItem;
+        if (Vec3::Distance(gameObject->Position(), pickPos) > kNearEnough) {
+            CalculateAiPath(true);
+        } else if (rechecking_) {
+            // Asked again while standing at the source: the worker is there, so it takes. Another
+            // recheck would repeat forever and, with the time refreshed each time, out of the
+            // watchdog's reach. Whatever the picking asks next is not this recheck's answer.
+            rechecking_ = false;
+            PickingItemsNow();
+        } else {
+            Invoke("RecheckForItem", kRecheckSourceAfter, [this] { RecheckForItem(); });
+        }
+        return;
+    }
+    if (!ItemsNeeded->empty()) ItemsNeeded->erase(FirstNeeded());
+    FarmManager* farm = GameManager::FarmManager();
+    if (!ItemsNeeded->empty()) {
+        if (farm && farm->AvailSourceToSend(*ItemsNeeded)) AskSourceForFirstNeeded();
+        else if (StockCount <= 0) SendOnRest();
+        else GoForDropItems();
+        return;
+    }
+    if (StockCount > 0) {
+        GoForDropItems();
+        return;
+    }
+    // Every needed kind is unlocked somewhere but none has stock right now: without a next step
+    // the worker would stand, its maker marked, until someone offers work again (and the watchdog
+    // ignores a Free worker). It lets the maker go and plans again once the sources had time to
+    // grow.
+    ReleaseDropMaker();
+    Invoke("GotoPickItems", kRecheckSourceAfter, [this] { GotoPickItems(); });
+}
+
+void Worker::RecheckForItem() {
+    rechecking_ = true;
+    AskSourceForFirstNeeded();
+    rechecking_ = false;
+}
+
+// --- Picking -----------------------------------------------------------------------------------
+
+bool Worker::AtMaker() const { return itemSource && itemSource->IsMakerMachine; }
+
+void Worker::PickingItemsNow() {
+    if (StockCount >= pickCapacity) {
+        GoForDropItems();
+        return;
+    }
+    WorkState = WorkerState::PickingItems;
+    if (!itemSource) {
+        GotoPickItems();
+        return;
+    }
+    if (itemSource->SendItem()) {
+        const ItemName k = itemSource->itemName();
+        PickItem(k);
+        if (StockCount >= pickCapacity) {
+            GoForDropItems();
+            return;
+        }
+        auto it = ItemsNeeded->find(k);
+        if (it == ItemsNeeded->end()) {
+            ReleaseDropMaker();
+            CancelInvoke("PickingItemsNow");
+            Invoke("GotoPickItems", kReplanAfter, [this] { GotoPickItems(); });
+            return;
+        }
+        const int n = --it->second;
+        if (n <= 0 && ItemsNeeded->size() >= 2) {
+            ItemsNeeded->erase(it);
+            AskSourceForFirstNeeded();
+            return;
+        }
+        if (n == 0 && AtMaker()) {
+            GoForDropItems();
+            return;
+        }
+        Invoke("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
+        return;
+    }
+    if (StockCount <= 0) {
+        if (AtMaker()) {
+            ReleaseDropMaker();
+            GotoPickItems();
+        } else {
+            // Waiting at the source; a fresh time keeps the watchdog quiet.
+            lastStateChangeTime = Now();
+            Invoke("PickingItemsNow", kRecheckSourceAfter, [this] { PickingItemsNow(); });
+        }
+        return;
+    }
+    auto first = ItemsNeeded->find(FirstNeeded());
+    if (first == ItemsNeeded->end() || first->second < 1) GoForDropItems();
+    else AskSourceForFirstNeeded();
+}
+
+void Worker::PickItem(ItemName itemName) {
+    FarmManager* farm = GameManager::FarmManager();
+    GameObject* parent = pickedParent ? pickedParent : gameObject;
+    Item* item = farm ? farm->InstantiateItem(itemName, parent) : nullptr;
+    if (!item) return;
+    item->gameObject->SetLocalPosition(Vec3::Up() * pickedOffsetY);
+    item->gameObject->SetLocalRotation(Quat::Identity());
+    PickedItems.push_back(item);
+    pickedOffsetY += item->yOffset;
+    StockCount = std::clamp(StockCount + 1, 0, pickCapacity);
+}
+
+void Worker::DropItem(Item* item) {
+    auto it = std::find(PickedItems.begin(), PickedItems.end(), item);
+    if (!item || it == PickedItems.end()) {
+        LogWarning("dropped item is not carried=> {}", item ? item->gameObject->name : std::string("none"));
+        return;
+    }
+    pickedOffsetY = 0;
+    PickedItems.erase(it);
+    StockCount = std::clamp(StockCount - 1, 0, pickCapacity);
+    Tweens& tweens = world->GetTweens();
+    tweens.KillAll(item->gameObject);
+    FarmManager::ReturnItem(item);
+    for (Item* rest : PickedItems) {
+        tweens.KillAll(rest->gameObject);
+        tweens.LocalMove(rest->gameObject, Vec3(0, pickedOffsetY, 0), kRestackTime);
+        pickedOffsetY += rest->yOffset;
+    }
+}
+
+// --- Dropping ----------------------------------------------------------------------------------
+
+void Worker::Mark(ItemMaker* maker) {
+    // A maker held from an earlier plan is let go, so that no maker stays marked for nobody.
+    if (dropSource != maker) ReleaseDropMaker();
+    dropSource = maker;
+    if (maker) maker->IsWorkerAssign = true;
+}
+
+void Worker::ReleaseDropMaker() {
+    if (dropSource) dropSource->IsWorkerAssign = false;
+    dropSource = nullptr;
+}
+
+void Worker::HeadFor(Vec3 point) {
+    TargetPos = point;
+    CalculateAiPath(true);
+}
+
+bool Worker::Carries(ItemName kind) const {
+    return std::any_of(PickedItems.begin(), PickedItems.end(), [kind](const Item* i) { return i && i->itemName == kind; });
+}
+
+ItemMaker* Worker::MakerWantingLoad() const {
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    if (!kitchen) return nullptr;
+    for (ItemMaker* m : kitchen->MakersCanReceive()) {
+        for (const auto& [kind, count] : m->CanReceiveItemsDic()) {
+            if (Carries(kind)) return m;
+        }
+    }
+    return nullptr;
+}
+
+void Worker::GoToDropAt(ItemMaker* maker) {
+    CancelInvoke("RecheckSaveToBin");
+    CancelInvoke("BinItNow");
+    ChangeState(WorkerState::GoingToDrop);
+    Mark(maker);
+    HeadFor(maker->receivePoint ? maker->receivePoint->Position() : maker->gameObject->Position());
+}
+
+void Worker::GoForDropItems() {
+    itemSource = nullptr;
+    if (dropSource && dropSource->CanReceive(PickedItems)) {
+        GoToDropAt(dropSource);
+        return;
+    }
+    ReleaseDropMaker();
+    KitchenManager* kitchen = GameManager::KitchenManager();
+    if (!kitchen || kitchen->MakersCanReceive().empty()) {
+        SendOnRest();
+        return;
+    }
+    if (ItemMaker* m = MakerWantingLoad()) GoToDropAt(m);
+    else GoForBin();
+}
+
+void Worker::DropingItems() {
+    if (!dropSource || !dropSource->CanReceive()) {
+        ReleaseDropMaker();
+        GoForDropItems();
+        return;
+    }
+    ChangeState(WorkerState::Droping);
+    bool matches = false;
+    for (const auto& [kind, count] : dropSource->CanReceiveItemsDic()) {
+        if (Carries(kind)) matches = true;
+    }
+    if (!matches) {
+        ReleaseDropMaker();
+        if (StockCount > 0) GoForDropItems();
+        else GotoPickItems();
+        return;
+    }
+    for (auto it = PickedItems.rbegin(); it != PickedItems.rend(); ++it) {
+        Item* item = *it;
+        if (item && dropSource->TakesIngredient(item->itemName)) {
+            dropSource->ReceiveItem(item->itemName);
+            DropItem(item);
+            break;
+        }
+    }
+    if (StockCount > 0) {
+        Invoke("DropingItems", pickDropGap, [this] { DropingItems(); });
+        return;
+    }
+    CancelInvoke("DropingItems");
+    ReleaseDropMaker();
+    GotoPickItems();
+}
+
+// --- Binning -----------------------------------------------------------------------------------
+
+void Worker::GoForBin() {
+    if (WorkState != WorkerState::GoingToBin) {
+        ChangeState(WorkerState::GoingToBin);
+        KitchenManager* kitchen = GameManager::KitchenManager();
+        HeadFor(kitchen ? kitchen->NearestBinPoint(gameObject->Position()) : gameObject->Position());
+    }
+    Invoke("RecheckSaveToBin", kBinRecheckEvery, [this] { RecheckSaveToBin(); });
+}
+
+void Worker::RecheckSaveToBin() { GoForDropItems(); }
+
+void Worker::BinItNow() {
+    CancelInvoke("RecheckSaveToBin");
+    if (ItemMaker* m = MakerWantingLoad()) {
+        GoToDropAt(m);
+        return;
+    }
+    InstantBin();
+}
+
+void Worker::InstantBin() {
+    ChangeState(WorkerState::BinIt);
+    StockCount = 0;
+    pickedOffsetY = 0;
+    Tweens& tweens = world->GetTweens();
+    for (Item* item : PickedItems) {
+        tweens.KillAll(item->gameObject);
+        FarmManager::ReturnItem(item);
+    }
+    PickedItems.clear();
+    GotoPickItems();
+}
+
+// --- Resting -----------------------------------------------------------------------------------
+
+void Worker::SendOnRest() {
+    if (waitPoint) {
+        WorkState = WorkerState::Free;
+        return;
+    }
+    ChangeState(WorkerState::GoingOnRest);
+    FarmManager* farm = GameManager::FarmManager();
+    WaitPoint* wp = farm ? farm->AvailWaitPoint() : nullptr;
+    if (!wp) {
+        LogWarning("Phir wait point nhi mila mja=>");
+        WorkState = WorkerState::Free;
+        return;
+    }
+    SetWp(*wp);
+    TargetPos = wp->waitPoint ? wp->waitPoint->Position() : gameObject->Position();
+    if (Vec3::Distance(gameObject->Position(), TargetPos) > kNearEnough) {
+        CalculateAiPath(false);
+        return;
+    }
+    WorkState = WorkerState::Free;
+}
+
+}  // namespace orc

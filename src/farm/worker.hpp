@@ -1,0 +1,88 @@
+#pragma once
+// A farm worker: keeps the kitchen's makers supplied. It picks the maker that lacks ingredients
+// most, walks to a source of one of the missing kinds (a farm item source, or a maker whose
+// product is an ingredient), takes items one at a time, carries them on its back to the maker and
+// hands them in one at a time. Items no maker can take any more go to the kitchen's nearest bin.
+// With nothing to do it walks to a free rest spot of the farm and waits. A watchdog resets a
+// worker that has stood still in a working state for 10 s.
+#include <map>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "platform/math.hpp"
+#include "staff/labour_ai.hpp"
+
+namespace orc {
+
+class Item;
+class ItemMaker;
+class ItemSourceBase;
+
+class Worker : public LabourAI {
+public:
+    int Id = 0;                                  // the worker's number, from 1: index of its hiring entry + 1
+    WorkerState WorkState = WorkerState::Free;   // current task
+    // The kinds still to fetch for the drop maker, with counts: once a drop maker is chosen, the
+    // maker's own needs map (which the maker refills on every query), never a copy.
+    std::map<ItemName, int>* ItemsNeeded = &noNeeds_;
+    float lastStateChangeTime = -1000;           // game time of the last task change; the watchdog measures from it
+    GameObject* pickedParent = nullptr;          // base of the carried stack on the worker's back
+    float pickedOffsetY = 0;                     // height of the carried stack so far, metres
+    int pickCapacity = 3;                        // most items carried at once; from the capacity ladder
+    int StockCount = 0;                          // items carried
+    std::vector<Item*> PickedItems;              // the carried items, bottom first
+    ItemSourceBase* itemSource = nullptr;        // the source or maker being fetched from
+    ItemMaker* dropSource = nullptr;             // the maker being supplied (the drop maker)
+    float pickDropGap = 0.5f;                    // game seconds between two picks and between two drops
+
+    static constexpr float kStuckTime = 10.0f;   // seconds in a working state without moving before the watchdog acts
+
+    // Set-up of a new worker on rest spot `wp` (may be null when the farm has none free): placed
+    // on it at once with placeOnWp, else walking there from where it was made.
+    void StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp);
+    void SetCap(int currCap, bool show) override;
+    // Free or on its way to rest: work may be offered.
+    bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
+    void AssignWork() { GotoPickItems(); }
+    void DecideNewTask() override;
+    // The answer of the source query.
+    void OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender);
+
+    // Task steps.
+    void GotoPickItems();
+    void PickingItemsNow();
+    void GoForDropItems();
+    void DropingItems();
+    void GoForBin();
+    void RecheckSaveToBin();
+    void BinItNow();
+    void InstantBin();
+    void SendOnRest();
+    void RecheckForItem();
+    void PickItem(ItemName itemName);
+    void DropItem(Item* item);
+
+    // The first kind of ItemsNeeded in the drop maker's ingredient order; None when empty.
+    ItemName FirstNeeded() const;
+
+    void Update() override;
+
+private:
+    void Mark(ItemMaker* maker);
+    void ReleaseDropMaker();
+    void HeadFor(Vec3 point);
+    void AskSourceForFirstNeeded();
+    // Starts the walk to `maker`'s receive point, marking it, in state GoingToDrop.
+    void GoToDropAt(ItemMaker* maker);
+    // The first maker with room of which some needed kind matches a carried item, or null.
+    ItemMaker* MakerWantingLoad() const;
+    bool Carries(ItemName kind) const;
+    bool AtMaker() const;
+    float Now() const;
+    void ChangeState(WorkerState s);
+
+    std::map<ItemName, int> noNeeds_;  // what ItemsNeeded is before a drop maker is chosen
+    bool rechecking_ = false;          // the source query being answered is RecheckForItem's
+};
+
+}  // namespace orc

@@ -1,0 +1,92 @@
+#include "staff/unlock_npc.hpp"
+
+#include <string>
+
+#include "core/game_manager.hpp"
+#include "farm/design_event.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/worker.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "player/camera_follow.hpp"
+#include "player/player_controller.hpp"
+#include "ui/tutorial_manager.hpp"
+
+namespace orc {
+namespace {
+constexpr float kZoneShrinkTime = 0.5f;
+constexpr float kCameraFocusTime = 1.5f;
+
+std::string_view KindName(NpcType t) {
+    switch (t) {
+        case NpcType::Waiter: return "Waiter";
+        case NpcType::Worker: return "Worker";
+        case NpcType::Supervisor: return "Supervisor";
+    }
+    return "Unknown";
+}
+}  // namespace
+
+void UnlockNPC::LoadStart(UnlockPriceData& unlockData) {
+    SetUnlockData(&unlockData);
+    if (!IsPaid()) {
+        ShowPriceAndFill();
+        ShowZoneAtLoad();
+        return;
+    }
+    MarkUnlockStarted();
+    SetZoneActive(false);
+    Unlocked = true;
+    OnUnlcok();
+}
+
+void UnlockNPC::LoadStart() { RefreshUnlockZone(); }
+
+void UnlockNPC::PayCash(int amount) {
+    if (!UnlockData()) {
+        LogWarning("Hiring zone has no unlock record=> {}", gameObject->name);
+        return;
+    }
+    if (!PayTowardUnlock(amount)) return;
+    TweenFill([this] { HiringSequence(); });
+}
+
+void UnlockNPC::HiringSequence() {
+    if (PlayerController* player = PlayerController::inst)
+        player->MoveOnPos(NearestPosToPlayer(player->gameObject->Position()));
+    // The zone stays active at scale 0.
+    if (unlockTrig) world->GetTweens().Scale(unlockTrig, Vec3::Zero(), kZoneShrinkTime);
+    Unlocked = true;
+    OnUnlcok();
+    HireByKind();
+    ReportDesignEvent(UnlockEventName());
+    // The staff panels' rows are rebuilt here once the staff upgrade panels exist.
+}
+
+void UnlockNPC::HireByKind() {
+    const int id = UnlockData() ? UnlockData()->id : 0;
+    switch (npcType) {
+        case NpcType::Worker: {
+            orc::FarmManager* farm = GameManager::FarmManager();
+            if (!farm) {
+                LogError("No farm manager to hire a worker=> {}", id);
+                return;
+            }
+            farm->UnlockWorker(id);
+            if (id == 1 && TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(15);
+            if (CameraFollow* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
+                rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
+            break;
+        }
+        case NpcType::Waiter:
+        case NpcType::Supervisor:
+            // Kitchen waiters and the dining supervisor are hired by their own managers, which
+            // take no staff yet.
+            LogWarning("No manager hires this kind of staff yet=> {} {}", KindName(npcType), id);
+            break;
+    }
+}
+
+std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(KindName(npcType)) + ":Unlock"; }
+
+}  // namespace orc
