@@ -3,20 +3,18 @@
 // as are due, at most a few per drawn frame, so a slow moment slows the game instead of making
 // it catch up in a burst.
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "bot/bot.hpp"
 #include "commands.hpp"
+#include "game_launch.hpp"
 #include "person_input.hpp"
 #include "platform/log.hpp"
-#include "platform/paths.hpp"
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "play_window.hpp"
-#include "scene/scene_builder.hpp"
 
 namespace orc::app {
 namespace {
@@ -45,21 +43,10 @@ int RunPlay(const PlayOptions& o) {
         std::cerr << "orchardine play: cannot open a window: " << error << "\n";
         return 1;
     }
-    std::string dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        std::cerr << "orchardine play: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
-        return 1;
-    }
-    World world({.seed = o.seed, .dataFolder = dataDir});
-    std::shared_ptr<Content> content;
-    try {
-        content = BuildWorld(world, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir);
-    } catch (const ContentError& e) {
-        std::cerr << "orchardine play: content error: " << e.what() << "\n";
-        return 2;
-    }
+    int status = 0;
+    LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    if (!game.world) return status;
+    World& world = *game.world;
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
     PersonInput person(world);
     PlayView view(world);

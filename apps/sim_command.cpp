@@ -3,16 +3,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "commands.hpp"
+#include "game_launch.hpp"
 #include "platform/log.hpp"
-#include "platform/paths.hpp"
 #include "platform/world.hpp"
 #include "bot/bot.hpp"
-#include "scene/scene_builder.hpp"
 #include "sim_summary.hpp"
 
 namespace orc::app {
@@ -38,22 +36,12 @@ void DrawProgress(double done, double total, bool final) {
 
 int RunSim(const SimOptions& o) {
     SetLogLevel(o.logLevel);
-    std::string dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        std::cerr << "orchardine sim: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
-        return 1;
-    }
     auto wallStart = std::chrono::steady_clock::now();
-    World world({.seed = o.seed, .dataFolder = dataDir});
-    std::shared_ptr<Content> content;
-    try {
-        content = BuildWorld(world, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir);
-    } catch (const ContentError& e) {
-        std::cerr << "orchardine sim: content error: " << e.what() << "\n";
-        return 2;
-    }
+    int status = 0;
+    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    if (!game.world) return status;
+    World& world = *game.world;
+    const std::string& dataDir = game.dataDir;
     Bot bot(world);
     SimSummary summary(world, bot);
     const bool progress = !o.json && ::isatty(STDERR_FILENO);
@@ -62,7 +50,6 @@ int RunSim(const SimOptions& o) {
     for (long long f = 0; f < frames; ++f) {
         bot.Tick();
         world.Step();
-        summary.AfterFrame();
         if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);
     }
     // Leaving the game is an application pause: the areas write their save files.

@@ -14,8 +14,6 @@ nlohmann::ordered_json ByKind(const std::array<int, kItemKindCount>& counts) {
 
 }  // namespace
 
-void SimSummary::AfterFrame() {}
-
 void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["objects"] = world_.ObjectCount();
     out["player_distance_m"] = bot_.GetStats().metresWalked;

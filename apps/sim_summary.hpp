@@ -1,5 +1,5 @@
 #pragma once
-// The figures `orchardine sim` reports, gathered while the game runs. Each area adds its own.
+// The figures `orchardine sim` reports at the end, read from the bot and the game's play tally.
 #include <nlohmann/json.hpp>
 
 #include "bot/bot.hpp"
@@ -10,7 +10,6 @@ namespace orc::app {
 class SimSummary {
 public:
     SimSummary(World& world, const Bot& bot) : world_(world), bot_(bot) {}
-    void AfterFrame();
     void Write(nlohmann::ordered_json& out) const;
 
 private:

@@ -1,7 +1,11 @@
 #include "core/walking_body.hpp"
 
+#include <string>
+
 #include "platform/animator.hpp"
 #include "platform/character_controller.hpp"
+#include "platform/log.hpp"
+#include "platform/path_finder.hpp"
 #include "platform/world.hpp"
 
 namespace orc {
@@ -37,6 +41,15 @@ bool WalkingBody::StepToward(Vec3 waypoint, CharacterController* controller, flo
     else gameObject->SetPosition(gameObject->Position() + step);
     DoAnimFloat("MoveVal", dist.Magnitude(), kMoveValDamp, dt);
     return Vec3::Distance(gameObject->Position(), waypoint) < kWaypointReach;
+}
+
+bool WalkingBody::AdoptPath(const PathResult& answer, std::span<const Vec3>& path) {
+    if (answer.Error()) {
+        Log(std::string("A calculation fail with an error=> ") + std::string(answer.error));
+        return false;
+    }
+    path = answer.waypoints;
+    return true;
 }
 
 }  // namespace orc

@@ -1,6 +1,7 @@
 #pragma once
 // What customers and staff have in common: a model animated through named parameters, and one
 // frame of walking a computed path.
+#include <span>
 #include <string_view>
 
 #include "platform/behaviour.hpp"
@@ -9,6 +10,7 @@ namespace orc {
 
 class Animator;
 class CharacterController;
+struct PathResult;
 
 class WalkingBody : public Behaviour {
 public:
@@ -33,6 +35,9 @@ protected:
     // without one); "MoveVal" follows the length of `dist`, damped. True when the body is within
     // kWaypointReach of the way-point after the move.
     bool StepToward(Vec3 waypoint, CharacterController* controller, float speed, float dt, Vec3& dist, Quat& targetRot);
+    // A path answer for a walker: a failure is logged ("A calculation fail with an error=> " and
+    // the reason) and leaves everything as it was; otherwise `path` becomes its way-points.
+    static bool AdoptPath(const PathResult& answer, std::span<const Vec3>& path);
 };
 
 }  // namespace orc

@@ -93,11 +93,7 @@ void Customer::CalculateAiPath() {
 }
 
 void Customer::OnPathCalculate(const PathResult& p) {
-    if (p.Error()) {
-        Log(std::string("A calculation fail with an error=> ") + std::string(p.error));
-        return;
-    }
-    path = p.waypoints;
+    if (!AdoptPath(p, path)) return;
     currentWaypoint = 0;
     Moving = true;
 }

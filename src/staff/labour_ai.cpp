@@ -63,11 +63,7 @@ void LabourAI::CalculateAiPath(bool resetWp) {
 }
 
 void LabourAI::OnPathCalculate(const PathResult& p) {
-    if (p.Error()) {
-        Log(std::string("A calculation fail with an error=> ") + std::string(p.error));
-        return;
-    }
-    path = p.waypoints;
+    if (!AdoptPath(p, path)) return;
     currWpNum = 0;
     Moving = true;
 }

@@ -83,9 +83,11 @@ void TutorialManager::StartStationsForStep() {
             if (dining) dining->DoStartDinings();
             break;
         case 5:
+        case 16:
             if (kitchen) kitchen->DoStartMakers();
             break;
         case 6:
+        case 17:
             if (farm) farm->DoStartItemSources();
             break;
         case 14:
@@ -98,12 +100,6 @@ void TutorialManager::StartStationsForStep() {
         case 15:
             if (farm) farm->DoStartWorkerUnlocker();
             SkipHiredWorkerStep();
-            break;
-        case 16:
-            if (kitchen) kitchen->DoStartMakers();
-            break;
-        case 17:
-            if (farm) farm->DoStartItemSources();
             break;
         case 18:
         case 20:

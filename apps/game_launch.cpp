@@ -1,0 +1,35 @@
+#include "game_launch.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/paths.hpp"
+#include "scene/scene_builder.hpp"
+
+namespace orc::app {
+
+LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& status) {
+    LaunchedGame game;
+    game.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(game.dataDir, ec);
+    if (ec) {
+        std::cerr << "orchardine " << command << ": cannot create the data folder " << game.dataDir << ": " << ec.message()
+                  << "\n";
+        status = 1;
+        return game;
+    }
+    auto world = std::make_unique<World>(WorldOptions{.seed = o.seed, .dataFolder = game.dataDir});
+    try {
+        game.content = BuildWorld(*world, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir);
+    } catch (const ContentError& e) {
+        std::cerr << "orchardine " << command << ": content error: " << e.what() << "\n";
+        status = 2;
+        return game;
+    }
+    game.world = std::move(world);
+    status = 0;
+    return game;
+}
+
+}  // namespace orc::app

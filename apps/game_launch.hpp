@@ -1,0 +1,29 @@
+#pragma once
+// The default game's world over a data folder, as `sim` and `play` start it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/world.hpp"
+#include "scene/content.hpp"
+
+namespace orc::app {
+
+struct LaunchOptions {
+    std::uint64_t seed = 1;
+    std::string dataDir;     // empty: the user's data folder
+    std::string contentDir;  // empty: the shipped content
+};
+
+struct LaunchedGame {
+    std::string dataDir;
+    std::unique_ptr<World> world;
+    std::shared_ptr<Content> content;
+};
+
+// Creates the data folder and builds the world from the content. On failure it prints one line
+// naming `command` and returns no world, with `status` 1 (data folder) or 2 (content error).
+LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& status);
+
+}  // namespace orc::app
