@@ -8,8 +8,9 @@
 //
 // BM_GameFrame's time is the mean of World::Step() alone; its counters give the median and 99th
 // percentile in microseconds, the heap allocations per frame (the stand-in's work included), what
-// the frames held, and how often the settings file was written (each change of the wallet writes
-// it at the end of the frame, with an fsync: the slow frames). BM_Startup is the time from an
+// the frames held, and how often the game was saved with what a save cost per frame (median and
+// 99th percentile of the save step's time over all frames: the wallet moves all the time here, so
+// a save runs at its bounded rate, each with an fsync per file written). BM_Startup is the time from an
 // empty world to the end of its second frame: content, scene, navigation mesh, saves, settings.
 //
 //   build/orchardine_bench --benchmark_filter='BM_GameFrame|BM_Startup'
@@ -244,16 +245,22 @@ void BM_GameFrame(benchmark::State& state) {
     std::vector<double> frameUs;
     frameUs.reserve(static_cast<std::size_t>(kMeasuredFrames));
     double customers = 0, bundles = 0, orders = 0;  // summed per frame, then averaged
-    int settingsWrites = 0;
+    int saves = 0;
+    std::vector<double> saveUs;
+    saveUs.reserve(static_cast<std::size_t>(kMeasuredFrames));
+    SaveSet& saveSet = g.world.GetSaves();
     const long long kitchenBefore = g.staff->servedFromKitchen, trayBefore = g.staff->servedFromTray;
     orc::bench::SetAllocTracing(true);
     const std::uint64_t allocsBefore = orc::bench::AllocCount();
     for (auto _ : state) {
         g.staff->Tick();
-        settingsWrites += g.world.GetSettings().Dirty() ? 1 : 0;  // only the wallet changes it here
+        const int savesBefore = saveSet.Saves() + saveSet.FailedSaves();
         const auto t0 = Clock::now();
         g.world.Step();
         const auto t1 = Clock::now();
+        const bool saved = saveSet.Saves() + saveSet.FailedSaves() != savesBefore;
+        saves += saved ? 1 : 0;
+        saveUs.push_back(saved ? saveSet.LastSaveSeconds() * 1e6 : 0.0);
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
         frameUs.push_back(s * 1e6);
@@ -278,7 +285,9 @@ void BM_GameFrame(benchmark::State& state) {
     const auto perMinute = [minutes](long long n) { return static_cast<double>(n) / minutes; };
     state.counters["served_kitchen_per_min"] = perMinute(g.staff->servedFromKitchen - kitchenBefore);
     state.counters["served_tray_per_min"] = perMinute(g.staff->servedFromTray - trayBefore);
-    state.counters["settings_writes_per_min"] = perMinute(settingsWrites);
+    state.counters["saves_per_min"] = perMinute(saves);
+    state.counters["save_median_us"] = Percentile(saveUs, 0.5);
+    state.counters["save_p99_us"] = Percentile(saveUs, 0.99);
     state.counters["objects"] = g.world.ObjectCount();
 }
 BENCHMARK(BM_GameFrame)

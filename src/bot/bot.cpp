@@ -41,14 +41,6 @@ GameObject* FindTagged(GameObject* root, std::string_view tag) {
     return nullptr;
 }
 
-template <class T>
-T* FindComponentInWorld(World& w) {
-    for (GameObject* r : w.Roots()) {
-        if (T* t = r->GetComponentInChildren<T>(true)) return t;
-    }
-    return nullptr;
-}
-
 PlayerController* Player() { return PlayerController::inst; }
 
 int Wallet() { return UIManager::inst ? UIManager::inst->Currency1() : 0; }
@@ -364,7 +356,7 @@ void Bot::Steer() {
 void Bot::Tick() {
     if (!joystick_) {
         joystick_ = Joystick::Find(world_);
-        pile_ = FindComponentInWorld<CashCollect>(world_);
+        pile_ = world_.FindComponent<CashCollect>();
         bin_ = world_.FindWithTag("Bin");
     }
     PlayerController* p = Player();

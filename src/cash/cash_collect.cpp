@@ -11,6 +11,12 @@ void CashCollect::Start() {
     Settings& s = world->GetSettings();
     if (!Has(s, Keys::StartCurrency_1)) Set(s, Keys::StartCurrency_1, startCashAmount);
     AddCash(Get(s, Keys::StartCurrency_1, startCashAmount));
+    shown_ = true;
+}
+
+void CashCollect::Refill(float amount) {
+    Set(world->GetSettings(), Keys::StartCurrency_1, amount);
+    if (shown_) AddCash(amount - CashAmount);
 }
 
 void CashCollect::AddCash(float amount) {

@@ -17,8 +17,14 @@ public:
     // Takes the top bundle and hands its share to `action` before returning. Called only while
     // CashAmount is above 0; does nothing otherwise.
     void SendCash(CashAction action);
+    // Sets what the pile holds to `amount`, in the settings and, once the pile shows its cash, on
+    // screen (a restart that finds the player unable to pay for the first stations refills it).
+    void Refill(float amount);
 
     void Start() override;
+
+private:
+    bool shown_ = false;  // Start has shown the saved amount
 };
 
 }  // namespace orc

@@ -5,9 +5,10 @@
 // clears the progress in its defaults, saves them, and loads once more 1 s later; nothing is set
 // up in this pass, so for that second every station keeps its scene state. When the second load
 // still finds no file (nothing is persisted, or the save failed) the area plays on from the
-// cleared defaults rather than wait for a file forever. A file that cannot be read is logged by
-// the store and left as it is; the area then sets up nothing rather than overwrite what may be
-// recovered.
+// cleared defaults rather than wait for a file forever. A file that cannot be read is kept aside
+// and its last good copy loaded in its place; with no good copy either the area starts as on a
+// first start (the tutorial then brings its step back to what the area holds). Only a file that
+// could not even be kept aside makes the area set up nothing, rather than overwrite it.
 #include <optional>
 #include <string_view>
 
@@ -26,7 +27,7 @@ inline constexpr float kSecondLoadDelay = 1.0f;  // game seconds between a first
 template <class T, class WriteDefaults>
 AreaLoad LoadAreaRecord(Behaviour& area, std::string_view datName, std::string_view areaName, bool& defaultsWritten,
                         std::optional<T>& loaded, WriteDefaults&& writeDefaults, Action reload) {
-    LoadResult<T> result = Data::LoadData<T>(datName);
+    LoadResult<T> result = Data::LoadDataOrLastGood<T>(datName);
     switch (result.status) {
         case LoadStatus::Missing:
             if (defaultsWritten) {

@@ -1,7 +1,10 @@
 #include "core/data.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/log.hpp"
 #include "platform/nrbf/reader.hpp"
@@ -78,18 +81,86 @@ LoadResult<T> LoadFile(const std::string& path) {
     return result;
 }
 
-// A file at `path` that holds no readable T is renamed aside before a save replaces it. False
-// when it is unreadable and could not be kept.
+// What this thread knows a save file on disk holds because it read or wrote it: its bytes, and
+// the file's identity at that moment, so that a file changed behind the game's back is not taken
+// for the one it knows.
+struct KnownFile {
+    int kind = -1;  // which record type it holds (RecordKind)
+    std::vector<std::uint8_t> bytes;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+};
+
 template <class T>
-bool KeepUnreadable(const std::string& path) {
-    if (LoadFile<T>(path).status != LoadStatus::Failed) return true;
+constexpr int RecordKind() {
+    if constexpr (std::is_same_v<T, InventoryData>) return 0;
+    else if constexpr (std::is_same_v<T, KitchenData>) return 1;
+    else return 2;
+}
+
+std::map<std::string, KnownFile, std::less<>>& KnownFiles() {
+    thread_local std::map<std::string, KnownFile, std::less<>> files;
+    return files;
+}
+
+bool SameIdentity(const KnownFile& k, const struct stat& st) {
+    return k.device == st.st_dev && k.inode == st.st_ino && k.size == st.st_size &&
+           k.modified.tv_sec == st.st_mtim.tv_sec && k.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+template <class T>
+void Remember(const std::string& path, std::span<const std::uint8_t> bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        KnownFiles().erase(path);
+        return;
+    }
+    KnownFile& k = KnownFiles()[path];
+    k.kind = RecordKind<T>();
+    k.bytes.assign(bytes.begin(), bytes.end());
+    k.device = st.st_dev;
+    k.inode = st.st_ino;
+    k.size = st.st_size;
+    k.modified = st.st_mtim;
+}
+
+// The known content of the file at `path`, if the file is still the one this thread read or wrote
+// and holds a T.
+template <class T>
+const KnownFile* Known(const std::string& path) {
+    auto it = KnownFiles().find(path);
+    if (it == KnownFiles().end()) return nullptr;
+    struct stat st {};
+    if (it->second.kind == RecordKind<T>() && ::stat(path.c_str(), &st) == 0 && SameIdentity(it->second, st))
+        return &it->second;
+    KnownFiles().erase(it);
+    return nullptr;
+}
+
+// Renames an unreadable file aside; false (logged) when it could not be kept.
+bool KeepUnreadableAside(const std::string& path, std::string_view failureText) {
     std::string kept = KeepAside(path);
     if (kept.empty()) {
-        LogError("unreadable saved file could not be kept aside, not saved=> {}", path);
+        LogError("{}=> {}", failureText, path);
         return false;
     }
     LogWarning("unreadable saved file kept as {}=>", kept);
     return true;
+}
+
+enum class OnDisk { Missing, Readable, Unreadable };
+
+template <class T>
+OnDisk Check(const std::string& path) {
+    if (Known<T>(path)) return OnDisk::Readable;
+    switch (LoadFile<T>(path).status) {
+        case LoadStatus::Missing: return OnDisk::Missing;
+        case LoadStatus::Loaded: return OnDisk::Readable;
+        case LoadStatus::Failed: return OnDisk::Unreadable;
+    }
+    return OnDisk::Unreadable;
 }
 }  // namespace
 
@@ -118,28 +189,65 @@ template <class T>
 bool Data::SaveData(std::string_view fileName, const T& data) {
     if (PersistentDataPath().empty()) return true;
     std::string path = FilePath(fileName);
-    if (!KeepUnreadable<T>(path)) return false;
     std::span<const std::uint8_t> bytes = ToBytes(data);
-    std::string error = WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    const KnownFile* known = Known<T>(path);
+    if (known && std::equal(bytes.begin(), bytes.end(), known->bytes.begin(), known->bytes.end())) return true;
+    const OnDisk before = known ? OnDisk::Readable : Check<T>(path);
+    if (before == OnDisk::Unreadable &&
+        !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not saved"))
+        return false;
+    const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    std::string error = before == OnDisk::Readable ? WriteFileAtomically(path, text, LastGoodCopyPath(path))
+                                                   : WriteFileAtomically(path, text);
     if (!error.empty()) {
         LogError("save failed=> {}", error);
         return false;
     }
+    Remember<T>(path, bytes);
     return true;
 }
 
 template <class T>
 LoadResult<T> Data::LoadData(std::string_view fileName) {
     LoadResult<T> result;
-    if (!PersistentDataPath().empty()) result = LoadFile<T>(FilePath(fileName));
+    if (!PersistentDataPath().empty()) {
+        const std::string path = FilePath(fileName);
+        result = LoadFile<T>(path);
+        if (result.status == LoadStatus::Loaded) Remember<T>(path, ToBytes(*result.record));
+    }
     if (result.status == LoadStatus::Missing) Log("saved file not found=>");
     if (result.status == LoadStatus::Failed) LogError("saved file unreadable=> {}", result.error);
     return result;
 }
 
+template <class T>
+LoadResult<T> Data::LoadDataOrLastGood(std::string_view fileName) {
+    LoadResult<T> result = LoadData<T>(fileName);
+    if (result.status == LoadStatus::Loaded || PersistentDataPath().empty()) return result;
+    const std::string path = FilePath(fileName);
+    if (result.status == LoadStatus::Failed &&
+        !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not loaded"))
+        return result;
+    const std::string copyPath = LastGoodCopyPath(path);
+    LoadResult<T> copy = LoadFile<T>(copyPath);
+    switch (copy.status) {
+        case LoadStatus::Loaded:
+            LogWarning("saved file read from its last good copy {}=>", copyPath);
+            return copy;
+        case LoadStatus::Failed:
+            LogError("last good copy unreadable too=> {}", copy.error);
+            break;
+        case LoadStatus::Missing:
+            break;
+    }
+    // Neither holds a record: the area starts from its defaults.
+    return {LoadStatus::Missing, std::nullopt, {}};
+}
+
 #define ORC_DATA_RECORD(T)                                             \
     template bool Data::SaveData<T>(std::string_view, const T&);       \
     template LoadResult<T> Data::LoadData<T>(std::string_view);        \
+    template LoadResult<T> Data::LoadDataOrLastGood<T>(std::string_view); \
     template std::span<const std::uint8_t> Data::ToBytes<T>(const T&); \
     template LoadResult<T> Data::FromBytes<T>(std::span<const std::uint8_t>);
 ORC_DATA_RECORD(InventoryData)

@@ -8,8 +8,12 @@
 //   fsync, renamed over the old one), so a crash mid-save leaves the old file whole;
 // - before a save replaces a file that does not hold a readable record of its type (a file that
 //   failed or would fail to load), that file is kept beside it as "<file>.unreadable-N" with a log
-//   line; if it cannot be kept, the save is refused and logged.
-// Loading never deletes, renames or rewrites a file.
+//   line; if it cannot be kept, the save is refused and logged;
+// - a save replacing a file known to be readable (loaded or written in this run) keeps it beside
+//   the new one as its last good copy, "<file>.bak";
+// - a save of the very bytes the file already holds writes nothing.
+// LoadData never deletes, renames or rewrites a file; LoadDataOrLastGood, the areas' load, keeps
+// an unreadable file aside and reads the last good copy in its place.
 //
 // T is InventoryData, KitchenData or DiningData.
 #include <cstdint>
@@ -41,6 +45,12 @@ public:
     // Missing; a file that holds no readable T is Failed, logged, and left as it is.
     template <class T>
     static LoadResult<T> LoadData(std::string_view fileName);
+    // LoadData, and when the file is unreadable or missing, its last good copy: an unreadable
+    // file is first kept aside as "<file>.unreadable-N". Loaded (from either, with a log line when
+    // from the copy), Missing when neither holds a record (the area starts from its defaults), or
+    // Failed when an unreadable file could not be kept aside (nothing may then overwrite it).
+    template <class T>
+    static LoadResult<T> LoadDataOrLastGood(std::string_view fileName);
 
     static std::string FilePath(std::string_view fileName);
 

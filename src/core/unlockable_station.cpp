@@ -111,6 +111,8 @@ bool UnlockableStation::PayTowardUnlock(int amount) {
         return false;
     }
     unlockStarted_ = true;
+    // A purchase reaches the disk at the end of its frame, with the money it took.
+    world->GetSaves().SaveAtFrameEnd();
     return true;
 }
 

@@ -37,6 +37,7 @@ float PaidShare(const ObjectArray<UnlockPriceData>& entries) {
 
 void DiningManager::Awake() {
     if (GameManager::inst) GameManager::inst->diningManager = this;
+    world->GetSaves().Add(this);
     TablesUnlocked = 0;
     std::size_t seats = 0;
     for (const Table* t : diningTables) seats = std::max(seats, t ? t->chairs.size() : 0);
@@ -48,6 +49,7 @@ void DiningManager::Awake() {
 void DiningManager::Start() { SpawnCustomersOnStart(); }
 
 void DiningManager::OnDestroy() {
+    world->GetSaves().Remove(this);
     if (GameManager::inst && GameManager::inst->diningManager == this) GameManager::inst->diningManager = nullptr;
     TablesUnlocked = 0;
 }
@@ -110,7 +112,7 @@ void DiningManager::StartTables() {
     // their entries are kept in the record as loaded.
 }
 
-void DiningManager::SaveData() { Data::SaveData(diningSo.datName, diningSo.diningData); }
+bool DiningManager::SaveData() { return Data::SaveData(diningSo.datName, diningSo.diningData); }
 
 // --- Customer flow ---------------------------------------------------------------------------
 

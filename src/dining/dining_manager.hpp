@@ -16,6 +16,7 @@
 #include "core/save_records.hpp"
 #include "dining/dining_so.hpp"
 #include "platform/behaviour.hpp"
+#include "platform/save_set.hpp"
 #include "platform/math.hpp"
 
 namespace orc {
@@ -25,7 +26,7 @@ class Chair;
 class Customer;
 class Table;
 
-class DiningManager : public Behaviour {
+class DiningManager : public Behaviour, public SavedFile {
 public:
     DiningSo diningSo;  // this run's copy of the dining asset
     std::vector<Table*> diningTables;  // in table order (the order free tables are offered); entry i has record entry i
@@ -65,7 +66,10 @@ public:
     // levels, writes them, and reads again 1 s later; a loaded record replaces the defaults whole
     // and starts every table with its entry.
     void LoadData();
-    void SaveData();
+    // Writes the area's record to its file; false (logged) when it could not be written.
+    bool SaveData();
+    // The area's file in the game's save (written before the settings).
+    bool WriteSave() override { return SaveData(); }
 
     // Builds the pool, sets the head of the queue and starts the flow when allowed.
     void SpawnCustomersOnStart();

@@ -35,10 +35,12 @@ bool Gives(const ItemSource* s, ItemName key) {
 
 void FarmManager::Awake() {
     if (GameManager::inst) GameManager::inst->farmManager = this;
+    world->GetSaves().Add(this);
     LoadData();
 }
 
 void FarmManager::OnDestroy() {
+    world->GetSaves().Remove(this);
     if (GameManager::inst && GameManager::inst->farmManager == this) GameManager::inst->farmManager = nullptr;
 }
 
@@ -71,7 +73,7 @@ void FarmManager::LoadData() {
     StartWorkers();
 }
 
-void FarmManager::SaveData() { Data::SaveData(inventorySo.datName, inventorySo.inventoryData); }
+bool FarmManager::SaveData() { return Data::SaveData(inventorySo.datName, inventorySo.inventoryData); }
 
 void FarmManager::ClearDefaultProgress() {
     InventoryData& rec = inventorySo.inventoryData;

@@ -17,6 +17,7 @@
 #include "farm/inventory_so.hpp"
 #include "farm/item_source_base.hpp"
 #include "platform/behaviour.hpp"
+#include "platform/save_set.hpp"
 #include "platform/small_fn.hpp"
 #include "staff/wait_point.hpp"
 
@@ -27,7 +28,7 @@ class ItemSource;
 class UnlockNPC;
 class Worker;
 
-class FarmManager : public Behaviour {
+class FarmManager : public Behaviour, public SavedFile {
 public:
     InventorySo inventorySo;                       // this run's copy of the farm asset
     std::vector<ItemSource*> itemSources;          // every source of the farm, in a fixed order
@@ -46,7 +47,10 @@ public:
     // writes them, and reads again 1 s later; a loaded record replaces the defaults whole and
     // starts every source with its entry.
     void LoadData();
-    void SaveData();
+    // Writes the area's record to its file; false (logged) when it could not be written.
+    bool SaveData();
+    // The area's file in the game's save (written before the settings).
+    bool WriteSave() override { return SaveData(); }
     // The tutorial's refresh of every source, in itemSources order.
     void DoStartItemSources();
     // Remaining price of source `itemSourceId` (from 1) of port `portIndex` (from 0); 0, logged,

@@ -32,6 +32,7 @@ bool Gives(const ItemMaker* m, ItemName key) { return m && m->Unlocked && m->mad
 
 void KitchenManager::Awake() {
     if (GameManager::inst) GameManager::inst->kitchenManager = this;
+    world->GetSaves().Add(this);
     constexpr std::size_t kOpenOrdersRoom = 64;  // more than one order per customer of the pool
     AllOrders.reserve(kOpenOrdersRoom);
     AssignedOrders.reserve(kOpenOrdersRoom);
@@ -39,6 +40,7 @@ void KitchenManager::Awake() {
 }
 
 void KitchenManager::OnDestroy() {
+    world->GetSaves().Remove(this);
     if (GameManager::inst && GameManager::inst->kitchenManager == this) GameManager::inst->kitchenManager = nullptr;
 }
 
@@ -128,7 +130,7 @@ void KitchenManager::ClearDefaultProgress() {
     }
 }
 
-void KitchenManager::SaveData() {
+bool KitchenManager::SaveData() {
     KitchenData& rec = kitchenSo.kitchenData;
     if (rec.makersData) {
         for (auto& entry : *rec.makersData) {
@@ -143,7 +145,7 @@ void KitchenManager::SaveData() {
             else entry->madeWithItemsStocks = maker->pickedItemsStocks;
         }
     }
-    Data::SaveData(kitchenSo.datName, rec);
+    return Data::SaveData(kitchenSo.datName, rec);
 }
 
 void KitchenManager::DoStartMakers() {

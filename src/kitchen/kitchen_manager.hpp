@@ -21,12 +21,13 @@
 #include "kitchen/maker_lvlup_so.hpp"
 #include "kitchen/order.hpp"
 #include "platform/behaviour.hpp"
+#include "platform/save_set.hpp"
 
 namespace orc {
 
 class ItemMaker;
 
-class KitchenManager : public Behaviour {
+class KitchenManager : public Behaviour, public SavedFile {
 public:
     static constexpr int kMaxMakers = 4;  // ordersPercentsByItems holds one entry per maker
 
@@ -56,7 +57,10 @@ public:
     // and sets up every maker with its entry.
     void LoadData();
     // Writes the record, with every maker's stocks as they are now.
-    void SaveData();
+    // Writes the area's record to its file; false (logged) when it could not be written.
+    bool SaveData();
+    // The area's file in the game's save (written before the settings).
+    bool WriteSave() override { return SaveData(); }
     // The tutorial's refresh of every maker's unlock zone, in maker order.
     void DoStartMakers();
     // Every maker shows or hides its level-up zone for the tutorial step.

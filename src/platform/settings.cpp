@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/log.hpp"
 
@@ -18,9 +17,20 @@ namespace orc {
 
 namespace {
 
+// Keeps the file at `path` as `copy` before it is replaced: a hard link costs no second write;
+// where the file system has none, a copy. Best effort: a missing copy only means less to fall
+// back on.
+void KeepLastGoodCopy(const std::string& path, const std::string& copy) {
+    if (::unlink(copy.c_str()) != 0 && errno != ENOENT) return;
+    if (::link(path.c_str(), copy.c_str()) == 0 || errno == ENOENT) return;
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
 // WriteFileAtomically with the temporary file's name given, so that a caller writing the same
 // file again and again builds no string for it. Nothing is allocated unless something fails.
-std::string WriteThrough(const std::string& path, const std::string& tmp, std::string_view bytes) {
+std::string WriteThrough(const std::string& path, const std::string& tmp, std::string_view bytes,
+                         const std::string* lastGoodCopy) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 && errno == ENOENT) {
         // The folder does not exist yet: make it, then try once more.
@@ -49,12 +59,35 @@ std::string WriteThrough(const std::string& path, const std::string& tmp, std::s
         ::unlink(tmp.c_str());
         return err;
     }
+    // The old file is linked aside before the rename, so the name always holds a whole file.
+    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         std::string err = "cannot replace " + path + ": " + std::strerror(errno);
         ::unlink(tmp.c_str());
         return err;
     }
     return {};
+}
+
+// True when the JSON text nests deeper than `limit` (brackets outside strings): refused before
+// parsing, so no reader recurses or allocates in proportion to it.
+bool NestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 // A JSON string as nlohmann::json writes it: quotes, backslashes and control characters escaped,
@@ -91,12 +124,8 @@ void AppendInt(std::string& out, int v) {
 }
 
 // The shortest text that reads back as the same value, as nlohmann::json writes a number: a whole
-// number keeps a ".0", and a value that is not a number is written as null (JSON has none).
+// number keeps a ".0". The store holds finite values only (SetFloat refuses the others).
 void AppendFloat(std::string& out, float v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -107,8 +136,14 @@ void AppendFloat(std::string& out, float v) {
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    return WriteThrough(path, path + ".tmp", bytes);
+    return WriteThrough(path, path + ".tmp", bytes, nullptr);
 }
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& lastGoodCopy) {
+    return WriteThrough(path, path + ".tmp", bytes, &lastGoodCopy);
+}
+
+std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }
 
 std::string KeepAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
@@ -124,18 +159,38 @@ std::string KeepAside(const std::string& path) {
 Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
     if (path_.empty()) return;
     tmpPath_ = path_ + ".tmp";
+    copyPath_ = LastGoodCopyPath(path_);
     Load();
 }
 
-void Settings::Load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // no file yet: a first launch
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    std::map<std::string, Value, std::less<>> loaded;
+Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
+                                    std::string& error) const {
+    // A settings file holds a dozen keys; a far bigger one is not ours and is not read.
+    constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+    constexpr int kMaxDepth = 2;  // the root object and a float's {"float": x}
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return ReadStatus::Missing;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = ec.message();
+        return ReadStatus::Failed;
+    }
+    if (size > kMaxFileBytes) {
+        error = "larger than any settings file (" + std::to_string(size) + " bytes)";
+        return ReadStatus::Failed;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+        error = "cannot be read";
+        return ReadStatus::Failed;
+    }
+    if (NestsDeeperThan(text, kMaxDepth)) {
+        error = "nested deeper than a settings file";
+        return ReadStatus::Failed;
+    }
     try {
-        auto j = nlohmann::json::parse(ss.str());
+        auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("the root is not an object");
         for (auto& [key, v] : j.items()) {
             Value val;
@@ -143,9 +198,17 @@ void Settings::Load() {
                 auto i = v.get<long long>();
                 if (i < INT32_MIN || i > INT32_MAX) throw std::runtime_error("integer out of range at " + key);
                 val.i = static_cast<int>(i);
+            } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_null()) {
+                // Earlier versions wrote a float that was not finite as null: the key is dropped
+                // rather than the whole store.
+                LogWarning("settings key {} held no number; it reads as missing=>", key);
+                continue;
             } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_number()) {
+                const double d = v["float"].get<double>();
+                if (!std::isfinite(static_cast<float>(d)))
+                    throw std::runtime_error("float out of range at " + key);
                 val.isFloat = true;
-                val.f = v["float"].get<float>();
+                val.f = static_cast<float>(d);
             } else {
                 throw std::runtime_error("unexpected value at " + key);
             }
@@ -153,16 +216,46 @@ void Settings::Load() {
         }
     } catch (const std::exception& e) {
         error = e.what();
+        return ReadStatus::Failed;
     }
-    if (error.empty()) {
+    return ReadStatus::Loaded;
+}
+
+void Settings::Load() {
+    std::map<std::string, Value, std::less<>> loaded;
+    std::string error;
+    const ReadStatus status = Read(path_, loaded, error);
+    if (status == ReadStatus::Loaded) {
         values_ = std::move(loaded);
+        fileGood_ = true;
         return;
     }
-    in.close();
-    std::string kept = KeepAside(path_);
-    LogError("settings file {} is unreadable ({}); kept it as {} and started with empty settings", path_, error,
-             kept.empty() ? "(could not rename)" : kept);
-    if (kept.empty()) path_.clear();  // never overwrite a file we could not keep
+    if (status == ReadStatus::Failed) {
+        std::string kept = KeepAside(path_);
+        LogError("settings file {} is unreadable ({}); kept it as {}", path_, error,
+                 kept.empty() ? "(could not rename)" : kept);
+        if (kept.empty()) {
+            path_.clear();  // never overwrite a file we could not keep
+            return;
+        }
+    }
+    // No readable file (a first launch, or one kept aside): the last good copy, if there is one.
+    loaded.clear();
+    std::string copyError;
+    switch (Read(copyPath_, loaded, copyError)) {
+        case ReadStatus::Loaded:
+            values_ = std::move(loaded);
+            LogWarning("settings read from the last good copy {}=>", copyPath_);
+            // Written back at the next flush, so the file and its copy agree again.
+            dirty_ = true;
+            break;
+        case ReadStatus::Failed:
+            LogError("the last good copy {} is unreadable too ({}); starting with empty settings", copyPath_, copyError);
+            break;
+        case ReadStatus::Missing:
+            if (status == ReadStatus::Failed) LogError("no last good copy of {}; starting with empty settings", path_);
+            break;
+    }
 }
 
 bool Settings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -186,7 +279,13 @@ Settings::Value* Settings::Slot(std::string_view key, bool isFloat) {
 }
 
 void Settings::SetInt(std::string_view key, int value) { Slot(key, false)->i = value; }
-void Settings::SetFloat(std::string_view key, float value) { Slot(key, true)->f = value; }
+void Settings::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        LogError("settings key {} refused a value that is not a finite number=>", key);
+        return;
+    }
+    Slot(key, true)->f = value;
+}
 
 void Settings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -230,12 +329,14 @@ bool Settings::Flush() {
         }
         text_ += "\n}";
     }
-    std::string err = WriteThrough(path_, tmpPath_, text_);
+    // Only a file this store read or wrote is kept as the last good copy.
+    std::string err = WriteThrough(path_, tmpPath_, text_, fileGood_ ? &copyPath_ : nullptr);
     if (!err.empty()) {
         LogError("settings not saved: {}", err);
         return false;
     }
     dirty_ = false;
+    fileGood_ = true;
     return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The key/value settings store: integer and float keys. A value set is read back at once; the
 // store is written to its file at the end of a frame in which it changed, by writing a new file
-// and renaming it over the old one. A file that cannot be read is kept aside under a new name
-// (with a log line) and never silently overwritten.
+// and renaming it over the old one. Each write keeps the file it replaces beside it as the last
+// good copy ("settings.json.bak"). A file that cannot be read is kept aside under a new name (with
+// a log line) and never silently overwritten; the last good copy is read in its place.
+//
+// Whatever the store writes it reads back: a float that is not finite is refused where it is set.
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +22,8 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     void SetInt(std::string_view key, int value);
+    // A value that is not finite is refused with a log line (the key keeps its value): JSON has no
+    // text for it, and a store that cannot be read back loses every other key with it.
     void SetFloat(std::string_view key, float value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -36,10 +41,16 @@ private:
         float f = 0;
     };
     void Load();
+    // Parses the file at `path` into `loaded`; Missing, Loaded, or an error text in `error`.
+    enum class ReadStatus { Missing, Loaded, Failed };
+    ReadStatus Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
+                    std::string& error) const;
     Value* Slot(std::string_view key, bool isFloat);
 
     std::string path_;
-    std::string tmpPath_;  // path_ + ".tmp", the file each write goes through
+    std::string tmpPath_;   // path_ + ".tmp", the file each write goes through
+    std::string copyPath_;  // path_ + ".bak", the last good copy
+    bool fileGood_ = false; // the file at path_ was read or written by this store
     std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
@@ -49,6 +60,12 @@ private:
 // the old file, so a crash mid-write leaves the old file whole. Returns an error text, empty on
 // success.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same, keeping the file it replaces as `lastGoodCopy` (a hard link to it where the file
+// system has them, else a copy), so that a file that is found unreadable later has a readable
+// predecessor. Only pass a copy path when the file being replaced is known to be readable.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& lastGoodCopy);
+// Where the last good copy of `path` is kept.
+std::string LastGoodCopyPath(const std::string& path);
 // Renames `path` to the first free "<path>.unreadable-N" and returns the new name (empty on error).
 std::string KeepAside(const std::string& path);
 

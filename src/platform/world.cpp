@@ -18,18 +18,21 @@ World::World(WorldOptions options)
     SetPersistentDataPath(options_.dataFolder);
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
+    saves_ = std::make_unique<SaveSet>(*settings_);
     physics_ = std::make_unique<Physics>();
     AddFixedStepSystem(physics_.get());
 }
 
 World::~World() {
     destroying_ = true;
+    // Ending the world is leaving the game: everything is saved while the objects that own the
+    // files still exist. What their OnDestroy changes afterwards is not kept.
+    saves_->SaveNow();
     // A scene unload ends zones and contacts without notices.
     physics_->Shutdown();
     // Components see OnDisable and OnDestroy as in a scene unload, roots in creation order.
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) DestroyNow(r);
-    settings_->Flush();
     for (auto& fn : onDestroyed_) fn();
     if (PersistentDataPath() == options_.dataFolder) SetPersistentDataPath({});
 }
@@ -174,7 +177,7 @@ void World::Step() {
     RunVisibility();
     RunReturns();
     RunDestroys();
-    settings_->Flush();
+    saves_->EndOfFrame(time.unscaledTime);
 }
 
 void World::RunFor(double seconds) {
@@ -216,7 +219,8 @@ void World::SetApplicationPause(bool paused) {
             if (b->awoken_ && !b->destroyed_) b->OnApplicationPause(paused);
         }
     }
-    settings_->Flush();
+    // A paused app may be killed without another word: save now.
+    if (paused) saves_->SaveNow();
 }
 
 void World::Destroy(GameObject* obj) {

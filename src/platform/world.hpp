@@ -5,7 +5,7 @@
 //   -> pending creation and first-frame steps
 //   -> fixed steps, 50 per simulated second (FixedUpdate, then fixed-step systems: physics)
 //   -> Update -> due timed calls -> tweens -> animators -> LateUpdate
-//   -> visibility notices -> pool returns -> deferred destroys -> settings flush.
+//   -> visibility notices -> pool returns -> deferred destroys -> save (files, then settings).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 
 #include "platform/game_object.hpp"
 #include "platform/random.hpp"
+#include "platform/save_set.hpp"
 #include "platform/settings.hpp"
 #include "platform/small_fn.hpp"
 #include "platform/timers.hpp"
@@ -99,6 +100,15 @@ public:
     // By path from a root object, e.g. "Kitchen/Maker1/Zone" (inactive objects included).
     GameObject* Find(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    // The first component of type T on any object, inactive ones included, in creation order of
+    // the roots: a scan, for start-up and tools rather than every frame.
+    template <class T>
+    T* FindComponent() const {
+        for (GameObject* r : roots_) {
+            if (T* t = r->GetComponentInChildren<T>(true)) return t;
+        }
+        return nullptr;
+    }
     const std::vector<GameObject*>& Roots() const { return roots_; }
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
 
@@ -117,6 +127,9 @@ public:
     Tweens& GetTweens() { return *tweens_; }
     Physics& GetPhysics() { return *physics_; }
     Settings& GetSettings() { return *settings_; }
+    // The game's save: the files registered with it and the settings, written together at the
+    // end of a frame, on a pause and when the world ends.
+    SaveSet& GetSaves() { return *saves_; }
     Random& GetRandom() { return random_; }
     const WorldOptions& Options() const { return options_; }
     void SetApplicationPause(bool paused);
@@ -194,6 +207,7 @@ private:
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<SaveSet> saves_;
     std::unique_ptr<PathFinder> pathFinder_;
     Random random_;
     double fixedAccumulator_ = 0;

@@ -20,7 +20,8 @@ namespace {
 int ResumePoint(int step) {
     switch (step) {
         case 8: return 7;
-        case 10: case 11: case 13: return 9;
+        // 12 as well: its customer, the one who reports it, is gone after a restart.
+        case 10: case 11: case 12: case 13: return 9;
         case 19: return 18;
         case 21: case 22: return 20;
         default: return step;
@@ -51,6 +52,7 @@ void TutorialManager::Start() {
         player->SetPosition(tutorialSteps[0]->Position());
         player->SetRotation(tutorialSteps[0]->Rotation());
     }
+    ResumeWithAreas();
     int s = TutorialIndex;
     if (s == 9 || s == 17 || s == 18 || s == 20) Invoke("SetTutorialStep", 2.0f, [this] { SetTutorialStep(); });
     else SetTutorialStep();
@@ -58,6 +60,7 @@ void TutorialManager::Start() {
 
 void TutorialManager::SetTutorialStep() {
     Set(world->GetSettings(), Keys::TutIndex, TutorialIndex);
+    world->GetSaves().SaveAtFrameEnd();
     auto step = static_cast<std::size_t>(TutorialIndex);
     if (step >= 1 && step - 1 < tutorialSteps.size() && tutorialSteps[step - 1]) tutorialSteps[step - 1]->SetActive(true);
     for (std::size_t i = 1; i + 1 < step && i < tutorialSteps.size(); ++i) {

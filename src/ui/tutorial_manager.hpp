@@ -4,7 +4,9 @@
 // time a step is entered. Stations read it to decide whether their unlock zones may show.
 //
 // Built so far: the step number, its resume points, its reports and its saving, the step objects,
-// the stations each step starts and the skips. The screen arrow, the camera focus on each step's
+// the stations each step starts and the skips. At the first frame the saved step is also brought
+// in line with what the areas hold (tutorial_resume.cpp), so that files left by a kill, an older
+// version or a lost area never leave a game that cannot go on. The screen arrow, the camera focus on each step's
 // target and the forced panels come with the heads-up display and the panels they use.
 #include <vector>
 
@@ -36,6 +38,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // The restart's reconciliation with the areas' records (see tutorial_resume.cpp).
+    void ResumeWithAreas();
+    // Whether the areas hold the station whose purchase completes `step` (true for a step that
+    // has none, and for one whose station the content lacks).
+    bool PurchaseHeld(int step) const;
     void StartStationsForStep();
     void EnterStep(int step);
     void SkipDoneUpgradeStep();

@@ -1,5 +1,6 @@
 #include "ui/ui_manager.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -43,7 +44,14 @@ void UIManager::AddCurrency(float value, std::string_view currencyName) {
         return;
     }
     Settings& settings = world->GetSettings();
-    settings.SetFloat(currencyName, settings.GetFloat(currencyName, 0.0f) + value);
+    const double sum = static_cast<double>(settings.GetFloat(currencyName, 0.0f)) + value;
+    constexpr double kMost = std::numeric_limits<float>::max();
+    if (sum > kMost || sum < -kMost) {
+        // The stored wallet is a float: a sum beyond its range would be stored as infinity and
+        // could never be read back.
+        LogWarning("AddCurrency clamped {} to the largest amount the wallet holds=>", currencyName);
+    }
+    settings.SetFloat(currencyName, static_cast<float>(std::clamp(sum, -kMost, kMost)));
     UpdateCurrency();
     if (value < 0 && tutorialMoneyCheck) tutorialMoneyCheck();
 }

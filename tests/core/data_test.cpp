@@ -61,14 +61,23 @@ TEST_F(DataStore, ANameNeverSavedIsMissingWithOneLogLineAndNoFile) {
     EXPECT_TRUE(folder.Names().empty());
 }
 
-// saving twice leaves only the second record.
+// saving twice leaves only the second record in the file, and the first beside it as the last
+// good copy; saving the same record again writes nothing.
 TEST_F(DataStore, SavingTwiceKeepsOnlyTheSecondRecord) {
     ASSERT_TRUE(Data::SaveData("kitchen", played));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});
     KitchenData second;
     second.waitersSpeedLvl = std::vector{9};
     ASSERT_TRUE(Data::SaveData("kitchen", second));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.bak"}));
     EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra")), BytesOf(second));
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.bak")), BytesOf(played));
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(folder.File("kitchen.Tovra").c_str(), &before), 0);
+    ASSERT_TRUE(Data::SaveData("kitchen", second));
+    ASSERT_EQ(::stat(folder.File("kitchen.Tovra").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.bak")), BytesOf(played));
     EXPECT_EQ(*Data::LoadData<KitchenData>("kitchen").record, second);
 }
 
@@ -87,7 +96,8 @@ TEST_F(DataStore, ASaveReplacesTheFileAtomically) {
     EXPECT_NE(oldStat.st_ino, newStat.st_ino);
     std::vector<std::uint8_t> seenByOldReader{std::istreambuf_iterator<char>(openedBefore), {}};
     EXPECT_EQ(seenByOldReader, before);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kitchen.Tovra"});  // no temporary file left behind
+    // No temporary file left behind.
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.bak"}));
 }
 
 TEST_F(DataStore, AnUnreadableFileFailsToLoadAndIsLeftAsItIs) {
@@ -164,10 +174,10 @@ TEST_F(DataStore, ASaveKeepsAnUnreadableFileAside) {
     EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.unreadable-1")), first);
     EXPECT_EQ(ReadBytes(folder.File("kitchen.Tovra.unreadable-2")), second);
 
-    // A readable file is simply replaced.
+    // A readable file is simply replaced, and kept as the last good copy.
     ASSERT_TRUE(Data::SaveData("kitchen", KitchenData{}));
-    EXPECT_EQ(folder.Names(),
-              (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.unreadable-1", "kitchen.Tovra.unreadable-2"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kitchen.Tovra", "kitchen.Tovra.bak", "kitchen.Tovra.unreadable-1",
+                                                        "kitchen.Tovra.unreadable-2"}));
 }
 
 TEST_F(DataStore, AFileOfAnotherRecordIsKeptAsideToo) {

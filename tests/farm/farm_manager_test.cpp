@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "farm/farm_fixture.hpp"
@@ -160,16 +161,26 @@ TEST(FarmManagerLoad, ALoadCalledAgainRepointsTheSourcesIntoTheNewRecord) {
     EXPECT_TRUE(a1.Unlocked);
 }
 
-TEST(FarmManagerLoad, AnUnreadableFileStartsNoSourceAndIsKeptAside) {
-    FarmWorld fw(SmallFarm());
-    test::WriteBytes(fw.SavePath(), std::string("not a save"));
-    LogCapture log;
-    World& w = fw.Build();
-    w.RunFor(2);
-    EXPECT_TRUE(log.Contains("saved file unreadable=>"));
-    EXPECT_EQ(fw.Source("AppleSource1").UnlockData(), nullptr);
-    EXPECT_FALSE(fw.Zone("AppleSource1")->ActiveSelf());
-    EXPECT_EQ(test::ReadText(fw.SavePath()), "not a save") << "loading never rewrites the file";
+// An unreadable file is kept aside and its last good copy loaded in its place; with no good copy
+// the farm starts as on a first start.
+TEST(FarmManagerLoad, AnUnreadableFileIsKeptAsideAndTheLastGoodCopyLoadedInItsPlace) {
+    for (bool withCopy : {true, false}) {
+        SCOPED_TRACE(withCopy ? "with a last good copy" : "without");
+        FarmWorld fw(SmallFarm());
+        test::WriteBytes(fw.SavePath(), std::string("not a save"));
+        const InventoryData paid = FarmWorld::Record(WithPaid(SmallFarm(), 0, 0, 100));
+        if (withCopy) test::WriteBytes(fw.SavePath() + ".bak", Data::ToBytes(paid));
+        LogCapture log;
+        World& w = fw.Build();
+        w.RunFor(2);
+        EXPECT_TRUE(log.Contains("saved file unreadable=>"));
+        EXPECT_EQ(log.Count("unreadable saved file kept as " + fw.SavePath() + ".unreadable-1=>"), 1);
+        EXPECT_EQ(test::ReadText(fw.SavePath() + ".unreadable-1"), "not a save");
+        EXPECT_EQ(log.Count("saved file read from its last good copy", true), withCopy ? 1 : 0);
+        ASSERT_NE(fw.Source("AppleSource1").UnlockData(), nullptr);
+        EXPECT_EQ(fw.Source("AppleSource1").Unlocked, withCopy);
+        EXPECT_EQ(fw.ReadSave(), withCopy ? paid : FarmWorld::Record(SmallFarm()));
+    }
 }
 
 TEST(FarmManagerLoad, PausingWritesTheFileAndANewLaunchRestoresEverySourceFromIt) {
@@ -177,15 +188,13 @@ TEST(FarmManagerLoad, PausingWritesTheFileAndANewLaunchRestoresEverySourceFromIt
     World& w = fw.Build();
     w.RunFor(1.1);
     fw.Buy("AppleSource1");
+    w.Step();
+    EXPECT_EQ(fw.ReadSave(), FarmWorld::Record(WithPaid(SmallFarm(), 0, 0, 100))) << "a purchase is saved in its frame";
     fw.Source("GrapeSource1").PayCash(120);
-    w.RunFor(0.5);
-    EXPECT_EQ(fw.ReadSave(), FarmWorld::Record(SmallFarm())) << "a payment alone writes nothing";
-
     w.SetApplicationPause(false);
-    EXPECT_EQ(fw.ReadSave(), FarmWorld::Record(SmallFarm())) << "resuming writes nothing";
     w.SetApplicationPause(true);
     InventoryData expected = FarmWorld::Record(WithPaid(WithPaid(SmallFarm(), 0, 0, 100), 1, 0, 120));
-    EXPECT_EQ(fw.ReadSave(), expected);
+    EXPECT_EQ(fw.ReadSave(), expected) << "pausing writes a payment at once";
 
     fw.Relaunch();
     EXPECT_TRUE(fw.Source("AppleSource1").Unlocked);

@@ -144,14 +144,17 @@ TEST(KitchenLoad, ARecordEntryNoMakerMakesIsLoggedAndStopsTheMakerSetUp) {
     EXPECT_FALSE(kw.kitchen().IsAnyMakerUnlocked());
 }
 
-TEST(KitchenLoad, AnUnreadableFileIsLeftAsItIsAndNoMakerIsSetUp) {
+// With neither a readable file nor a last good copy the kitchen starts as on a first start,
+// after keeping the unreadable file aside.
+TEST(KitchenLoad, AnUnreadableFileWithoutAGoodCopyIsKeptAsideAndTheMakersStartFromTheDefaults) {
     KitchenWorld kw(With({kAppleGlass}));
     orc::test::WriteBytes(kw.SavePath(), std::vector<std::uint8_t>{1, 2, 3});
     World& w = kw.Build();
+    EXPECT_TRUE(kw.kitchen().IsInvoking("LoadData")) << "a first start";
     w.RunFor(1.1);
-    EXPECT_EQ(kw.Maker(0).UnlockData(), nullptr);
-    EXPECT_FALSE(kw.kitchen().IsInvoking("LoadData")) << "not a first start";
-    EXPECT_EQ(orc::test::ReadBytes(kw.SavePath()), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_NE(kw.Maker(0).UnlockData(), nullptr);
+    EXPECT_FALSE(kw.Maker(0).Unlocked);
+    EXPECT_EQ(orc::test::ReadBytes(kw.SavePath() + ".unreadable-1"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(KitchenLoad, PausingWritesTheMakersStocksAndANewWorldRestoresThem) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.hpp"
@@ -94,7 +95,7 @@ TEST(Settings, FileTextMatchesTheJsonLayoutAndEveryValueReadsBackExactly) {
                 if (c.isFloat) s.SetFloat(c.key, last ? c.f : static_cast<float>(round));
                 else s.SetInt(c.key, last ? c.i : round);
             }
-            w.Step();
+            w.GetSaves().SaveNow();
         }
         for (const Case& c : cases) {
             if (c.isFloat) expected[c.key] = {{"float", c.f}};
@@ -124,4 +125,59 @@ TEST(Settings, AnEmptyStoreIsWrittenAsAnEmptyObjectIntoAFolderMadeForIt) {
     std::ifstream in(folder / "settings.json");
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "{}");
+}
+
+// Whatever the store writes it reads back: a value that is not finite is refused where it is
+// set, and a file an earlier version wrote with such a value (as null) loses that key only.
+TEST(Settings, NonFiniteValuesAreRefusedAndAnOldFileWithNullLosesOnlyThatKey) {
+    TempDir dir;
+    {
+        World w({.seed = 1, .dataFolder = dir.path.string()});
+        LogCapture log;
+        w.GetSettings().SetFloat("Currency_1", 5.0f);
+        w.GetSettings().SetFloat("Currency_1", std::numeric_limits<float>::infinity());
+        w.GetSettings().SetFloat("Currency_1", std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(w.GetSettings().GetFloat("Currency_1"), 5.0f);
+        EXPECT_EQ(log.Count("settings key Currency_1 refused a value that is not a finite number=>"), 2);
+    }
+    std::ofstream(dir.path / "settings.json") << R"({"Currency_1": {"float": null}, "TutIndex": 12})";
+    LogCapture log;
+    World w({.seed = 1, .dataFolder = dir.path.string()});
+    EXPECT_FALSE(w.GetSettings().HasKey("Currency_1"));
+    EXPECT_EQ(w.GetSettings().GetInt("TutIndex"), 12);
+    EXPECT_EQ(log.Count("settings key Currency_1 held no number; it reads as missing=>"), 1);
+}
+
+// Each write keeps the file it replaces as the last good copy; a file found unreadable is kept
+// aside and the copy read in its place. A float beyond the float range, or nesting deeper than a
+// settings file has, makes a file unreadable.
+TEST(Settings, AnUnreadableFileFallsBackToTheLastGoodCopy) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"TutIndex": 9)"},
+        {"float out of range", R"({"TutIndex": 9, "Currency_1": {"float": 1e39}})"},
+        {"nested", std::string(50, '[') + std::string(50, ']')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            World w({.seed = 1, .dataFolder = dir.path.string()});
+            w.GetSettings().SetInt("TutIndex", 7);
+            w.GetSaves().SaveNow();
+            w.GetSettings().SetInt("TutIndex", 8);
+            w.GetSaves().SaveNow();
+        }
+        std::ifstream copy(dir.path / "settings.json.bak");
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(copy), {}).find("\"TutIndex\": 7"), std::string::npos);
+        std::ofstream(dir.path / "settings.json") << c.text;
+        LogCapture log;
+        World w({.seed = 1, .dataFolder = dir.path.string()});
+        EXPECT_EQ(w.GetSettings().GetInt("TutIndex"), 7);
+        EXPECT_TRUE(fs::exists(dir.path / "settings.json.unreadable-1"));
+        EXPECT_EQ(log.Count("settings read from the last good copy", true), 1);
+    }
 }

@@ -164,3 +164,18 @@ TEST_F(Wallet, SlidingTheButtonsFiresTheirTriggersAndCountsAsActivity) {
     EXPECT_EQ(ui().mapBtn->TriggerCount("In"), 1);
     EXPECT_EQ(ui().upgradeBtn->TriggerCount("In"), 1);
 }
+
+// A wallet beyond the float range would be stored as infinity, which no settings file can hold:
+// it stops at the largest float, and what is stored reads back after a restart.
+TEST_F(Wallet, AWalletBeyondTheFloatRangeIsClampedAndReadsBackAfterARestart) {
+    LaunchWithStored(3.0e38f);
+    LogCapture log;
+    ui().AddCurrency(3.0e38f, "Currency_1");
+    EXPECT_EQ(Get(tw.world().GetSettings(), Keys::Currency_1), std::numeric_limits<float>::max());
+    EXPECT_EQ(log.Count("AddCurrency clamped Currency_1", true), 1);
+    EXPECT_EQ(ui().Currency1(), std::numeric_limits<int>::max());
+    ui().AddCurrency(-1.0f, "Currency_1");  // still the largest float: the step is below its precision
+    tw.Relaunch().Step();
+    EXPECT_EQ(Get(tw.world().GetSettings(), Keys::Currency_1), std::numeric_limits<float>::max());
+    EXPECT_EQ(UIManager::inst->Currency1(), std::numeric_limits<int>::max());
+}
