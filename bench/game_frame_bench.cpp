@@ -288,6 +288,11 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["saves_per_min"] = perMinute(saves);
     state.counters["save_median_us"] = Percentile(saveUs, 0.5);
     state.counters["save_p99_us"] = Percentile(saveUs, 0.99);
+    std::vector<double> eachSave;
+    for (double us : saveUs) {
+        if (us > 0) eachSave.push_back(us);
+    }
+    state.counters["save_each_median_us"] = Percentile(eachSave, 0.5);
     state.counters["objects"] = g.world.ObjectCount();
 }
 BENCHMARK(BM_GameFrame)

@@ -43,7 +43,7 @@ GameObject* FindTagged(GameObject* root, std::string_view tag) {
 
 PlayerController* Player() { return PlayerController::inst; }
 
-int Wallet() { return UIManager::inst ? UIManager::inst->Currency1() : 0; }
+int WalletAmount() { return Wallet::Amount(); }
 
 float Distance2D(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -134,7 +134,7 @@ Bot::Choice Bot::FindServeErrand() const {
 }
 
 Bot::Choice Bot::FindUnlockErrand(bool partial) const {
-    int wallet = Wallet();
+    int wallet = WalletAmount();
     if (wallet <= 0) return {};
     // The cheapest open zone the wallet can pay in full; a zone that shows is what the game offers.
     // With nothing else to do, a person pays part of the cheapest one.
@@ -209,7 +209,7 @@ Bot::Choice Bot::FindBinErrand() const {
 }
 
 Bot::Choice Bot::Decide() {
-    if (TutorialManager::inst && TutorialManager::inst->TutorialIndex <= 2) return {Errand::TouchScreen, nullptr, nullptr};
+    if (TutorialStep::inst && TutorialStep::Index() <= TutSteps::TouchScreen) return {Errand::TouchScreen, nullptr, nullptr};
     for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindMakerErrand,
                       &Bot::FindSourceErrand, &Bot::FindBinErrand, &Bot::FindPartialUnlockErrand}) {
         Choice c = (this->*find)();
@@ -228,12 +228,12 @@ bool Bot::ErrandDone() {
     double stood = standing ? world_.time.time - arrivedAt_ : 0;
     switch (errand_) {
         case Errand::None: return true;
-        case Errand::TouchScreen: return !TutorialManager::inst || TutorialManager::inst->TutorialIndex > 2;
+        case Errand::TouchScreen: return !TutorialStep::inst || TutorialStep::Index() > TutSteps::TouchScreen;
         case Errand::CollectStartCash: return static_cast<const CashCollect*>(station_)->CashAmount <= 0 && stood > 0.2;
         case Errand::CollectTableCash: return !static_cast<const Table*>(station_)->HaveCash();
         case Errand::Unlock: {
             auto* s = static_cast<const UnlockableStation*>(station_);
-            return s->IsPaid() || (standing && Wallet() <= 0 && stood > 1.5) || stood > 12;
+            return s->IsPaid() || (standing && WalletAmount() <= 0 && stood > 1.5) || stood > 12;
         }
         case Errand::PickAtSource: {
             auto* s = static_cast<const ItemSource*>(station_);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "cash/cash_manager.hpp"
+#include "core/wallet.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/game_object.hpp"
-#include "ui/ui_manager.hpp"
 
 namespace orc {
 namespace {
@@ -62,7 +62,7 @@ void SeatCashStack::AddTempCashToCash() {
 }
 
 void SeatCashStack::PayIn(Behaviour& owner, bool onScreen, int amount, Vec3 payerPos, Vec3 fallbackPos) {
-    if (UIManager* ui = UIManager::inst) ui->SetCashPerMin(ui->CashPerMin() + amount);
+    if (Wallet* wallet = Wallet::inst) wallet->AddCashPerMin(amount);
     const int bundles = static_cast<int>(std::ceil(static_cast<float>(amount) / kBundleValue));
     if (onScreen) {
         TempCashAmount += static_cast<float>(amount);

@@ -81,10 +81,20 @@ LoadResult<T> LoadFile(const std::string& path) {
     return result;
 }
 
-// What this thread knows a save file on disk holds because it read or wrote it: its bytes, and
+template <class T>
+constexpr int RecordKind() {
+    if constexpr (std::is_same_v<T, InventoryData>) return 0;
+    else if constexpr (std::is_same_v<T, KitchenData>) return 1;
+    else return 2;
+}
+
+// One save file of the running data folder: its names, built once so that saving allocates
+// nothing, and what this thread knows the file holds because it read or wrote it (its bytes, and
 // the file's identity at that moment, so that a file changed behind the game's back is not taken
-// for the one it knows.
-struct KnownFile {
+// for the one it knows).
+struct SaveFile {
+    std::string path, tmp, copy;
+    bool known = false;
     int kind = -1;  // which record type it holds (RecordKind)
     std::vector<std::uint8_t> bytes;
     dev_t device = 0;
@@ -93,50 +103,46 @@ struct KnownFile {
     timespec modified{};
 };
 
-template <class T>
-constexpr int RecordKind() {
-    if constexpr (std::is_same_v<T, InventoryData>) return 0;
-    else if constexpr (std::is_same_v<T, KitchenData>) return 1;
-    else return 2;
-}
-
-std::map<std::string, KnownFile, std::less<>>& KnownFiles() {
-    thread_local std::map<std::string, KnownFile, std::less<>> files;
-    return files;
-}
-
-bool SameIdentity(const KnownFile& k, const struct stat& st) {
-    return k.device == st.st_dev && k.inode == st.st_ino && k.size == st.st_size &&
-           k.modified.tv_sec == st.st_mtim.tv_sec && k.modified.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-template <class T>
-void Remember(const std::string& path, std::span<const std::uint8_t> bytes) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        KnownFiles().erase(path);
-        return;
+// The save file `fileName` of the running data folder.
+SaveFile& FileOf(std::string_view fileName) {
+    thread_local std::string folder;
+    thread_local std::map<std::string, SaveFile, std::less<>> files;
+    if (folder != PersistentDataPath()) {
+        files.clear();
+        folder = PersistentDataPath();
     }
-    KnownFile& k = KnownFiles()[path];
-    k.kind = RecordKind<T>();
-    k.bytes.assign(bytes.begin(), bytes.end());
-    k.device = st.st_dev;
-    k.inode = st.st_ino;
-    k.size = st.st_size;
-    k.modified = st.st_mtim;
+    auto it = files.find(fileName);
+    if (it == files.end()) {
+        SaveFile f;
+        f.path = Data::FilePath(fileName);
+        f.tmp = f.path + ".tmp";
+        f.copy = LastGoodCopyPath(f.path);
+        it = files.emplace(std::string(fileName), std::move(f)).first;
+    }
+    return it->second;
 }
 
-// The known content of the file at `path`, if the file is still the one this thread read or wrote
-// and holds a T.
 template <class T>
-const KnownFile* Known(const std::string& path) {
-    auto it = KnownFiles().find(path);
-    if (it == KnownFiles().end()) return nullptr;
+void Remember(SaveFile& f, std::span<const std::uint8_t> bytes) {
     struct stat st {};
-    if (it->second.kind == RecordKind<T>() && ::stat(path.c_str(), &st) == 0 && SameIdentity(it->second, st))
-        return &it->second;
-    KnownFiles().erase(it);
-    return nullptr;
+    f.known = ::stat(f.path.c_str(), &st) == 0;
+    if (!f.known) return;
+    f.kind = RecordKind<T>();
+    f.bytes.assign(bytes.begin(), bytes.end());
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.size = st.st_size;
+    f.modified = st.st_mtim;
+}
+
+// Whether the file on disk is still the one this thread read or wrote, holding a T.
+template <class T>
+bool Known(SaveFile& f) {
+    if (!f.known || f.kind != RecordKind<T>()) return false;
+    struct stat st {};
+    f.known = ::stat(f.path.c_str(), &st) == 0 && f.device == st.st_dev && f.inode == st.st_ino &&
+              f.size == st.st_size && f.modified.tv_sec == st.st_mtim.tv_sec && f.modified.tv_nsec == st.st_mtim.tv_nsec;
+    return f.known;
 }
 
 // Renames an unreadable file aside; false (logged) when it could not be kept.
@@ -153,9 +159,9 @@ bool KeepUnreadableAside(const std::string& path, std::string_view failureText) 
 enum class OnDisk { Missing, Readable, Unreadable };
 
 template <class T>
-OnDisk Check(const std::string& path) {
-    if (Known<T>(path)) return OnDisk::Readable;
-    switch (LoadFile<T>(path).status) {
+OnDisk Check(SaveFile& f) {
+    if (Known<T>(f)) return OnDisk::Readable;
+    switch (LoadFile<T>(f.path).status) {
         case LoadStatus::Missing: return OnDisk::Missing;
         case LoadStatus::Loaded: return OnDisk::Readable;
         case LoadStatus::Failed: return OnDisk::Unreadable;
@@ -188,22 +194,21 @@ LoadResult<AnyRecord> Data::LoadAnyFile(const std::string& path) { return LoadFi
 template <class T>
 bool Data::SaveData(std::string_view fileName, const T& data) {
     if (PersistentDataPath().empty()) return true;
-    std::string path = FilePath(fileName);
+    SaveFile& f = FileOf(fileName);
     std::span<const std::uint8_t> bytes = ToBytes(data);
-    const KnownFile* known = Known<T>(path);
-    if (known && std::equal(bytes.begin(), bytes.end(), known->bytes.begin(), known->bytes.end())) return true;
-    const OnDisk before = known ? OnDisk::Readable : Check<T>(path);
+    const bool known = Known<T>(f);
+    if (known && std::equal(bytes.begin(), bytes.end(), f.bytes.begin(), f.bytes.end())) return true;
+    const OnDisk before = known ? OnDisk::Readable : Check<T>(f);
     if (before == OnDisk::Unreadable &&
-        !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not saved"))
+        !KeepUnreadableAside(f.path, "unreadable saved file could not be kept aside, not saved"))
         return false;
     const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-    std::string error = before == OnDisk::Readable ? WriteFileAtomically(path, text, LastGoodCopyPath(path))
-                                                   : WriteFileAtomically(path, text);
+    std::string error = WriteFileAtomically(f.path, f.tmp, text, before == OnDisk::Readable ? &f.copy : nullptr);
     if (!error.empty()) {
         LogError("save failed=> {}", error);
         return false;
     }
-    Remember<T>(path, bytes);
+    Remember<T>(f, bytes);
     return true;
 }
 
@@ -211,9 +216,9 @@ template <class T>
 LoadResult<T> Data::LoadData(std::string_view fileName) {
     LoadResult<T> result;
     if (!PersistentDataPath().empty()) {
-        const std::string path = FilePath(fileName);
-        result = LoadFile<T>(path);
-        if (result.status == LoadStatus::Loaded) Remember<T>(path, ToBytes(*result.record));
+        SaveFile& f = FileOf(fileName);
+        result = LoadFile<T>(f.path);
+        if (result.status == LoadStatus::Loaded) Remember<T>(f, ToBytes(*result.record));
     }
     if (result.status == LoadStatus::Missing) Log("saved file not found=>");
     if (result.status == LoadStatus::Failed) LogError("saved file unreadable=> {}", result.error);

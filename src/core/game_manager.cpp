@@ -1,11 +1,11 @@
 #include "core/game_manager.hpp"
 
+#include "core/hud.hpp"
 #include "core/settings_keys.hpp"
 #include "platform/camera.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/camera_follow.hpp"
-#include "ui/ui_manager.hpp"
 
 namespace orc {
 
@@ -32,7 +32,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::ShowVfx(bool speed, GameObject* targetTrans) {
     CancelInvoke("ResetVfx");
-    if (UIManager* ui = UIManager::inst) {
+    if (Hud* ui = Hud::inst) {
         ui->HideMakerLvlupPanel();
         ui->UI_Map_Anim(true);
     }

@@ -1,14 +1,21 @@
 #include "core/unlockable_station.hpp"
 
 #include "core/base_class.hpp"
+#include "core/tutorial_step.hpp"
+#include "platform/log.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 
-int UnlockableStation::TutorialIndex() {
-    return TutorialManager::inst ? TutorialManager::inst->TutorialIndex : TutorialManager::kFirstStep;
+int UnlockableStation::TutorialIndex() { return TutorialStep::Index(); }
+
+void UnlockableStation::PayCash(int amount) {
+    if (!unlockData_) {
+        LogWarning("{} has no unlock record=> {}", StationKind(), gameObject->name);
+        return;
+    }
+    if (PayTowardUnlock(amount)) OnPaidInFull();
 }
 
 Vec3 UnlockableStation::NearestPosition(const std::vector<GameObject*>& points, Vec3 from) {

@@ -42,6 +42,11 @@ public:
     bool UnlockStarted() const { return unlockStarted_; }
     int CashToUnlock() const { return unlockData_ ? unlockData_->unlockPrice - unlockData_->paidAmount : 0; }
 
+    // Pays `amount` toward the price. A station with no record entry yet logs it and takes
+    // nothing; the payment that completes the price runs OnPaidInFull once (the station tells the
+    // tutorial, then plays its unlock sequence); the others tween the fill bar.
+    void PayCash(int amount);
+
     // The tutorial step this station reads (the tutorial's, or its first step when there is none).
     static int TutorialIndex();
     // The position of the point nearest to `from` (the earliest among equals); `from` itself when
@@ -49,6 +54,12 @@ public:
     static Vec3 NearestPosition(const std::vector<GameObject*>& points, Vec3 from);
 
 protected:
+    // What the station is, for its log lines ("Maker", "Dining table", ...).
+    virtual const char* StationKind() const { return "Station"; }
+    // The payment that completed the price was made: the station reports it, then plays its
+    // unlock sequence. A station without one only fills its bar.
+    virtual void OnPaidInFull() { TweenFill(); }
+
     // A new entry starts a new purchase.
     void SetUnlockData(UnlockPriceData* data) {
         unlockData_ = data;

@@ -5,6 +5,7 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
@@ -18,7 +19,6 @@
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
@@ -216,9 +216,9 @@ void Customer::PlaceOrder() {
         }
         const int upper = DiningManager::TablesUnlocked > 2 ? maxOrderVal : 3;
         qty = world->GetRandom().Range(1, upper);
-    } else if (TutorialManager* tut = TutorialManager::inst) {
+    } else {
         const bool carriesNothing = !PlayerController::inst || PlayerController::inst->StockCount <= 0;
-        tut->TutCompleteIndex(carriesNothing ? 9 : 10);
+        TutorialStep::Report(carriesNothing ? TutSteps::FirstOrderEmptyHanded : TutSteps::FirstOrderCarrying);
     }
     myOrder = MakeOrder(item, qty, this);
 
@@ -311,7 +311,7 @@ void Customer::EatEnded() {
     }
     Pay();
     ShowEmojis();
-    if (FixedOrderName != ItemName::None && TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(12);
+    if (FixedOrderName != ItemName::None) TutorialStep::Report(TutSteps::FirstCustomerAte);
     StandUp();
     for (Customer* m : MyGroupCustomers) m->LeaveTable();
 }

@@ -1,13 +1,13 @@
 #include "dining/dining_table.hpp"
 
 #include "core/game_manager.hpp"
+#include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_manager.hpp"
 #include "farm/design_event.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
@@ -62,18 +62,10 @@ void DiningTable::LoadStart() {
 
 Vec3 DiningTable::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
-void DiningTable::PayCash(int amount) {
-    const UnlockPriceData* data = UnlockData();
-    if (!data) {
-        LogWarning("Dining table has no unlock record=> {}", gameObject->name);
-        return;
-    }
-    if (!PayTowardUnlock(amount)) return;
-    // The tutorial hears of the purchase before the bar starts filling.
-    if (TutorialManager* tut = TutorialManager::inst) {
-        if (data->id == 2) tut->TutCompleteIndex(14);
-        else if (data->id == kTutorialTableId) tut->TutCompleteIndex(4);
-    }
+void DiningTable::OnPaidInFull() {
+    const int id = UnlockData()->id;
+    if (id == 2) TutorialStep::Report(TutSteps::DiningTable2Bought);
+    else if (id == kTutorialTableId) TutorialStep::Report(TutSteps::DiningTable1Bought);
     TweenFill([this] { UnlockSequence(); });
 }
 

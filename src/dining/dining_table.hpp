@@ -28,11 +28,14 @@ public:
 
     // The playerTargetPoints entry nearest to playerPos (the earlier among equals).
     Vec3 NearestPosToPlayer(Vec3 playerPos) const;
-    // One payment at the unlock zone; the caller pays at most CashToUnlock(). The payment that
-    // completes the price plays the unlock sequence once.
-    void PayCash(int amount);
     // "Map1:Dining:UnlockTable:<id>", the design event of this table's purchase.
     std::string UnlockEventName() const;
+
+
+protected:
+    const char* StationKind() const override { return "Dining table"; }
+    // Tells the tutorial of the purchase before the bar starts filling, then plays the unlock.
+    void OnPaidInFull() override;
 
 private:
     void UnlockSequence();

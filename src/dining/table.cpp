@@ -4,6 +4,7 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
 #include "dining/dining_manager.hpp"
@@ -11,7 +12,6 @@
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 
@@ -114,10 +114,8 @@ void Table::SendCash(CashAction action) {
     if (CashAmount <= 0) return;
     TakeTopBundle(action, gameObject->Position());
     if (CashAmount > 0) return;
-    if (TutorialManager* tut = TutorialManager::inst) {
-        tut->TutCompleteIndex(13);
-        tut->EnoughAmountCheck();
-    }
+    TutorialStep::Report(TutSteps::TableCashCollected);
+    TutorialStep::MoneyCheck();
     ClearBundlesIfEmpty();
     if (DiningManager* dining = GameManager::DiningManager()) {
         // Customers still getting up: give them time to leave before the table is offered again.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.hpp"
+#include "core/tutorial_step.hpp"
 #include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
@@ -10,7 +11,6 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
@@ -46,17 +46,9 @@ void ItemSource::LoadStart() {
     });
 }
 
-void ItemSource::PayCash(int amount) {
-    if (!UnlockData()) {
-        LogWarning("Item source has no unlock record=> {}", gameObject->name);
-        return;
-    }
-    if (!PayTowardUnlock(amount)) return;
-    // The tutorial hears of the purchase before the bar starts filling.
-    if (TutorialManager* tut = TutorialManager::inst) {
-        if (itemName() == ItemName::Apple && id == 1) tut->TutCompleteIndex(6);
-        else if (itemName() == ItemName::Grape && id == 1) tut->TutCompleteIndex(17);
-    }
+void ItemSource::OnPaidInFull() {
+    if (itemName() == ItemName::Apple && id == 1) TutorialStep::Report(TutSteps::AppleSource1Bought);
+    else if (itemName() == ItemName::Grape && id == 1) TutorialStep::Report(TutSteps::GrapeSource1Bought);
     TweenFill([this] { UnlockStage1(); });
 }
 

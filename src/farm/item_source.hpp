@@ -37,8 +37,6 @@ public:
     void LoadStart();
     // Lets go of the record entry, before the record it lies in is replaced.
     void DetachRecord() { SetUnlockData(nullptr); }
-    // One payment into the unlock zone; the caller pays at most CashToUnlock().
-    void PayCash(int amount);
     // Hands out one item when the next spot's timer has run out, whatever StockCount says.
     bool SendItem() override;
     // The regrow step, every 1 s once unlocked.
@@ -49,6 +47,12 @@ public:
 
     // "Map1:Farm:UnlockSource:<Kind>:<id>", the design event of this source's purchase.
     std::string UnlockEventName() const;
+
+
+protected:
+    const char* StationKind() const override { return "Item source"; }
+    // Tells the tutorial of the purchase before the bar starts filling, then plays the unlock.
+    void OnPaidInFull() override;
 
 private:
     void UnlockStage1();

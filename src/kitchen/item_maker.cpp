@@ -6,6 +6,7 @@
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "core/save_records.hpp"
+#include "core/tutorial_step.hpp"
 #include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
@@ -14,7 +15,6 @@
 #include "platform/tweens.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
@@ -226,17 +226,9 @@ void ItemMaker::LoadStart() {
     RefreshUnlockZone([this] { SetBodyScale(0); });
 }
 
-void ItemMaker::PayCash(int amount) {
-    if (!UnlockData()) {
-        LogWarning("Maker has no unlock record=> {}", gameObject->name);
-        return;
-    }
-    if (!PayTowardUnlock(amount)) return;
-    // The tutorial hears of the purchase before the bar starts filling.
-    if (TutorialManager* tut = TutorialManager::inst) {
-        if (Id == 2) tut->TutCompleteIndex(16);
-        else if (Id == 1) tut->TutCompleteIndex(5);
-    }
+void ItemMaker::OnPaidInFull() {
+    if (Id == 2) TutorialStep::Report(TutSteps::Maker2Bought);
+    else if (Id == 1) TutorialStep::Report(TutSteps::Maker1Bought);
     TweenFill([this] { UnlockStage1(); });
 }
 

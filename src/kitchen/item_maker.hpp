@@ -89,7 +89,6 @@ public:
     void LoadStart(FoodMakerData& makerData, int id);
     // The tutorial's refresh of the unlock zone.
     void LoadStart();
-    void PayCash(int amount);
     void UpgradeTrigToShow();
     // Apply a level the panel has already written into SoData.
     void LvlupSpeed();
@@ -104,6 +103,12 @@ public:
 
     void Awake() override;
     void Update() override;
+
+
+protected:
+    const char* StationKind() const override { return "Maker"; }
+    // Tells the tutorial of the purchase before the bar starts filling, then plays the unlock.
+    void OnPaidInFull() override;
 
 private:
     // Steps 3 to 6 of a cycle start; resetIdle also sets the chef's "IdleVal" to 0.

@@ -141,8 +141,11 @@ bool KitchenManager::SaveData() {
             entry->madeItemStock = maker->BakedStock;
             const std::size_t ingredients = entry->madeWithItems ? entry->madeWithItems->size() : 0;
             // A maker not yet bought holds no stocks: its entry is written with zeros.
-            if (maker->pickedItemsStocks.empty()) entry->madeWithItemsStocks = std::vector<std::int32_t>(ingredients, 0);
-            else entry->madeWithItemsStocks = maker->pickedItemsStocks;
+            // Assigned in place: the game saves often, and a save allocates nothing.
+            auto& stocks = entry->madeWithItemsStocks;
+            if (!stocks) stocks.emplace();
+            if (maker->pickedItemsStocks.empty()) stocks->assign(ingredients, 0);
+            else stocks->assign(maker->pickedItemsStocks.begin(), maker->pickedItemsStocks.end());
         }
     }
     return Data::SaveData(kitchenSo.datName, rec);

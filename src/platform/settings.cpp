@@ -143,6 +143,11 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
     return WriteThrough(path, path + ".tmp", bytes, &lastGoodCopy);
 }
 
+std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
+                                const std::string* lastGoodCopy) {
+    return WriteThrough(path, tmp, bytes, lastGoodCopy);
+}
+
 std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }
 
 std::string KeepAside(const std::string& path) {

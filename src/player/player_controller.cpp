@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings_keys.hpp"
+#include "core/tutorial_steps.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/character_controller.hpp"
@@ -33,7 +34,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Update() {
-    if (world->pointer.held && TutorialIndex() <= 2) CompleteTutorialStep(2);
+    if (world->pointer.held && TutorialIndex() <= TutSteps::TouchScreen) CompleteTutorialStep(TutSteps::TouchScreen);
     if (!joystick) return;
     input = {joystick->Horizontal(), joystick->Vertical()};
     inputDir = input.Normalized();

@@ -4,6 +4,7 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/tutorial_steps.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/tweens.hpp"
@@ -20,8 +21,8 @@ void PlayerController::PickItem(ItemName itemName) {
     if (GameManager::inst) GameManager::inst->tally.Picked(itemName);
     pickedOffsetY += item->yOffset;
     if (StockCount >= pickCapacity) ShowMaxLabel();
-    if (itemName == ItemName::AppleGlass) CompleteTutorialStep(10);
-    else if (itemName == ItemName::Apple) CompleteTutorialStep(7);
+    if (itemName == ItemName::AppleGlass) CompleteTutorialStep(TutSteps::AppleGlassPicked);
+    else if (itemName == ItemName::Apple) CompleteTutorialStep(TutSteps::ApplePicked);
 }
 
 Item* PlayerController::MakeItem(ItemName itemName) {

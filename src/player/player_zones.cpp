@@ -6,8 +6,11 @@
 #include "cash/cash_collect.hpp"
 #include "cash/cash_manager.hpp"
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/settings_keys.hpp"
+#include "core/tutorial_step.hpp"
+#include "core/wallet.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_table.hpp"
 #include "dining/table.hpp"
@@ -19,21 +22,17 @@
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "staff/unlock_npc.hpp"
-#include "ui/tutorial_manager.hpp"
-#include "ui/ui_manager.hpp"
 
 namespace orc {
 namespace {
 constexpr Vec3 kAbovePlayer{0, 0.75f, 0};
 
-void CompleteTutorialStep(int step) {
-    if (TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(step);
-}
-int TutorialStep() { return UnlockableStation::TutorialIndex(); }
-void ResetInactivity() { UIManager::noActivityTimer = 0.0f; }
-int Wallet() { return UIManager::inst ? UIManager::inst->Currency1() : 0; }
+void CompleteTutorialStep(int step) { TutorialStep::Report(step); }
+int CurrentStep() { return TutorialStep::Index(); }
+void ResetInactivity() { Hud::ResetInactivity(); }
+int WalletAmount() { return Wallet::Amount(); }
 void Spend(int amount) {
-    if (UIManager::inst) UIManager::inst->AddCurrency(static_cast<float>(-amount), Keys::Currency_1.name);
+    if (Wallet::inst) Wallet::inst->AddCurrency(static_cast<float>(-amount), Keys::Currency_1.name);
 }
 }  // namespace
 
@@ -62,7 +61,7 @@ void PlayerZones::ShowPanel(bool on) {
 }
 
 void PlayerZones::PickCash(float amount, Vec3 startPos) {
-    if (UIManager::inst) UIManager::inst->AddCurrency(amount, Keys::Currency_1.name);
+    if (Wallet::inst) Wallet::inst->AddCurrency(amount, Keys::Currency_1.name);
     if (GameManager::inst) GameManager::inst->tally.Collected(amount);
     if (CashManager::inst) CashManager::inst->SendCash(startPos, kAbovePlayer, true);
 }
@@ -93,7 +92,7 @@ void PlayerZones::OnTriggerStay(Collider& other) {
     if (tag == "TableDrop") AtTableDrop(zone);
     if (tag == "StoolDrop") AtStoolDrop(zone);
     if (tag == "Bin") AtBin();
-    if (IsUnlockTag(tag) && unlockTimer < unlockTime && Wallet() > 0) FillUnlockBar();
+    if (IsUnlockTag(tag) && unlockTimer < unlockTime && WalletAmount() > 0) FillUnlockBar();
     if (unlockTimer >= unlockTime) PayIntoUnlock(zone);
     if (tag == "MakerLvlup") AtMakerLvlup(zone);
 }
@@ -116,7 +115,7 @@ void PlayerZones::OnTriggerExit(Collider& other) {
     }
     if (tag == "MakerLvlup") {
         if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = nullptr;
-        if (UIManager::inst) UIManager::inst->UI_Maker_LvlupExit();
+        if (Hud::inst) Hud::inst->UI_Maker_LvlupExit();
         lvlupItemMaker = nullptr;
     }
     if (tag == "Bin") ShowPanel(false);
@@ -153,7 +152,7 @@ void PlayerZones::AtMakerDrop(GameObject& zone) {
         lastPickTime = Now();
         itemMakerTrig->ReceiveItem(item->itemName);
         player_->DropItem(item);
-        CompleteTutorialStep(8);
+        CompleteTutorialStep(TutSteps::IngredientDropped);
         return;
     }
 }
@@ -182,7 +181,7 @@ void PlayerZones::AtCashHolder(GameObject& zone) {
         lastCashTime = Now();
         cashHolder->SendCash([this](float amount, Vec3 from) { PickCash(amount, from); });
     } else {
-        CompleteTutorialStep(3);
+        CompleteTutorialStep(TutSteps::StartCashCollected);
     }
 }
 
@@ -195,7 +194,8 @@ void PlayerZones::AtTableDrop(GameObject& zone) {
         if (!received) return;  // the clock stays: the next notice tries again at once
         lastPickTime = Now();
         player_->DropItem(kind);
-        if (kind == ItemName::AppleGlass && TutorialStep() <= 11) CompleteTutorialStep(11);
+        if (kind == ItemName::AppleGlass && CurrentStep() <= TutSteps::AppleGlassServed)
+            CompleteTutorialStep(TutSteps::AppleGlassServed);
     });
 }
 
@@ -270,7 +270,7 @@ void PlayerZones::PayIntoUnlock(GameObject& zone) {
 }
 
 void PlayerZones::PayPortion(UnlockableStation& station, GameObject& zone) {
-    int wallet = Wallet();
+    int wallet = WalletAmount();
     int remaining = station.CashToUnlock();
     if (wallet <= 0 || remaining <= 0) return;
     float r = static_cast<float>(remaining);
@@ -286,24 +286,23 @@ void PlayerZones::PayPortion(UnlockableStation& station, GameObject& zone) {
     cashToCut = portion;
     lastCashTime = Now();
     Spend(portion);
-    if (auto* s = dynamic_cast<ItemSource*>(&station)) s->PayCash(portion);
-    else if (auto* m = dynamic_cast<ItemMaker*>(&station)) m->PayCash(portion);
-    else if (auto* t = dynamic_cast<DiningTable*>(&station)) t->PayCash(portion);
-    else if (auto* n = dynamic_cast<UnlockNPC*>(&station)) n->PayCash(portion);
+    station.PayCash(portion);
     if (CashManager::inst) CashManager::inst->SendCash(gameObject->Position() + kAbovePlayer, zone.Position(), false);
 }
 
 void PlayerZones::AtMakerLvlup(GameObject& zone) {
-    int step = TutorialStep();
-    if (player_->Input().Magnitude() > 0.1f || lvlupItemMaker || !(step == 18 || step > 19)) return;
+    int step = CurrentStep();
+    if (player_->Input().Magnitude() > 0.1f || lvlupItemMaker ||
+        !(step == TutSteps::Maker1PanelOpened || step > TutSteps::Maker1SpeedLevel2))
+        return;
     ItemMaker* maker = zone.GetComponentInParent<ItemMaker>();
     if (!maker) return;
     ResetInactivity();
     lvlupItemMaker = maker;
     if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = maker;
-    if (UIManager::inst) {
-        UIManager::inst->UI_Map_Anim(false);
-        UIManager::inst->ShowMakerLvlup(maker->Id, maker->machineSprite, maker->machineName);
+    if (Hud* hud = Hud::inst) {
+        hud->UI_Map_Anim(false);
+        hud->ShowMakerLvlup(maker->Id, maker->machineSprite, maker->machineName);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.hpp"
+#include "core/tutorial_step.hpp"
 #include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
@@ -10,7 +11,6 @@
 #include "platform/world.hpp"
 #include "player/camera_follow.hpp"
 #include "player/player_controller.hpp"
-#include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
@@ -42,14 +42,7 @@ void UnlockNPC::LoadStart(UnlockPriceData& unlockData) {
 
 void UnlockNPC::LoadStart() { RefreshUnlockZone(); }
 
-void UnlockNPC::PayCash(int amount) {
-    if (!UnlockData()) {
-        LogWarning("Hiring zone has no unlock record=> {}", gameObject->name);
-        return;
-    }
-    if (!PayTowardUnlock(amount)) return;
-    TweenFill([this] { HiringSequence(); });
-}
+void UnlockNPC::OnPaidInFull() { TweenFill([this] { HiringSequence(); }); }
 
 void UnlockNPC::HiringSequence() {
     if (PlayerController* player = PlayerController::inst)
@@ -73,7 +66,7 @@ void UnlockNPC::HireByKind() {
                 return;
             }
             farm->UnlockWorker(id);
-            if (id == 1 && TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(15);
+            if (id == 1) TutorialStep::Report(TutSteps::FarmWorker1Hired);
             if (CameraFollow* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
             break;

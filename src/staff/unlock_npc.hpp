@@ -30,13 +30,17 @@ public:
     void LoadStart();
     // Lets go of the record entry, before the record it lies in is replaced.
     void DetachRecord() { SetUnlockData(nullptr); }
-    // One payment from the player; the caller pays at most CashToUnlock().
-    void PayCash(int amount);
     // The playerTargetPoints entry nearest to playerPos (the earliest among equals).
     Vec3 NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
     // "Map1:Labour:<Kind>:Unlock", the design event of this zone's hire.
     std::string UnlockEventName() const;
+
+
+protected:
+    const char* StationKind() const override { return "Hiring zone"; }
+    // Tells the tutorial of the purchase before the bar starts filling, then plays the unlock.
+    void OnPaidInFull() override;
 
 private:
     void HiringSequence();

@@ -1,12 +1,10 @@
 #include "ui/tutorial_manager.hpp"
 
 #include "core/game_manager.hpp"
-#include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "dining/dining_manager.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/item_maker.hpp"
-#include "kitchen/kitchen_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
@@ -19,11 +17,12 @@ namespace {
 // re-creates it.
 int ResumePoint(int step) {
     switch (step) {
-        case 8: return 7;
+        case TutSteps::IngredientDropped: return TutSteps::ApplePicked;
         // 12 as well: its customer, the one who reports it, is gone after a restart.
-        case 10: case 11: case 12: case 13: return 9;
-        case 19: return 18;
-        case 21: case 22: return 20;
+        case TutSteps::AppleGlassPicked: case TutSteps::AppleGlassServed: case TutSteps::FirstCustomerAte:
+        case TutSteps::TableCashCollected: return TutSteps::FirstOrderEmptyHanded;
+        case TutSteps::Maker1SpeedLevel2: return TutSteps::Maker1PanelOpened;
+        case TutSteps::PlayerTabPressed: case TutSteps::PlayerCapLevel2: return TutSteps::UpgradeButtonPressed;
         default: return step;
     }
 }
@@ -31,16 +30,20 @@ int ResumePoint(int step) {
 
 void TutorialManager::Awake() {
     inst = this;
+    TutorialStep::inst = &step_;
+    step_.onReport = [this](int tutIndex) { TutCompleteIndex(tutIndex); };
+    step_.onMoneyCheck = [this] { EnoughAmountCheck(); };
     int saved = Get(world->GetSettings(), Keys::TutIndex);
     TutorialIndex = ResumePoint(saved);
-    if ((TutorialIndex != saved || TutorialIndex < 22) && UIManager::inst) UIManager::inst->UI_Map_Anim(false);
-    IsTutorialPlaying = TutorialIndex <= 22;
+    if ((TutorialIndex != saved || TutorialIndex < TutSteps::PlayerCapLevel2) && UIManager::inst) UIManager::inst->UI_Map_Anim(false);
+    IsTutorialPlaying = TutorialIndex <= TutSteps::PlayerCapLevel2;
     if (UIManager::inst) UIManager::inst->tutorialMoneyCheck = [this] { EnoughAmountCheck(); };
 }
 
 void TutorialManager::OnDestroy() {
     if (inst == this) {
         inst = nullptr;
+        if (TutorialStep::inst == &step_) TutorialStep::inst = nullptr;
         IsTutorialPlaying = false;
         if (UIManager::inst) UIManager::inst->tutorialMoneyCheck = {};
     }
@@ -54,7 +57,9 @@ void TutorialManager::Start() {
     }
     ResumeWithAreas();
     int s = TutorialIndex;
-    if (s == 9 || s == 17 || s == 18 || s == 20) Invoke("SetTutorialStep", 2.0f, [this] { SetTutorialStep(); });
+    if (s == TutSteps::FirstOrderEmptyHanded || s == TutSteps::GrapeSource1Bought || s == TutSteps::Maker1PanelOpened ||
+        s == TutSteps::UpgradeButtonPressed)
+        Invoke("SetTutorialStep", 2.0f, [this] { SetTutorialStep(); });
     else SetTutorialStep();
 }
 
@@ -82,30 +87,30 @@ void TutorialManager::StartStationsForStep() {
     KitchenManager* kitchen = GameManager::KitchenManager();
     DiningManager* dining = GameManager::DiningManager();
     switch (TutorialIndex) {
-        case 4:
+        case TutSteps::DiningTable1Bought:
             if (dining) dining->DoStartDinings();
             break;
-        case 5:
-        case 16:
+        case TutSteps::Maker1Bought:
+        case TutSteps::Maker2Bought:
             if (kitchen) kitchen->DoStartMakers();
             break;
-        case 6:
-        case 17:
+        case TutSteps::AppleSource1Bought:
+        case TutSteps::GrapeSource1Bought:
             if (farm) farm->DoStartItemSources();
             break;
-        case 14:
+        case TutSteps::DiningTable2Bought:
             if (dining) {
                 dining->DoStartDinings();
                 dining->GetDiningData().SpawnCustomerRegularly = true;
                 dining->StartCustomersIn();
             }
             break;
-        case 15:
+        case TutSteps::FarmWorker1Hired:
             if (farm) farm->DoStartWorkerUnlocker();
             SkipHiredWorkerStep();
             break;
-        case 18:
-        case 20:
+        case TutSteps::Maker1PanelOpened:
+        case TutSteps::UpgradeButtonPressed:
             SkipDoneUpgradeStep();
             break;
         default:
@@ -124,15 +129,15 @@ void TutorialManager::SkipDoneUpgradeStep() {
     // A restart may find the upgrade of the step already bought: maker 1's speed level 2 skips
     // to step 21, any player upgrade ends the tutorial.
     Settings& settings = world->GetSettings();
-    if (TutorialIndex == 18 && MakerSpeedLevel(0) > 1) EnterStep(21);
-    else if (TutorialIndex == 20 && (Get(settings, Keys::PlayerSpeedLvl) > 1 || Get(settings, Keys::PlayerCapLvl) > 1))
+    if (TutorialIndex == TutSteps::Maker1PanelOpened && MakerSpeedLevel(0) > 1) EnterStep(TutSteps::PlayerTabPressed);
+    else if (TutorialIndex == TutSteps::UpgradeButtonPressed && (Get(settings, Keys::PlayerSpeedLvl) > 1 || Get(settings, Keys::PlayerCapLvl) > 1))
         EnterStep(kFinished);
 }
 
 void TutorialManager::SkipHiredWorkerStep() {
     // A restart may find farm worker 1 hired already (a worker hired during step 14 or before).
     FarmManager* farm = GameManager::FarmManager();
-    if (TutorialIndex == 15 && farm && farm->GetWorkerCount() > 0) EnterStep(16);
+    if (TutorialIndex == TutSteps::FarmWorker1Hired && farm && farm->GetWorkerCount() > 0) EnterStep(TutSteps::Maker2Bought);
 }
 
 void TutorialManager::EnterStep(int step) {
@@ -158,13 +163,14 @@ void TutorialManager::TutCompleteIndex(int tutIndex) {
     int old = TutorialIndex;
     TutorialIndex = old + 1;
     focusShown = false;
-    if (old == 17) {
+    if (old == TutSteps::GrapeSource1Bought) {
         if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->UpgradeTrigToShow();
         SetTutorialStep();
-    } else if (old == 8) {
+    } else if (old == TutSteps::IngredientDropped) {
         // Step 9 is entered without being saved or shown: a restart goes back to step 7.
-        if (tutorialSteps.size() > 7 && tutorialSteps[7]) tutorialSteps[7]->SetActive(false);
-        Invoke("SpawnFirstCustomer", 5.5f, [this] { SpawnFirstCustomer(); });
+        const std::size_t own = TutSteps::IngredientDropped - 1;
+        if (own < tutorialSteps.size() && tutorialSteps[own]) tutorialSteps[own]->SetActive(false);
+        Invoke("SpawnFirstCustomer", kFirstCustomerDelay, [this] { SpawnFirstCustomer(); });
     } else {
         SetTutorialStep();
     }
@@ -176,14 +182,14 @@ void TutorialManager::EnoughAmountCheck() {
     // The skips of the money check; its camera focus on the step's target comes with the
     // heads-up display's arrow and the camera targets of the steps.
     switch (TutorialIndex) {
-        case 15:
+        case TutSteps::FarmWorker1Hired:
             SkipHiredWorkerStep();
             break;
-        case 16:
+        case TutSteps::Maker2Bought:
             if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
             break;
-        case 18:
-        case 20:
+        case TutSteps::Maker1PanelOpened:
+        case TutSteps::UpgradeButtonPressed:
             SkipDoneUpgradeStep();
             break;
         default:

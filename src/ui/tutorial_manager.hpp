@@ -10,6 +10,7 @@
 // target and the forced panels come with the heads-up display and the panels they use.
 #include <vector>
 
+#include "core/tutorial_step.hpp"
 #include "platform/behaviour.hpp"
 
 namespace orc {
@@ -18,12 +19,17 @@ class TutorialManager : public Behaviour {
 public:
     static inline thread_local TutorialManager* inst = nullptr;
     static inline thread_local bool IsTutorialPlaying = false;
-    static constexpr int kFirstStep = 2;  // the step of a first start
-    static constexpr int kFinished = 23;
+    static constexpr int kFirstStep = TutSteps::TouchScreen;  // the step of a first start
+    static constexpr int kFinished = TutSteps::Finished;
+    static constexpr float kFirstCustomerDelay = 5.5f;  // game seconds from step 8's completion to its customer
 
+private:
+    TutorialStep step_;  // the step as the stations read it and report to it
+
+public:
     std::vector<GameObject*> tutorialSteps;    // entry 0: the player's start; entry k - 1: step k's object
     std::vector<GameObject*> arrowTransforms;  // the step targets
-    int TutorialIndex = kFirstStep;            // the current step, 1 to 23; 23 means finished
+    int& TutorialIndex = step_.TutorialIndex;  // the current step, 1 to 23; 23 means finished
     bool focusShown = false;
 
     // Reports that the action of step `tutIndex` happened: advances by exactly one step when the

@@ -42,12 +42,10 @@
 namespace orc {
 namespace {
 // The steps whose report is a station's purchase, in step order.
-constexpr int kPurchaseSteps[] = {4, 5, 6, 14, 16, 17};
-constexpr int kFirstLoopCustomerStep = 9;
-constexpr int kRegularCustomersStep = 14;
-constexpr int kStartPileStep = 3;    // from here on the start pile may be empty
-constexpr int kFirstIncomeStep = 7;  // the first loop begins: the steps before it only spend
-constexpr float kFirstCustomerDelay = 5.5f;
+constexpr int kPurchaseSteps[] = {TutSteps::DiningTable1Bought, TutSteps::Maker1Bought, TutSteps::AppleSource1Bought,
+                                  TutSteps::DiningTable2Bought, TutSteps::Maker2Bought, TutSteps::GrapeSource1Bought};
+constexpr int kStartPileStep = TutSteps::StartCashCollected;  // from here on the start pile may be empty
+constexpr int kFirstIncomeStep = TutSteps::ApplePicked;       // the first loop begins: the steps before it only spend
 
 bool Held(int remainingPrice) { return remainingPrice <= 0; }
 
@@ -58,9 +56,9 @@ int Remaining(int step) {
     const KitchenManager* kitchen = GameManager::KitchenManager();
     const FarmManager* farm = GameManager::FarmManager();
     switch (step) {
-        case 4: price = dining ? dining->DiningTableUnlockPrice(1) : 0; break;
-        case 5: price = kitchen ? kitchen->MakerUnlockPrice(1) : 0; break;
-        case 6: price = farm ? farm->ItemSourceUnlockPrice(0, 1) : 0; break;
+        case TutSteps::DiningTable1Bought: price = dining ? dining->DiningTableUnlockPrice(1) : 0; break;
+        case TutSteps::Maker1Bought: price = kitchen ? kitchen->MakerUnlockPrice(1) : 0; break;
+        case TutSteps::AppleSource1Bought: price = farm ? farm->ItemSourceUnlockPrice(0, 1) : 0; break;
         default: break;
     }
     // A station the content lacks has nothing to pay for.
@@ -73,12 +71,12 @@ bool TutorialManager::PurchaseHeld(int step) const {
     const KitchenManager* kitchen = GameManager::KitchenManager();
     const FarmManager* farm = GameManager::FarmManager();
     switch (step) {
-        case 4: return !dining || Held(dining->DiningTableUnlockPrice(1));
-        case 5: return !kitchen || Held(kitchen->MakerUnlockPrice(1));
-        case 6: return !farm || Held(farm->ItemSourceUnlockPrice(0, 1));
-        case 14: return !dining || Held(dining->DiningTableUnlockPrice(2));
-        case 16: return !kitchen || Held(kitchen->MakerUnlockPrice(2));
-        case 17: return !farm || Held(farm->ItemSourceUnlockPrice(1, 1));
+        case TutSteps::DiningTable1Bought: return !dining || Held(dining->DiningTableUnlockPrice(1));
+        case TutSteps::Maker1Bought: return !kitchen || Held(kitchen->MakerUnlockPrice(1));
+        case TutSteps::AppleSource1Bought: return !farm || Held(farm->ItemSourceUnlockPrice(0, 1));
+        case TutSteps::DiningTable2Bought: return !dining || Held(dining->DiningTableUnlockPrice(2));
+        case TutSteps::Maker2Bought: return !kitchen || Held(kitchen->MakerUnlockPrice(2));
+        case TutSteps::GrapeSource1Bought: return !farm || Held(farm->ItemSourceUnlockPrice(1, 1));
         default: return true;
     }
 }
@@ -106,7 +104,7 @@ void TutorialManager::ResumeWithAreas() {
     Settings& settings = world->GetSettings();
     if (TutorialIndex >= kStartPileStep && TutorialIndex < kFirstIncomeStep && Has(settings, Keys::StartCurrency_1)) {
         int needed = 0;
-        for (int k = std::max(TutorialIndex, 4); k < kFirstIncomeStep; ++k) needed += Remaining(k);
+        for (int k = std::max(TutorialIndex, +TutSteps::DiningTable1Bought); k < kFirstIncomeStep; ++k) needed += Remaining(k);
         const float wallet = Get(settings, Keys::Currency_1);
         const float pile = Get(settings, Keys::StartCurrency_1);
         if (wallet + pile < static_cast<float>(needed)) {
@@ -119,7 +117,7 @@ void TutorialManager::ResumeWithAreas() {
         }
     }
 
-    if (TutorialIndex > kRegularCustomersStep) {
+    if (TutorialIndex > TutSteps::DiningTable2Bought) {
         if (DiningManager* dining = GameManager::DiningManager();
             dining && !dining->GetDiningData().SpawnCustomerRegularly) {
             dining->GetDiningData().SpawnCustomerRegularly = true;
@@ -128,12 +126,12 @@ void TutorialManager::ResumeWithAreas() {
         }
     }
 
-    if (TutorialIndex == kFirstLoopCustomerStep)
+    if (TutorialIndex == TutSteps::FirstOrderEmptyHanded)
         Invoke("SpawnFirstCustomer", kFirstCustomerDelay, [this] { SpawnFirstCustomer(); });
 
     if (TutorialIndex == saved) return;
     LogWarning("tutorial step {} resumed at {}: {}=>", saved, TutorialIndex, why);
-    if (saved > kFinished - 1 && TutorialIndex <= kFinished - 1) {
+    if (saved > TutSteps::PlayerCapLevel2 && TutorialIndex <= TutSteps::PlayerCapLevel2) {
         IsTutorialPlaying = true;
         if (UIManager::inst) UIManager::inst->UI_Map_Anim(false);
     }

@@ -7,7 +7,7 @@
 
 #include "core/base_class.hpp"
 #include "core/settings_keys.hpp"
-#include "core/unlockable_station.hpp"
+#include "core/tutorial_step.hpp"
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/widgets.hpp"
@@ -15,17 +15,16 @@
 
 namespace orc {
 
-namespace {
-// Truncation toward zero that stays defined for every float a settings file can hold.
-int TruncateToInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+void UIManager::Awake() {
+    inst = this;
+    Hud::inst = this;
+    wallet_.Attach(world->GetSettings());
+    wallet_.onChanged = [this] { ShowWallet(); };
+    wallet_.onSpent = [this] {
+        if (tutorialMoneyCheck) tutorialMoneyCheck();
+    };
+    Wallet::inst = &wallet_;
 }
-}  // namespace
-
-void UIManager::Awake() { inst = this; }
 
 void UIManager::Start() {
     UpdateCurrency();
@@ -35,38 +34,22 @@ void UIManager::Start() {
 void UIManager::OnDestroy() {
     if (inst != this) return;
     inst = nullptr;
+    if (Hud::inst == this) Hud::inst = nullptr;
+    if (Wallet::inst == &wallet_) Wallet::inst = nullptr;
     noActivityTimer = 0.0f;  // the next world on this thread starts afresh
-}
-
-void UIManager::AddCurrency(float value, std::string_view currencyName) {
-    if (!std::isfinite(value)) {
-        LogError("AddCurrency refused a non-finite amount for {}=>", currencyName);
-        return;
-    }
-    Settings& settings = world->GetSettings();
-    const double sum = static_cast<double>(settings.GetFloat(currencyName, 0.0f)) + value;
-    constexpr double kMost = std::numeric_limits<float>::max();
-    if (sum > kMost || sum < -kMost) {
-        // The stored wallet is a float: a sum beyond its range would be stored as infinity and
-        // could never be read back.
-        LogWarning("AddCurrency clamped {} to the largest amount the wallet holds=>", currencyName);
-    }
-    settings.SetFloat(currencyName, static_cast<float>(std::clamp(sum, -kMost, kMost)));
-    UpdateCurrency();
-    if (value < 0 && tutorialMoneyCheck) tutorialMoneyCheck();
 }
 
 void UIManager::UI_GiveCash(int value) { AddCurrency(static_cast<float>(value), Keys::Currency_1.name); }
 
-void UIManager::UpdateCurrency() {
-    currency1_ = TruncateToInt(Get(world->GetSettings(), Keys::Currency_1));
-    if (cashTxt) cashTxt->SetText(BaseClass::IntToComaString(currency1_));
+void UIManager::ShowWallet() {
+    if (cashTxt) cashTxt->SetText(BaseClass::IntToComaString(Currency1()));
 }
 
 void UIManager::CalCashPerMin() {
-    if (cashPerMinTxt) cashPerMinTxt->SetText(std::to_string(cashPerMin_) + " /Per Min");
-    if (map1IncomeTxt) map1IncomeTxt->SetText(BaseClass::IntToComaString(cashPerMin_) + "/Min");
-    cashPerMin_ = 0;
+    const int rate = CashPerMin();
+    if (cashPerMinTxt) cashPerMinTxt->SetText(std::to_string(rate) + " /Per Min");
+    if (map1IncomeTxt) map1IncomeTxt->SetText(BaseClass::IntToComaString(rate) + "/Min");
+    SetCashPerMin(0);
 }
 
 void UIManager::UI_Map_Anim(bool In) {
@@ -90,7 +73,7 @@ void UIManager::ShowMakerLvlup(int Id, std::string_view makerSprite, std::string
 void UIManager::UI_Maker_LvlupExit() {
     shownMakerId_ = 0;
     HideMakerLvlupPanel();
-    if (UnlockableStation::TutorialIndex() > 22) UI_Map_Anim(true);
+    if (TutorialStep::Index() > TutSteps::PlayerCapLevel2) UI_Map_Anim(true);
 }
 
 bool UIManager::MakerLvlupPanelShown() const {

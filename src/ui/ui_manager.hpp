@@ -1,10 +1,12 @@
 #pragma once
-// The interface manager of the scene. For now it holds the wallet (the one place money changes),
-// the earnings-rate report, the slide of the map and upgrade buttons, and the maker level-up
-// panel's visibility; the rest of the heads-up display and the panels grow here with their own
-// work.
+// The interface manager of the scene. For now it owns the wallet (the one place money changes) and
+// shows it, runs the earnings-rate report, slides the map and upgrade buttons, and shows the maker
+// level-up panel; the rest of the heads-up display and the panels grow here with their own work.
+// The areas reach it through the core Hud and Wallet it implements and owns.
 #include <string_view>
 
+#include "core/hud.hpp"
+#include "core/wallet.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/small_fn.hpp"
 
@@ -14,12 +16,10 @@ class Text;
 class Animator;
 class CanvasGroup;
 
-class UIManager : public Behaviour {
+class UIManager : public Behaviour, public Hud {
 public:
     // Inline with a constant initialiser, as GameManager's (a sanitizer misfire otherwise).
     static inline thread_local UIManager* inst = nullptr;
-    // Seconds since the player last did something; every reaction to the player resets it.
-    static inline thread_local float noActivityTimer = 0.0f;
 
     // Wallet and earnings-rate labels.
     Text* cashTxt = nullptr;
@@ -37,32 +37,29 @@ public:
     // has nothing to re-check.
     Action tutorialMoneyCheck;
 
-    // Adds `value` (negative to spend) to the stored amount under `currencyName`, then refreshes
-    // Currency1 and the wallet label. Non-finite amounts are refused: they would ruin the stored
-    // wallet for good.
-    void AddCurrency(float value, std::string_view currencyName);
-    // The wallet as a whole number (the stored amount truncated toward zero).
-    int Currency1() const { return currency1_; }
+    // The wallet (see core/wallet.hpp); the label shows it after every change.
+    void AddCurrency(float value, std::string_view currencyName) { wallet_.AddCurrency(value, currencyName); }
+    int Currency1() const { return wallet_.Currency1(); }
     // An on-screen control that grants money.
     void UI_GiveCash(int value);
     // Cash produced at tables and stools since the last rate report.
-    int CashPerMin() const { return cashPerMin_; }
-    void SetCashPerMin(int value) { cashPerMin_ = value; }
-    void UpdateCurrency();
+    int CashPerMin() const { return wallet_.CashPerMin(); }
+    void SetCashPerMin(int value) { wallet_.SetCashPerMin(value); }
+    void UpdateCurrency() { wallet_.UpdateCurrency(); }
     // The rate report: shows the cash of the last period and starts a new one.
     void CalCashPerMin();
 
     // Slides the map and upgrade buttons in (true) or out (false).
-    void UI_Map_Anim(bool In);
-    void HideMakerLvlupPanel();
+    void UI_Map_Anim(bool In) override;
+    void HideMakerLvlupPanel() override;
     bool MakerLvlupPanelShown() const;
     // Opens the maker level-up panel for maker `Id` (the player stands still in its level-up
     // zone). Only the panel's showing is built so far; its ladder rows and buying come with the
     // panel's own work.
-    void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName);
+    void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) override;
     // The player left the level-up zone: the panel closes, and after the tutorial the map and
     // upgrade buttons slide back in.
-    void UI_Maker_LvlupExit();
+    void UI_Maker_LvlupExit() override;
     int ShownMakerId() const { return shownMakerId_; }
 
     void Awake() override;
@@ -70,8 +67,9 @@ public:
     void OnDestroy() override;
 
 private:
-    int currency1_ = 0;
-    int cashPerMin_ = 0;
+    void ShowWallet();
+
+    Wallet wallet_;
     int shownMakerId_ = 0;  // 0 while the maker panel is closed
 };
 

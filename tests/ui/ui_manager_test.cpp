@@ -14,7 +14,7 @@ using namespace orc;
 using orc::test::TestWorld;
 
 namespace {
-struct Wallet : test::CoreSceneTest {
+struct UIWallet : test::CoreSceneTest {
     UIManager& ui() { return *UIManager::inst; }
     const std::string& Label(const char* path) { return tw.world().Find(path)->GetComponent<Text>()->text; }
     // A stored amount as a previous run left it, shown at the first frame.
@@ -27,7 +27,7 @@ struct Wallet : test::CoreSceneTest {
 };
 }  // namespace
 
-TEST_F(Wallet, RegistersAtCreationAndGoesWithItsWorld) {
+TEST_F(UIWallet, RegistersAtCreationAndGoesWithItsWorld) {
     tw.Build();
     ASSERT_NE(UIManager::inst, nullptr);
     EXPECT_EQ(UIManager::inst->gameObject, tw.world().Find("UI"));
@@ -35,7 +35,7 @@ TEST_F(Wallet, RegistersAtCreationAndGoesWithItsWorld) {
     EXPECT_EQ(UIManager::inst, nullptr);
 }
 
-TEST_F(Wallet, TheStoredAmountIsReadTruncatedAndShownBeforeTheFirstFrame) {
+TEST_F(UIWallet, TheStoredAmountIsReadTruncatedAndShownBeforeTheFirstFrame) {
     struct Case {
         float stored;
         int currency1;
@@ -56,7 +56,7 @@ TEST_F(Wallet, TheStoredAmountIsReadTruncatedAndShownBeforeTheFirstFrame) {
     }
 }
 
-TEST_F(Wallet, SpendingExactlyTheWalletLeavesNothingShown) {
+TEST_F(UIWallet, SpendingExactlyTheWalletLeavesNothingShown) {
     struct Case {
         float stored;
         float left;
@@ -70,7 +70,7 @@ TEST_F(Wallet, SpendingExactlyTheWalletLeavesNothingShown) {
     }
 }
 
-TEST_F(Wallet, AddCurrencyRefreshesTheCopyAndTheLabelAndPersists) {
+TEST_F(UIWallet, AddCurrencyRefreshesTheCopyAndTheLabelAndPersists) {
     World& w = tw.Build();
     w.Step();
     ui().AddCurrency(1000.5f, "Currency_1");
@@ -86,7 +86,7 @@ TEST_F(Wallet, AddCurrencyRefreshesTheCopyAndTheLabelAndPersists) {
     EXPECT_EQ(Label("UI/CashTxt"), "1,234");
 }
 
-TEST_F(Wallet, OnlyPaymentsOutAskTheTutorialToRecheck) {
+TEST_F(UIWallet, OnlyPaymentsOutAskTheTutorialToRecheck) {
     World& w = LaunchWithStored(100);
     int checks = 0;
     ui().tutorialMoneyCheck = [&checks] { ++checks; };
@@ -101,7 +101,7 @@ TEST_F(Wallet, OnlyPaymentsOutAskTheTutorialToRecheck) {
     (void)w;
 }
 
-TEST_F(Wallet, ANonFiniteAmountIsRefusedAndLeavesTheWalletWhole) {
+TEST_F(UIWallet, ANonFiniteAmountIsRefusedAndLeavesTheWalletWhole) {
     LaunchWithStored(40);
     LogCapture log;
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -113,7 +113,7 @@ TEST_F(Wallet, ANonFiniteAmountIsRefusedAndLeavesTheWalletWhole) {
     EXPECT_EQ(log.Count("AddCurrency refused a non-finite amount", true), 3);
 }
 
-TEST_F(Wallet, TheRateReportShowsTheLastMinutesCashThenStartsAgain) {
+TEST_F(UIWallet, TheRateReportShowsTheLastMinutesCashThenStartsAgain) {
     World& w = tw.Build();
     w.Step();
     w.RunFor(0.1);  // first report 0.1 s after the first frame
@@ -153,7 +153,7 @@ TEST(WalletWithoutOptionalLabels, TheRateReportStillShowsOnTheMap) {
     UIManager::inst->UI_Map_Anim(true);  // no buttons in this scene: nothing to slide
 }
 
-TEST_F(Wallet, SlidingTheButtonsFiresTheirTriggersAndCountsAsActivity) {
+TEST_F(UIWallet, SlidingTheButtonsFiresTheirTriggersAndCountsAsActivity) {
     tw.Build().Step();
     UIManager::noActivityTimer = 12;
     ui().UI_Map_Anim(false);
@@ -167,7 +167,7 @@ TEST_F(Wallet, SlidingTheButtonsFiresTheirTriggersAndCountsAsActivity) {
 
 // A wallet beyond the float range would be stored as infinity, which no settings file can hold:
 // it stops at the largest float, and what is stored reads back after a restart.
-TEST_F(Wallet, AWalletBeyondTheFloatRangeIsClampedAndReadsBackAfterARestart) {
+TEST_F(UIWallet, AWalletBeyondTheFloatRangeIsClampedAndReadsBackAfterARestart) {
     LaunchWithStored(3.0e38f);
     LogCapture log;
     ui().AddCurrency(3.0e38f, "Currency_1");

@@ -1,0 +1,26 @@
+#pragma once
+// What the areas ask of the interface: the map and upgrade buttons' slide, the maker level-up
+// panel, and the inactivity clock every reaction to the player resets. The interface implements
+// it (UIManager) and registers as Hud::inst; without one the requests go nowhere.
+#include <string_view>
+
+namespace orc {
+
+class Hud {
+public:
+    static inline thread_local Hud* inst = nullptr;
+    // Seconds since the player last did something; every reaction to the player resets it.
+    static inline thread_local float noActivityTimer = 0.0f;
+    static void ResetInactivity() { noActivityTimer = 0.0f; }
+
+    virtual ~Hud() = default;
+    // Slides the map and upgrade buttons in (true) or out (false).
+    virtual void UI_Map_Anim(bool In) = 0;
+    // Opens the maker level-up panel for maker `Id` (the player stands still in its zone).
+    virtual void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) = 0;
+    // The player left the level-up zone.
+    virtual void UI_Maker_LvlupExit() = 0;
+    virtual void HideMakerLvlupPanel() = 0;
+};
+
+}  // namespace orc
