@@ -54,6 +54,7 @@ int RunSim(const SimOptions& o) {
     }
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
+    const bool saved = !world.GetSaves().LastSaveFailed();
     if (progress) DrawProgress(world.time.unscaledTime, o.seconds, true);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -64,6 +65,7 @@ int RunSim(const SimOptions& o) {
     out["wall_seconds"] = wall;
     out["frames_per_wall_second"] = wall > 0 ? static_cast<double>(world.time.frameCount) / wall : 0.0;
     summary.Write(out);
+    out["saved"] = saved;
     if (o.json) {
         std::cout << out.dump() << "\n";
     } else {
@@ -77,6 +79,10 @@ int RunSim(const SimOptions& o) {
             std::cout << "  " << key << ": " << value.dump() << "\n";
         }
         std::cout << "  data folder: " << dataDir << "\n";
+    }
+    if (!saved) {
+        std::cerr << "orchardine sim: the game could not be saved in " << dataDir << " (the log says why)\n";
+        return 3;
     }
     return 0;
 }

@@ -94,6 +94,7 @@ constexpr int RecordKind() {
 // for the one it knows).
 struct SaveFile {
     std::string path, tmp, copy;
+    std::string lastError;  // why the last save failed, logged once
     bool known = false;
     int kind = -1;  // which record type it holds (RecordKind)
     std::vector<std::uint8_t> bytes;
@@ -205,9 +206,12 @@ bool Data::SaveData(std::string_view fileName, const T& data) {
     const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     std::string error = WriteFileAtomically(f.path, f.tmp, text, before == OnDisk::Readable ? &f.copy : nullptr);
     if (!error.empty()) {
-        LogError("save failed=> {}", error);
+        // Once per reason: the save is tried again and again while the disk refuses it.
+        if (error != f.lastError) LogError("save failed=> {}", error);
+        f.lastError = std::move(error);
         return false;
     }
+    f.lastError.clear();
     Remember<T>(f, bytes);
     return true;
 }

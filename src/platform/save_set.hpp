@@ -9,7 +9,8 @@
 //   - a change of the settings, or MarkChanged(): at the end of its frame, but no sooner than
 //     minInterval real seconds after the last save, so money moving in portions is written at a
 //     bounded rate rather than every frame;
-//   - SaveNow(): at once (pause, quit, restart).
+//   - SaveNow(): at once (pause, quit, restart). Whatever ends or restarts the application (an
+//     ad that quits it, the diagnostics' restart) saves through here first.
 // A save that fails is logged once, with its reason, until a save succeeds again; the settings
 // are then not written, so they never run ahead of a file that could not be written, and the
 // save is tried again after minInterval.

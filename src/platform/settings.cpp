@@ -337,9 +337,12 @@ bool Settings::Flush() {
     // Only a file this store read or wrote is kept as the last good copy.
     std::string err = WriteThrough(path_, tmpPath_, text_, fileGood_ ? &copyPath_ : nullptr);
     if (!err.empty()) {
-        LogError("settings not saved: {}", err);
+        // Once per reason: the save is tried again and again while the disk refuses it.
+        if (err != lastWriteError_) LogError("settings not saved: {}", err);
+        lastWriteError_ = std::move(err);
         return false;
     }
+    lastWriteError_.clear();
     dirty_ = false;
     fileGood_ = true;
     return true;

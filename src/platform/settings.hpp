@@ -51,6 +51,7 @@ private:
     std::string tmpPath_;   // path_ + ".tmp", the file each write goes through
     std::string copyPath_;  // path_ + ".bak", the last good copy
     bool fileGood_ = false; // the file at path_ was read or written by this store
+    std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
