@@ -1,6 +1,12 @@
 #include "sim_summary.hpp"
 
+#include <algorithm>
+
 #include "core/game_manager.hpp"
+#include "core/settings_keys.hpp"
+#include "core/tutorial_step.hpp"
+#include "kitchen/item_maker.hpp"
+#include "kitchen/kitchen_manager.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc::app {
@@ -9,6 +15,25 @@ namespace {
 nlohmann::ordered_json ByKind(const std::array<int, kItemKindCount>& counts) {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
     for (int i = 0; i < kItemKindCount; ++i) o[std::string(ToString(static_cast<ItemName>(i)))] = counts[static_cast<std::size_t>(i)];
+    return o;
+}
+
+// Upgrade rungs the saved game holds: every level above the one a player or bought maker starts at.
+nlohmann::ordered_json UpgradesBought(World& world) {
+    const Settings& settings = world.GetSettings();
+    int makerSpeed = 0, makerCap = 0;
+    if (const KitchenManager* kitchen = GameManager::KitchenManager()) {
+        for (const ItemMaker* m : kitchen->itemMakers) {
+            if (!m || !m->Unlocked || !m->SoData) continue;
+            makerSpeed += std::max(m->SoData->speedLvl - 1, 0);
+            makerCap += std::max(m->SoData->capLvl - 1, 0);
+        }
+    }
+    nlohmann::ordered_json o;
+    o["player_speed"] = std::max(Get(settings, Keys::PlayerSpeedLvl) - 1, 0);
+    o["player_capacity"] = std::max(Get(settings, Keys::PlayerCapLvl) - 1, 0);
+    o["maker_speed"] = makerSpeed;
+    o["maker_capacity"] = makerCap;
     return o;
 }
 
@@ -25,6 +50,8 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["cash_earned"] = tally.cashEarned;
     out["cash_collected"] = tally.cashCollected;
     out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
+    out["tutorial_step"] = TutorialStep::Index();
+    out["upgrades_bought"] = UpgradesBought(world_);
 }
 
 }  // namespace orc::app
