@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene/content.hpp"
-#include "scene/fields.hpp"
+#include "content/content.hpp"
+#include "content/fields.hpp"
 
 namespace orc {
 namespace {

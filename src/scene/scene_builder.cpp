@@ -4,22 +4,6 @@
 
 namespace orc {
 
-const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view type) const {
-    auto it = entries_.find(type);
-    return it == entries_.end() ? nullptr : &it->second;
-}
-
-const ComponentRegistry& ComponentRegistry::Game() {
-    static const ComponentRegistry registry = [] {
-        ComponentRegistry r;
-        RegisterEngineComponents(r);
-        RegisterNavComponents(r);
-        RegisterGameComponents(r);
-        return r;
-    }();
-    return registry;
-}
-
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
     : world_(world), content_(std::move(content)), registry_(registry) {}
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/component_registry.hpp"
+#include "content/content.hpp"
 #include "platform/world.hpp"
-#include "scene/component_registry.hpp"
-#include "scene/content.hpp"
 
 namespace orc {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "content/fields.hpp"
 #include "core/item.hpp"
 #include "platform/engine.hpp"
-#include "scene/fields.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;
