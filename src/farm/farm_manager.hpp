@@ -12,10 +12,10 @@
 
 #include "core/item_name.hpp"
 #include "core/item_so.hpp"
+#include "core/item_source_base.hpp"
 #include "core/save_records.hpp"
 #include "core/worker_upgrade_so.hpp"
 #include "farm/inventory_so.hpp"
-#include "farm/item_source_base.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/small_fn.hpp"
 #include "staff/wait_point.hpp"

@@ -81,6 +81,8 @@ std::map<ItemName, int> ItemMaker::MadeWithDict() const {
 
 Vec3 ItemMaker::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
+Vec3 ItemMaker::WorkerDropPosition() const { return receivePoint ? receivePoint->Position() : gameObject->Position(); }
+
 void ItemMaker::ReceiveItem(ItemName kind) {
     int found = IngredientIndex(kind);
     if (found < 0) {
