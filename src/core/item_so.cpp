@@ -61,4 +61,16 @@ ItemSo ItemSo::FromContent(const Fields& f) {
     return so;
 }
 
+int ItemSo::IndexOf(ItemName itemName) const {
+    for (std::size_t i = 0; i < itemsData.size(); ++i) {
+        if (itemsData[i].itemName == itemName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ItemSo::GetPriceByName(ItemName itemName) const {
+    int i = IndexOf(itemName);
+    return i < 0 || static_cast<std::size_t>(i) >= itemsPrices.size() ? 0 : itemsPrices[static_cast<std::size_t>(i)];
+}
+
 }  // namespace orc

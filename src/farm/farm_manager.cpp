@@ -335,15 +335,8 @@ WaitPoint* FarmManager::AvailWaitPoint() {
     return nullptr;
 }
 
-int FarmManager::CatalogueIndex(ItemName itemName) const {
-    for (std::size_t i = 0; i < itemSo.itemsData.size(); ++i) {
-        if (itemSo.itemsData[i].itemName == itemName) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
+    int i = itemSo.IndexOf(itemName);
     return i < 0 ? nullptr : &itemSo.itemsData[static_cast<std::size_t>(i)];
 }
 
@@ -367,14 +360,11 @@ void FarmManager::ReturnItem(Item* item) {
 }
 
 std::string_view FarmManager::GetItemSpByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
+    int i = itemSo.IndexOf(itemName);
     return i < 0 || static_cast<std::size_t>(i) >= itemSo.itemsSprites.size() ? std::string_view{}
                                                                               : itemSo.itemsSprites[static_cast<std::size_t>(i)];
 }
 
-int FarmManager::GetPriceByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
-    return i < 0 || static_cast<std::size_t>(i) >= itemSo.itemsPrices.size() ? 0 : itemSo.itemsPrices[static_cast<std::size_t>(i)];
-}
+int FarmManager::GetPriceByName(ItemName itemName) const { return itemSo.GetPriceByName(itemName); }
 
 }  // namespace orc

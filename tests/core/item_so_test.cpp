@@ -38,6 +38,18 @@ TEST(ItemSo, ShippedCatalogueHoldsEveryKindOnceWithATemplateOfThatKind) {
     }
 }
 
+TEST(ItemSo, APriceIsLookedUpByKindAndAKindWithoutEntryCostsNothing) {
+    ItemSo so;
+    so.itemsData = {{"AppleItem", ItemName::Apple}, {"GrapeItem", ItemName::Grape}, {"BowlItem", ItemName::MixedBowl}};
+    so.itemsPrices = {2, 3};  // the bowl's price is missing
+    EXPECT_EQ(so.IndexOf(ItemName::Grape), 1);
+    EXPECT_EQ(so.GetPriceByName(ItemName::Grape), 3);
+    EXPECT_EQ(so.GetPriceByName(ItemName::Apple), 2);
+    EXPECT_EQ(so.IndexOf(ItemName::AppleGlass), -1);
+    EXPECT_EQ(so.GetPriceByName(ItemName::AppleGlass), 0);
+    EXPECT_EQ(so.GetPriceByName(ItemName::MixedBowl), 0);
+}
+
 TEST(ItemSo, ACatalogueThatDisagreesWithItsTemplatesIsAContentError) {
     const char* templates = R"({"templates": {
         "A": {"name": "A", "components": [{"type": "Item", "itemName": "Apple"}]},
