@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
-#include "farm/design_event.hpp"
 #include "farm/item_source.hpp"
 #include "farm/worker.hpp"
 #include "kitchen/kitchen_manager.hpp"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "core/save_records.hpp"
-#include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/animator.hpp"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/null_analytics_sender.hpp"
+
 namespace orc {
 
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
@@ -97,6 +99,8 @@ void SceneBuilder::BuildScene() {
 
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir) {
     auto content = Content::Load(contentDir);
+    // Before the scene, so that creation steps already reach the services.
+    NullAnalyticsSender::Install(world);
     SceneBuilder(world, content, ComponentRegistry::Game()).BuildScene();
     return content;
 }

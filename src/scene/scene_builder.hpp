@@ -44,7 +44,8 @@ private:
     const ComponentRegistry& registry_;
 };
 
-// Loads the content folder and builds its scene into `world`. Throws ContentError.
+// Loads the content folder, installs the game's services (the analytics sender) for `world` and
+// builds its scene into it. Throws ContentError.
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir);
 
 }  // namespace orc

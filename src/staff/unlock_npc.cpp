@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
-#include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
 #include "platform/log.hpp"
