@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/analytics_sender.hpp"
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "player/camera_follow.hpp"
 #include "player/player_controller.hpp"
 #include "ui/tutorial_manager.hpp"
 
@@ -74,7 +74,7 @@ void UnlockNPC::HireByKind() {
             }
             farm->UnlockWorker(id);
             if (id == 1 && TutorialManager::inst) TutorialManager::inst->TutCompleteIndex(15);
-            if (CameraFollow* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
+            if (CameraRig* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
             break;
         }
