@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/content.hpp"
 #include "platform/world.hpp"
-#include "scene/content.hpp"
 
 namespace orc::app {
 

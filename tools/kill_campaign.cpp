@@ -45,8 +45,8 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "scene/content.hpp"
-#include "scene/fields.hpp"
+#include "content/content.hpp"
+#include "content/fields.hpp"
 #include "scene/scene_builder.hpp"
 #include "ui/tutorial_manager.hpp"
 

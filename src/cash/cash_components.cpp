@@ -5,8 +5,8 @@
 #include "cash/cash.hpp"
 #include "cash/cash_collect.hpp"
 #include "cash/cash_manager.hpp"
+#include "content/component_registry.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 namespace {

@@ -1,10 +1,10 @@
 // Content names of the core's components.
+#include "content/component_registry.hpp"
 #include "core/game_manager.hpp"
 #include "core/game_version.hpp"
 #include "core/item.hpp"
 #include "core/text_look_at_cam.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 

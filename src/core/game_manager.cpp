@@ -1,11 +1,11 @@
 #include "core/game_manager.hpp"
 
+#include "core/camera_rig.hpp"
 #include "core/hud.hpp"
 #include "core/settings_keys.hpp"
 #include "platform/camera.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
-#include "player/camera_follow.hpp"
 
 namespace orc {
 
@@ -13,7 +13,7 @@ void GameManager::Awake() {
     inst = this;
     mainCam = world->mainCamera;
     camTrans = mainCam ? mainCam->gameObject : nullptr;
-    camFollow = camTrans ? camTrans->GetComponent<CameraFollow>() : nullptr;
+    camFollow = camTrans ? camTrans->GetComponent<CameraRig>() : nullptr;
     IsNewUser = false;
     Settings& settings = world->GetSettings();
     if (Has(settings, Keys::IsNewUser)) return;

@@ -10,7 +10,7 @@
 namespace orc {
 
 class Camera;
-class CameraFollow;
+class CameraRig;
 class FarmManager;
 class KitchenManager;
 class DiningManager;
@@ -24,7 +24,7 @@ public:
     static inline thread_local GameManager* inst = nullptr;
     static inline thread_local Camera* mainCam = nullptr;
     static inline thread_local GameObject* camTrans = nullptr;  // the main camera's object; labels read its forward
-    static inline thread_local CameraFollow* camFollow = nullptr;
+    static inline thread_local CameraRig* camFollow = nullptr;
     // True only during a launch on which the settings key "IsNewUser" did not exist yet.
     static inline thread_local bool IsNewUser = false;
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene/content.hpp"
-#include "scene/fields.hpp"
+#include "content/content.hpp"
+#include "content/fields.hpp"
 
 namespace orc {
 namespace {
@@ -59,6 +59,18 @@ ItemSo ItemSo::FromContent(const Fields& f) {
         so.itemsData.push_back({names[i], kind});
     }
     return so;
+}
+
+int ItemSo::IndexOf(ItemName itemName) const {
+    for (std::size_t i = 0; i < itemsData.size(); ++i) {
+        if (itemsData[i].itemName == itemName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ItemSo::GetPriceByName(ItemName itemName) const {
+    int i = IndexOf(itemName);
+    return i < 0 || static_cast<std::size_t>(i) >= itemsPrices.size() ? 0 : itemsPrices[static_cast<std::size_t>(i)];
 }
 
 }  // namespace orc

@@ -1,6 +1,7 @@
 #pragma once
-// The item catalogue: three parallel arrays, index i describing one item kind. The lookups by
-// kind belong to the farm manager; new items are copies of the template found here.
+// The item catalogue: three parallel arrays, index i describing one item kind. The farm manager
+// holds the game's catalogue and makes new items as copies of the templates found here; what a
+// kind costs is looked up here by whoever needs it.
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct ItemSo {
     // Each template's kind is read from its description in the scene files, so the catalogue
     // cannot disagree with the items it makes.
     static ItemSo FromContent(const Fields& f);
+
+    // The index of the kind's entry; -1 for a kind without one.
+    int IndexOf(ItemName itemName) const;
+    // What a customer pays for one item of the kind; 0 for a kind without template.
+    int GetPriceByName(ItemName itemName) const;
 };
 
 }  // namespace orc

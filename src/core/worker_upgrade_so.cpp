@@ -1,6 +1,6 @@
 #include "core/worker_upgrade_so.hpp"
 
-#include "scene/fields.hpp"
+#include "content/fields.hpp"
 
 namespace orc {
 

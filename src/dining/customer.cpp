@@ -5,6 +5,7 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/item_so.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_manager.hpp"
@@ -325,7 +326,7 @@ void Customer::Pay() {
         return;
     }
     FarmManager* farm = GameManager::FarmManager();
-    const int price = farm ? farm->GetPriceByName(myOrder->OrderName) : 0;
+    const int price = farm ? farm->itemSo.GetPriceByName(myOrder->OrderName) : 0;
     const int amount = price * myOrder->Qty;
     MyChair->myTable->AddCash(MyChair, amount);
     if (GameManager::inst) GameManager::inst->tally.Paid(amount);

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <string>
 
+#include "content/component_registry.hpp"
+#include "content/content.hpp"
+#include "content/walker_fields.hpp"
 #include "dining/customer.hpp"
 #include "dining/customer_anim.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
-#include "scene/content.hpp"
-#include "scene/walker_fields.hpp"
 
 namespace orc {
 namespace {

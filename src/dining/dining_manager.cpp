@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/area_load.hpp"
+#include "core/camera_rig.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "dining/chair.hpp"
@@ -15,7 +16,6 @@
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "player/camera_follow.hpp"
 
 namespace orc {
 namespace {
@@ -307,7 +307,7 @@ void DiningManager::SpawnCustomerWithFixedOrder(ItemName orderItem, bool setFocu
     obj->SetActive(true);
     c->MoveTowardChair(orderItem, seat);
     if (setFocus) {
-        if (CameraFollow* cam = GameManager::camFollow) {
+        if (CameraRig* cam = GameManager::camFollow) {
             cam->FocusTarget = obj;
             cam->focusDuration = kFixedOrderFocusSeconds;
             cam->IsFocusTarget = true;

@@ -1,10 +1,10 @@
 #include "dining/dining_table.hpp"
 
+#include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_manager.hpp"
-#include "farm/design_event.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"

@@ -1,11 +1,11 @@
 // Content names of the dining tables and their seats.
 #include <string>
 
+#include "content/component_registry.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_table.hpp"
 #include "dining/table.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 namespace {

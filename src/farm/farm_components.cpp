@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "content/component_registry.hpp"
+#include "content/content.hpp"
+#include "content/walker_fields.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
 #include "farm/worker.hpp"
 #include "farm/worker_anim.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
-#include "scene/content.hpp"
-#include "scene/walker_fields.hpp"
 #include "staff/unlock_npc.hpp"
 
 namespace orc {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
-#include "farm/design_event.hpp"
 #include "farm/item_source.hpp"
 #include "farm/worker.hpp"
 #include "kitchen/kitchen_manager.hpp"
@@ -337,15 +337,8 @@ WaitPoint* FarmManager::AvailWaitPoint() {
     return nullptr;
 }
 
-int FarmManager::CatalogueIndex(ItemName itemName) const {
-    for (std::size_t i = 0; i < itemSo.itemsData.size(); ++i) {
-        if (itemSo.itemsData[i].itemName == itemName) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
+    int i = itemSo.IndexOf(itemName);
     return i < 0 ? nullptr : &itemSo.itemsData[static_cast<std::size_t>(i)];
 }
 
@@ -369,14 +362,11 @@ void FarmManager::ReturnItem(Item* item) {
 }
 
 std::string_view FarmManager::GetItemSpByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
+    int i = itemSo.IndexOf(itemName);
     return i < 0 || static_cast<std::size_t>(i) >= itemSo.itemsSprites.size() ? std::string_view{}
                                                                               : itemSo.itemsSprites[static_cast<std::size_t>(i)];
 }
 
-int FarmManager::GetPriceByName(ItemName itemName) const {
-    int i = CatalogueIndex(itemName);
-    return i < 0 || static_cast<std::size_t>(i) >= itemSo.itemsPrices.size() ? 0 : itemSo.itemsPrices[static_cast<std::size_t>(i)];
-}
+int FarmManager::GetPriceByName(ItemName itemName) const { return itemSo.GetPriceByName(itemName); }
 
 }  // namespace orc

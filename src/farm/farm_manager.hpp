@@ -12,10 +12,10 @@
 
 #include "core/item_name.hpp"
 #include "core/item_so.hpp"
+#include "core/item_source_base.hpp"
 #include "core/save_records.hpp"
 #include "core/worker_upgrade_so.hpp"
 #include "farm/inventory_so.hpp"
-#include "farm/item_source_base.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
 #include "platform/small_fn.hpp"
@@ -100,7 +100,8 @@ public:
     static void ReturnItem(Item* item);
     // The kind's icon; empty for a kind without template.
     std::string_view GetItemSpByName(ItemName itemName) const;
-    // What a customer pays for one item of the kind; 0 for a kind without template.
+    // What a customer pays for one item of the kind (the catalogue's answer); 0 for a kind
+    // without template.
     int GetPriceByName(ItemName itemName) const;
 
     void Awake() override;
@@ -121,7 +122,6 @@ private:
     // level and sends the design event `eventName` followed by the level.
     void LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Worker&, int)> apply);
     ItemSource* FindSource(ItemName kind, int id) const;
-    int CatalogueIndex(ItemName itemName) const;
 
     bool defaultsWritten_ = false;  // this run began without a farm file
 };

@@ -1,6 +1,6 @@
 #include "farm/inventory_so.hpp"
 
-#include "scene/record_fields.hpp"
+#include "content/record_fields.hpp"
 
 namespace orc {
 

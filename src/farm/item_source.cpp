@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/tutorial_step.hpp"
-#include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/animator.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "farm/item_source_base.hpp"
+#include "core/item_source_base.hpp"
 #include "platform/math.hpp"
 #include "platform/tweens.hpp"
 

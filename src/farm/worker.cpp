@@ -4,9 +4,9 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/item_receiver.hpp"
+#include "core/item_source_base.hpp"
 #include "farm/farm_manager.hpp"
-#include "farm/item_source_base.hpp"
-#include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
@@ -108,14 +108,14 @@ void Worker::GotoPickItems() {
     }
     KitchenManager* kitchen = GameManager::KitchenManager();
     FarmManager* farm = GameManager::FarmManager();
-    std::vector<ItemMaker*> makers = kitchen ? kitchen->MakersCanReceiveAss() : std::vector<ItemMaker*>{};
+    std::vector<ItemReceiver*> makers = kitchen ? kitchen->MakersCanReceiveAss() : std::vector<ItemReceiver*>{};
     if (makers.empty()) {
         SendOnRest();
         return;
     }
     ItemsNeeded = &noNeeds_;
-    ItemMaker* chosen = nullptr;
-    for (ItemMaker* m : makers) {
+    ItemReceiver* chosen = nullptr;
+    for (ItemReceiver* m : makers) {
         std::map<ItemName, int>& needs = m->CanReceiveItemsDic();
         ItemsNeeded = &needs;
         if (!needs.empty()) {
@@ -137,7 +137,7 @@ void Worker::GotoPickItems() {
 ItemName Worker::FirstNeeded() const {
     if (ItemsNeeded->empty()) return ItemName::None;
     if (dropSource) {
-        for (ItemName k : dropSource->itemMadeWith) {
+        for (ItemName k : dropSource->IngredientKinds()) {
             if (ItemsNeeded->count(k)) return k;
         }
     }
@@ -285,15 +285,15 @@ void Worker::DropItem(Item* item) {
 
 // --- Dropping ----------------------------------------------------------------------------------
 
-void Worker::Mark(ItemMaker* maker) {
+void Worker::Mark(ItemReceiver* maker) {
     // A maker held from an earlier plan is let go, so that no maker stays marked for nobody.
     if (dropSource != maker) ReleaseDropMaker();
     dropSource = maker;
-    if (maker) maker->IsWorkerAssign = true;
+    if (maker) maker->SetWorkerAssign(true);
 }
 
 void Worker::ReleaseDropMaker() {
-    if (dropSource) dropSource->IsWorkerAssign = false;
+    if (dropSource) dropSource->SetWorkerAssign(false);
     dropSource = nullptr;
 }
 
@@ -306,10 +306,10 @@ bool Worker::Carries(ItemName kind) const {
     return std::any_of(PickedItems.begin(), PickedItems.end(), [kind](const Item* i) { return i && i->itemName == kind; });
 }
 
-ItemMaker* Worker::MakerWantingLoad() const {
+ItemReceiver* Worker::MakerWantingLoad() const {
     KitchenManager* kitchen = GameManager::KitchenManager();
     if (!kitchen) return nullptr;
-    for (ItemMaker* m : kitchen->MakersCanReceive()) {
+    for (ItemReceiver* m : kitchen->MakersCanReceive()) {
         for (const auto& [kind, count] : m->CanReceiveItemsDic()) {
             if (Carries(kind)) return m;
         }
@@ -317,12 +317,12 @@ ItemMaker* Worker::MakerWantingLoad() const {
     return nullptr;
 }
 
-void Worker::GoToDropAt(ItemMaker* maker) {
+void Worker::GoToDropAt(ItemReceiver* maker) {
     CancelInvoke("RecheckSaveToBin");
     CancelInvoke("BinItNow");
     ChangeState(WorkerState::GoingToDrop);
     Mark(maker);
-    HeadFor(maker->receivePoint ? maker->receivePoint->Position() : maker->gameObject->Position());
+    HeadFor(maker->WorkerDropPosition());
 }
 
 void Worker::GoForDropItems() {
@@ -337,7 +337,7 @@ void Worker::GoForDropItems() {
         SendOnRest();
         return;
     }
-    if (ItemMaker* m = MakerWantingLoad()) GoToDropAt(m);
+    if (ItemReceiver* m = MakerWantingLoad()) GoToDropAt(m);
     else GoForBin();
 }
 
@@ -390,7 +390,7 @@ void Worker::RecheckSaveToBin() { GoForDropItems(); }
 
 void Worker::BinItNow() {
     CancelInvoke("RecheckSaveToBin");
-    if (ItemMaker* m = MakerWantingLoad()) {
+    if (ItemReceiver* m = MakerWantingLoad()) {
         GoToDropAt(m);
         return;
     }

@@ -15,7 +15,7 @@
 namespace orc {
 
 class Item;
-class ItemMaker;
+class ItemReceiver;
 class ItemSourceBase;
 
 class Worker : public LabourAI {
@@ -32,7 +32,7 @@ public:
     int StockCount = 0;                          // items carried
     std::vector<Item*> PickedItems;              // the carried items, bottom first
     ItemSourceBase* itemSource = nullptr;        // the source or maker being fetched from
-    ItemMaker* dropSource = nullptr;             // the maker being supplied (the drop maker)
+    ItemReceiver* dropSource = nullptr;          // the maker being supplied (the drop maker)
     float pickDropGap = 0.5f;                    // game seconds between two picks and between two drops
 
     static constexpr float kStuckTime = 10.0f;   // seconds in a working state without moving before the watchdog acts
@@ -68,14 +68,14 @@ public:
     void Update() override;
 
 private:
-    void Mark(ItemMaker* maker);
+    void Mark(ItemReceiver* maker);
     void ReleaseDropMaker();
     void HeadFor(Vec3 point);
     void AskSourceForFirstNeeded();
     // Starts the walk to `maker`'s receive point, marking it, in state GoingToDrop.
-    void GoToDropAt(ItemMaker* maker);
+    void GoToDropAt(ItemReceiver* maker);
     // The first maker with room of which some needed kind matches a carried item, or null.
-    ItemMaker* MakerWantingLoad() const;
+    ItemReceiver* MakerWantingLoad() const;
     bool Carries(ItemName kind) const;
     bool AtMaker() const;
     float Now() const;

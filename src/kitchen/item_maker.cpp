@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "core/save_records.hpp"
 #include "core/tutorial_step.hpp"
-#include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/animator.hpp"
@@ -80,6 +80,8 @@ std::map<ItemName, int> ItemMaker::MadeWithDict() const {
 }
 
 Vec3 ItemMaker::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
+
+Vec3 ItemMaker::WorkerDropPosition() const { return receivePoint ? receivePoint->Position() : gameObject->Position(); }
 
 void ItemMaker::ReceiveItem(ItemName kind) {
     int found = IngredientIndex(kind);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "farm/item_source_base.hpp"
+#include "core/item_receiver.hpp"
+#include "core/item_source_base.hpp"
 #include "platform/math.hpp"
 
 namespace orc {
@@ -21,7 +22,7 @@ class Item;
 struct AnimClip;
 struct FoodMakerData;
 
-class ItemMaker : public ItemSourceBase {
+class ItemMaker : public ItemSourceBase, public ItemReceiver {
 public:
     std::string machineName;    // shown on the level-up panel
     std::string machineSprite;  // picture shown on the level-up panel
@@ -63,20 +64,24 @@ public:
 
     // Queries.
     bool CanSend() const;
-    bool CanReceive() const;
+    bool CanReceive() const override;
     // False while locked; else true when any item is of a kind this maker has room for.
-    bool CanReceive(const std::vector<Item*>& items) const;
+    bool CanReceive(const std::vector<Item*>& items) const override;
     std::vector<ItemName> CanReceiveItems() const;
     // Whether `kind` is among CanReceiveItems(), without building the list.
-    bool TakesIngredient(ItemName kind) const;
+    bool TakesIngredient(ItemName kind) const override;
     // The ingredients with room and how many each still takes; the same map object on every call.
-    std::map<ItemName, int>& CanReceiveItemsDic();
-    int MinReceivedItem() const;  // the largest ingredient shortage
+    std::map<ItemName, int>& CanReceiveItemsDic() override;
+    int MinReceivedItem() const override;  // the largest ingredient shortage
     std::map<ItemName, int> MadeWithDict() const;
     Vec3 NearestPosToPlayer(Vec3 playerPos) const;
+    // What a farm worker reads of the maker it supplies.
+    const std::vector<ItemName>& IngredientKinds() const override { return itemMadeWith; }
+    Vec3 WorkerDropPosition() const override;  // receivePoint, or the maker itself without one
+    void SetWorkerAssign(bool assigned) override { IsWorkerAssign = assigned; }
 
     // Actions; callers test the matching query first.
-    void ReceiveItem(ItemName kind);
+    void ReceiveItem(ItemName kind) override;
     bool SendItem() override;
 
     // The making cycle.

@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
+#include "content/component_registry.hpp"
+#include "content/content.hpp"
 #include "kitchen/chef_anim.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
-#include "scene/content.hpp"
 
 namespace orc {
 namespace {

@@ -243,18 +243,18 @@ float KitchenManager::CalculatePercent() const {
     return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
 }
 
-std::vector<ItemMaker*> KitchenManager::MakersCanReceive() const {
-    std::vector<ItemMaker*> out;
+std::vector<ItemReceiver*> KitchenManager::MakersCanReceive() const {
+    std::vector<ItemReceiver*> out;
     for (ItemMaker* m : itemMakers) {
         if (m && m->CanReceive()) out.push_back(m);
     }
     return out;
 }
 
-std::vector<ItemMaker*> KitchenManager::MakersCanReceiveAss() const {
-    std::vector<ItemMaker*> out = MakersCanReceive();
+std::vector<ItemReceiver*> KitchenManager::MakersCanReceiveAss() const {
+    std::vector<ItemReceiver*> out = MakersCanReceive();
     std::stable_sort(out.begin(), out.end(),
-                     [](const ItemMaker* a, const ItemMaker* b) { return a->MinReceivedItem() > b->MinReceivedItem(); });
+                     [](const ItemReceiver* a, const ItemReceiver* b) { return a->MinReceivedItem() > b->MinReceivedItem(); });
     return out;
 }
 

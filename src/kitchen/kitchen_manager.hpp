@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/item_name.hpp"
+#include "core/item_source_base.hpp"
 #include "core/save_records.hpp"
 #include "core/worker_upgrade.hpp"
 #include "core/worker_upgrade_so.hpp"
-#include "farm/item_source_base.hpp"
 #include "kitchen/kitchen_so.hpp"
 #include "kitchen/maker_lvlup_so.hpp"
 #include "kitchen/order.hpp"
@@ -26,6 +26,7 @@
 namespace orc {
 
 class ItemMaker;
+class ItemReceiver;
 
 class KitchenManager : public Behaviour, public SavedFile {
 public:
@@ -80,9 +81,10 @@ public:
     float CalculatePercent() const;
 
     // Maker queries for staff.
-    std::vector<ItemMaker*> MakersCanReceive() const;
+    // The makers with room for an ingredient, in maker order, as the farm workers see them.
+    std::vector<ItemReceiver*> MakersCanReceive() const;
     // The same makers, the largest ingredient shortage first; equal shortages keep maker order.
-    std::vector<ItemMaker*> MakersCanReceiveAss() const;
+    std::vector<ItemReceiver*> MakersCanReceiveAss() const;
     std::vector<ItemMaker*> MakersCanSend() const;
     // True when an unlocked maker with finished stock makes a kind that is a key of receiveItem.
     bool AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const;

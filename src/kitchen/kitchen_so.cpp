@@ -1,7 +1,7 @@
 #include "kitchen/kitchen_so.hpp"
 
+#include "content/fields.hpp"
 #include "platform/nrbf/json.hpp"
-#include "scene/fields.hpp"
 
 namespace orc {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "content/content.hpp"
+#include "content/fields.hpp"
 #include "core/worker_upgrade_so.hpp"
-#include "scene/content.hpp"
-#include "scene/fields.hpp"
 
 namespace orc {
 namespace {

@@ -1,24 +1,35 @@
 #pragma once
-// The engine contract: every service of the engine layer that game code may use. Game code
-// includes this header (or the single headers it names) and nothing else from below.
+// The engine contract: every service of the engine layer that game code may use, one line each:
+// its header, what it gives, and when it may be called. Game code (everything outside platform/)
+// includes this header, which brings the everyday services (the headers it includes below), or
+// one of the headers named here, and nothing else from below; the layer test holds every include
+// to this list.
 //
-//   World            owns objects; Step()/RunFor(); time (game, real, frame, time scale);
-//                    Instantiate(template) builds a copy now; Destroy() takes effect at frame end.
-//                    TakeFromPool(template) reuses an idle copy; ReturnToPool() parks it at frame end.
-//   GameObject       name, tag, active flag, parent/children, transform, components.
-//   Behaviour        Awake, Start, Update, LateUpdate, FixedUpdate, OnEnable/OnDisable, OnDestroy,
-//                    OnApplicationPause, visibility, trigger and contact notices; timed calls by
-//                    name (Invoke, InvokeRepeating, CancelInvoke, IsInvoking) on game time.
-//   Tweens           world.GetTweens(): moves, jumps, scales, rotations, fills, field of view;
-//                    eases, callbacks, kill with or without completing, chains.
-//   Animator         parameters and clips from content; events call OnAnimationEvent handlers.
-//   Camera           field of view, world-to-viewport and world-to-screen; VisibilityProbe.
-//   Text, Image, Button, CanvasGroup   widget state.
-//   Settings         world.GetSettings(): integer and float keys, saved at the end of the frame.
-//   Random           world.GetRandom(): integers half-open, floats inclusive, seeded.
-//   Log              Log, LogWarning, LogError; LogCapture in tests.
-//   PersistentDataPath  the data folder of the running world.
-//   Mathf, Vec2, Vec3, Quat   math with the engine's conventions (y up, +z forward, degrees).
+//   platform/world.hpp                 World: objects, frames, time, templates, pooled copies; Destroy and ReturnToPool act at frame end
+//   platform/game_object.hpp           GameObject: name, tag, active flag, hierarchy, transform, components; changes act at once
+//   platform/behaviour.hpp             Behaviour: the component's steps and notices; timed calls by name on game time
+//   platform/tweens.hpp                Tweens (world.GetTweens()): moves, scales, turns, fills, field of view; run after timed calls
+//   platform/animator.hpp              Animator: parameters and clips from content; clip events call OnAnimationEvent in the frame
+//   platform/camera.hpp                Camera, VisibilityProbe: world to viewport and screen; visibility notices after LateUpdate
+//   platform/widgets.hpp               Text, Image, Button, CanvasGroup: widget state; read, set and pressed at any time
+//   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
+//   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
+//   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
+//   platform/log.hpp                   Log, LogWarning, LogError: the game's log lines, at any time; LogCapture in tests
+//   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)
+//   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
+//   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
+//   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
+//   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
+//   platform/joystick.hpp              Joystick: the on-screen stick a person, the bot or a test drives; read every frame
+//   platform/path_finder.hpp           PathFinder, PathResult: a request is answered at the start of a later frame, with a status
+//   platform/seeker.hpp                Seeker: a walker's one path request in flight; a new one drops the pending one
+//   platform/nav/nav_mesh_surface.hpp  NavMeshSurface: the walkable ground; makes the mesh and path finder at creation (scene)
+//   platform/nav/nav_obstacle.hpp      NavObstacle: a box walkers go around, baked into the mesh at world start (scene)
+//   platform/nrbf/class_map.hpp        nrbf::ClassMap: a save record's .NET class and members, declared once per record type
+//   platform/nrbf/reader.hpp           nrbf::Reader: reads a save file's stream into records; strict (untrusted input), at load
+//   platform/nrbf/writer.hpp           nrbf::Writer: writes records as a save file's stream, as the reference formatter does
+//   platform/nrbf/json.hpp             nrbf::ToJson, FromJson: save records as JSON, for the save tools and content defaults
 #include "platform/animator.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/camera.hpp"
@@ -27,6 +38,7 @@
 #include "platform/math.hpp"
 #include "platform/paths.hpp"
 #include "platform/random.hpp"
+#include "platform/save_set.hpp"
 #include "platform/settings.hpp"
 #include "platform/tweens.hpp"
 #include "platform/widgets.hpp"

@@ -87,13 +87,14 @@ public:
 
 private:
     friend class World;
+    friend class ObjectPool;
     void AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps);
     void RefreshActiveInHierarchy();
 
     // What a pooled copy of a template (World::TakeFromPool) is given back at every take: the
     // state its template built it with, and where it is in the pool's life.
     struct PoolInfo {
-        std::string_view templateName;  // the World's key of its template (map keys do not move)
+        std::string_view templateName;  // the ObjectPool's key of its template (map keys do not move)
         std::uint32_t generation = 0;   // of the template's registration it was made from
         Vec3 localPosition;
         Quat localRotation;

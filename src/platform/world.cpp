@@ -257,8 +257,7 @@ void World::DestroyNow(GameObject* obj) {
         }
     }
     for (FixedStepSystem* s : fixedSystems_) s->OnObjectDestroyed(*obj);
-    if (obj->pool_) ForgetPooled(obj);
-    if (obj == poolRoot_) poolRoot_ = nullptr;
+    objectPool_.Forget(*obj);
     tweens_->KillAll(obj, false);
     for (auto& c : obj->components_) {
         Behaviour* b = c.get();
@@ -282,140 +281,27 @@ void World::DestroyNow(GameObject* obj) {
     if (it != objects_.end()) objects_.erase(it);
 }
 
-void World::RegisterTemplate(std::string name, TemplateFn fn) {
-    TemplateEntry& e = templates_[std::move(name)];
-    e.fn = std::move(fn);
-    // Copies of the old factory are not copies of the new one: parked ones go, the ones in use
-    // go when they are handed back.
-    ++e.generation;
-    for (GameObject* o : e.idle) {
-        o->pool_->idle = false;
-        Destroy(o);
-    }
-    e.idle.clear();
-}
+void World::RegisterTemplate(std::string name, TemplateFn fn) { objectPool_.RegisterTemplate(std::move(name), std::move(fn)); }
 
-bool World::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+bool World::HasTemplate(std::string_view name) const { return objectPool_.HasTemplate(name); }
 
-GameObject* World::Build(TemplateEntry& entry, GameObject* parent) {
-    GameObject* obj = entry.fn(*this, parent);
-    if (obj) AwakeWhere([obj](const Behaviour& b) { return b.gameObject->IsChildOf(obj); });
-    return obj;
+void World::AwakeTree(GameObject& root) {
+    AwakeWhere([&root](const Behaviour& b) { return b.gameObject->IsChildOf(&root); });
 }
 
 GameObject* World::Instantiate(std::string_view templateName, GameObject* parent) {
-    auto it = templates_.find(templateName);
-    if (it == templates_.end()) {
-        LogError("no template named '{}'", templateName);
-        return nullptr;
-    }
-    return Build(it->second, parent);
+    return objectPool_.Instantiate(templateName, parent);
 }
 
 GameObject* World::TakeFromPool(std::string_view templateName, GameObject* parent) {
-    auto it = templates_.find(templateName);
-    if (it == templates_.end()) {
-        LogError("no template named '{}'", templateName);
-        return nullptr;
-    }
-    TemplateEntry& e = it->second;
-    if (e.idle.empty()) {
-        GameObject* obj = Build(e, parent);
-        if (!obj) return nullptr;
-        auto info = std::make_unique<GameObject::PoolInfo>();
-        info->templateName = it->first;
-        info->generation = e.generation;
-        info->localPosition = obj->localPosition_;
-        info->localRotation = obj->localRotation_;
-        info->localScale = obj->localScale_;
-        info->name = obj->name;
-        info->tag = obj->tag;
-        info->activeSelf = obj->activeSelf_;
-        obj->pool_ = std::move(info);
-        return obj;
-    }
-    GameObject* obj = e.idle.back();
-    e.idle.pop_back();
-    GameObject::PoolInfo& info = *obj->pool_;
-    info.idle = false;
-    obj->localPosition_ = info.localPosition;
-    obj->localRotation_ = info.localRotation;
-    obj->localScale_ = info.localScale;
-    obj->name = info.name;  // the buffers are reused: no allocation for names that fit them
-    obj->tag = info.tag;
-    obj->SetParent(parent, false);
-    obj->SetActive(info.activeSelf);
-    return obj;
+    return objectPool_.TakeFromPool(templateName, parent);
 }
 
-void World::ReturnToPool(GameObject* obj) {
-    if (!obj || obj->destroyRequested_) return;
-    if (!obj->pool_) {
-        Destroy(obj);
-        return;
-    }
-    if (obj->pool_->idle || obj->pool_->returnRequested) return;
-    obj->pool_->returnRequested = true;
-    returnQueue_.push_back(obj);
-}
+void World::ReturnToPool(GameObject* obj) { objectPool_.ReturnToPool(obj); }
 
-int World::IdleInPool(std::string_view templateName) const {
-    auto it = templates_.find(templateName);
-    return it == templates_.end() ? 0 : static_cast<int>(it->second.idle.size());
-}
+int World::IdleInPool(std::string_view templateName) const { return objectPool_.IdleInPool(templateName); }
 
-void World::RunReturns() {
-    // OnDisable may hand back more copies; they are parked in the same pass.
-    for (std::size_t i = 0; i < returnQueue_.size(); ++i) {
-        GameObject* obj = returnQueue_[i];
-        if (!obj) continue;  // destroyed since it was handed back
-        obj->pool_->returnRequested = false;
-        if (obj->destroyRequested_) continue;  // a Destroy after the return wins
-        Park(obj);
-    }
-    returnQueue_.clear();
-}
-
-void World::Park(GameObject* obj) {
-    auto it = templates_.find(obj->pool_->templateName);
-    if (it == templates_.end() || it->second.generation != obj->pool_->generation) {
-        Destroy(obj);  // a copy of a template since registered anew
-        return;
-    }
-    // What belonged to its last use ends here, as it would with a destroy.
-    auto endWork = [this](GameObject* o, auto& self) -> void {
-        tweens_->KillAll(o, false);
-        for (auto& c : o->components_) timers_.CancelAll(c.get());
-        for (GameObject* ch : o->children_) self(ch, self);
-    };
-    endWork(obj, endWork);
-    obj->SetActive(false);
-    if (!poolRoot_) {
-        poolRoot_ = CreateObject("Pooled copies");
-        poolRoot_->SetActive(false);
-    }
-    obj->SetParent(poolRoot_, false);
-    obj->pool_->idle = true;
-    it->second.idle.push_back(obj);
-}
-
-void World::ForgetPooled(GameObject* obj) {
-    GameObject::PoolInfo& info = *obj->pool_;
-    if (info.returnRequested) {
-        for (auto& q : returnQueue_) {
-            if (q == obj) q = nullptr;
-        }
-        info.returnRequested = false;
-    }
-    if (info.idle) {
-        info.idle = false;
-        auto it = templates_.find(info.templateName);
-        if (it != templates_.end()) {
-            auto& idle = it->second.idle;
-            idle.erase(std::remove(idle.begin(), idle.end(), obj), idle.end());
-        }
-    }
-}
+void World::RunReturns() { objectPool_.RunReturns(); }
 
 GameObject* World::Find(std::string_view path) const {
     std::size_t slash = path.find('/');

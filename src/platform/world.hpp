@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/game_object.hpp"
+#include "platform/object_pool.hpp"
 #include "platform/random.hpp"
 #include "platform/save_set.hpp"
 #include "platform/settings.hpp"
@@ -77,8 +77,8 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     // Deferred: the object and its children go at the end of the frame.
     void Destroy(GameObject* obj);
-    // Templates (prefabs) are factories that build a fresh object tree.
-    using TemplateFn = std::function<GameObject*(World&, GameObject* parent)>;
+    // Templates (prefabs) are factories that build a fresh object tree (kept by the ObjectPool).
+    using TemplateFn = ObjectPool::TemplateFn;
     void RegisterTemplate(std::string name, TemplateFn fn);
     bool HasTemplate(std::string_view name) const;
     // Builds a copy of a template and runs its creation steps at once.
@@ -159,6 +159,7 @@ public:
 private:
     friend class GameObject;
     friend class Behaviour;
+    friend class ObjectPool;
     void RegisterComponent(Behaviour* b);
     void Activate(GameObject& obj);  // object became active in the hierarchy
     void Deactivate(GameObject& obj);
@@ -167,14 +168,14 @@ private:
     // Wakes the queued components `pick` accepts, in queue order (AwakePending takes them all).
     template <class Pred>
     void AwakeWhere(Pred&& pick);
+    // Wakes the components of a tree just built from a template (for the ObjectPool).
+    void AwakeTree(GameObject& root);
     void RunStarts();
     void RunFixedSteps();
     template <class F>
     void ForEachStep(std::vector<Behaviour*>& list, F&& f);
     void RunVisibility();
     void RunReturns();
-    void Park(GameObject* obj);
-    void ForgetPooled(GameObject* obj);
     void RunDestroys();
     void DestroyNow(GameObject* obj);
     void Compact(std::vector<Behaviour*>& list);
@@ -189,16 +190,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<VisibilityProbe*> probes_;
     std::vector<FixedStepSystem*> fixedSystems_;
-    // A template's factory and the pool of its idle copies.
-    struct TemplateEntry {
-        TemplateFn fn;
-        std::vector<GameObject*> idle;  // parked copies, the last parked taken first
-        std::uint32_t generation = 0;   // raised when the template is registered anew
-    };
-    GameObject* Build(TemplateEntry& entry, GameObject* parent);
-    std::map<std::string, TemplateEntry, std::less<>> templates_;
-    std::vector<GameObject*> returnQueue_;  // copies handed back this frame, parked at its end
-    GameObject* poolRoot_ = nullptr;        // inactive root holding the parked copies
+    ObjectPool objectPool_{*this};  // templates and the idle copies of each
     std::vector<std::function<void()>> onDestroyed_;
     std::mutex postedMutex_;
     std::atomic<bool> hasPosted_{false};

@@ -1,6 +1,5 @@
 #include "player/camera_follow.hpp"
 
-#include "core/game_manager.hpp"
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "platform/tweens.hpp"
@@ -36,26 +35,6 @@ void CameraFollow::LateUpdate() {
 void CameraFollow::Glide(Vec3 toward) {
     Vec3 p = gameObject->Position();
     gameObject->SetPosition(p + (toward - p) * Mathf::Clamp01(smoothSpeed * world->time.deltaTime));
-}
-
-void CameraFollow::MoveOnOtherTarget(GameObject* targetTrans, SmallFn<void(bool)> act) {
-    if (GameManager::inst) GameManager::inst->ResetVfx();
-    else EndFocus();
-    if (callback) {
-        SmallFn<void(bool)> replaced = std::move(callback);
-        replaced(false);
-    }
-    callback = std::move(act);
-    FocusTarget = targetTrans;
-    IsFocusTarget = true;
-}
-
-void CameraFollow::MoveOnOtherTarget(GameObject* targetTrans, float duration) {
-    focusDuration = duration;
-    lastFocusedTime = static_cast<float>(world->time.time);
-    FocusTarget = targetTrans;
-    IsFocusTarget = true;
-    IsFocusForDuration = true;
 }
 
 Camera* CameraFollow::Cam() const {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/component_registry.hpp"
 #include "platform/animator.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/joystick.hpp"
@@ -11,7 +12,6 @@
 #include "player/set_ik.hpp"
 #include "player/stacking.hpp"
 #include "player/wall_detector.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 namespace {

@@ -1,7 +1,7 @@
 // Content name of the player's zone handling.
+#include "content/component_registry.hpp"
 #include "platform/widgets.hpp"
 #include "player/player_zones.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 

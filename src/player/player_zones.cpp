@@ -12,7 +12,6 @@
 #include "core/tutorial_step.hpp"
 #include "core/wallet.hpp"
 #include "dining/chair.hpp"
-#include "dining/dining_table.hpp"
 #include "dining/table.hpp"
 #include "farm/item_source.hpp"
 #include "kitchen/item_maker.hpp"
@@ -21,7 +20,6 @@
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
-#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -243,10 +241,9 @@ void PlayerZones::FillUnlockBar() {
 
 bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
     const std::string& tag = zone.tag;
-    auto find = [&](auto*& cache) {
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(cache)>>;
+    auto find = [&](UnlockableStation*& cache) {
         if (!cache) {
-            cache = zone.GetComponentInParent<T>();
+            cache = zone.GetComponentInParent<UnlockableStation>();
             cashCutMultiplier = 1;
             cashSpendAddition = 1;
         }

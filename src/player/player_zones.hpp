@@ -19,7 +19,6 @@ namespace orc {
 
 class Chair;
 class CashCollect;
-class DiningTable;
 class Image;
 class Item;
 class ItemMaker;
@@ -27,7 +26,6 @@ class ItemSource;
 class PlayerController;
 class Table;
 class UnlockableStation;
-class UnlockNPC;
 
 class PlayerZones : public Behaviour {
 public:
@@ -43,10 +41,12 @@ public:
     ItemMaker* lvlupItemMaker = nullptr; // the maker whose level-up panel is open
     Table* diningTableTrig = nullptr;
     Chair* diningChair = nullptr;
-    ItemSource* unlockItemSource = nullptr;
-    ItemMaker* unlockItemMaker = nullptr;
-    DiningTable* unlockDiningTab = nullptr;
-    UnlockNPC* unlockNPC = nullptr;  // the staff hiring zone being paid into
+    // The stations whose unlock zones the player is paying into, by zone kind: paying is the same
+    // for every station (UnlockableStation::PayCash).
+    UnlockableStation* unlockItemSource = nullptr;
+    UnlockableStation* unlockItemMaker = nullptr;
+    UnlockableStation* unlockDiningTab = nullptr;
+    UnlockableStation* unlockNPC = nullptr;  // the staff hiring zone being paid into
     CashCollect* cashHolder = nullptr;
 
     // The progress panel over the player's head: red while binning, green while opening an unlock.

@@ -1,6 +1,6 @@
 // Content names of the engine layer's own components.
+#include "content/component_registry.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 namespace {

@@ -1,18 +1,19 @@
-// Every game area registers its component types here, in one list.
-#include "scene/component_registry.hpp"
+// The registry of every component type the game's content may name: each folder's own
+// registration, called from one list.
+#include "content/component_registry.hpp"
 
 namespace orc {
 
-void RegisterCoreComponents(ComponentRegistry& r);
-void RegisterUiComponents(ComponentRegistry& r);
-void RegisterPlayerComponents(ComponentRegistry& r);
-void RegisterPlayerZoneComponents(ComponentRegistry& r);
-void RegisterFarmComponents(ComponentRegistry& r);
-void RegisterStaffComponents(ComponentRegistry& r);
-void RegisterKitchenComponents(ComponentRegistry& r);
-void RegisterCashComponents(ComponentRegistry& r);
-void RegisterTableComponents(ComponentRegistry& r);
-void RegisterDiningComponents(ComponentRegistry& r);
+const ComponentRegistry& ComponentRegistry::Game() {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry r;
+        RegisterEngineComponents(r);
+        RegisterNavComponents(r);
+        RegisterGameComponents(r);
+        return r;
+    }();
+    return registry;
+}
 
 void RegisterGameComponents(ComponentRegistry& r) {
     RegisterCoreComponents(r);

@@ -6,10 +6,10 @@
 //    "obstacles": [{"center": [3, 0.5, 2], "size": [2, 1, 1], "yaw": 30}]}
 //   {"type": "NavObstacle", "size": [1.6, 0.8, 0.8], "center": [0, 0.4, 0]}
 //   {"type": "Seeker"}
+#include "content/component_registry.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
 #include "platform/nav/nav_obstacle.hpp"
 #include "platform/seeker.hpp"
-#include "scene/component_registry.hpp"
 
 namespace orc {
 namespace {

@@ -2,23 +2,9 @@
 
 #include <algorithm>
 
+#include "services/null_analytics_sender.hpp"
+
 namespace orc {
-
-const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view type) const {
-    auto it = entries_.find(type);
-    return it == entries_.end() ? nullptr : &it->second;
-}
-
-const ComponentRegistry& ComponentRegistry::Game() {
-    static const ComponentRegistry registry = [] {
-        ComponentRegistry r;
-        RegisterEngineComponents(r);
-        RegisterNavComponents(r);
-        RegisterGameComponents(r);
-        return r;
-    }();
-    return registry;
-}
 
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
     : world_(world), content_(std::move(content)), registry_(registry) {}
@@ -113,6 +99,8 @@ void SceneBuilder::BuildScene() {
 
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir) {
     auto content = Content::Load(contentDir);
+    // Before the scene, so that creation steps already reach the services.
+    NullAnalyticsSender::Install(world);
     SceneBuilder(world, content, ComponentRegistry::Game()).BuildScene();
     return content;
 }

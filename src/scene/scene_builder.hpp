@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/component_registry.hpp"
+#include "content/content.hpp"
 #include "platform/world.hpp"
-#include "scene/component_registry.hpp"
-#include "scene/content.hpp"
 
 namespace orc {
 
@@ -44,7 +44,8 @@ private:
     const ComponentRegistry& registry_;
 };
 
-// Loads the content folder and builds its scene into `world`. Throws ContentError.
+// Loads the content folder, installs the game's services (the analytics sender) for `world` and
+// builds its scene into it. Throws ContentError.
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir);
 
 }  // namespace orc

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/fields.hpp"
 #include "core/data.hpp"
 #include "core/settings_keys.hpp"
 #include "platform/settings.hpp"
-#include "scene/fields.hpp"
 #include "ui/tutorial_manager.hpp"
 
 namespace orc {

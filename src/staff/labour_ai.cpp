@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "platform/animator.hpp"
 #include "platform/character_controller.hpp"
@@ -9,7 +10,6 @@
 #include "platform/path_finder.hpp"
 #include "platform/seeker.hpp"
 #include "platform/world.hpp"
-#include "player/camera_follow.hpp"
 #include "staff/wait_point.hpp"
 
 namespace orc {
@@ -75,7 +75,7 @@ void LabourAI::SetSpeed(float currSpeed, bool show) {
 }
 
 void LabourAI::ShowLevelUp(bool speed) {
-    CameraFollow* rig = GameManager::camFollow;
+    CameraRig* rig = GameManager::camFollow;
     if (!rig) return;
     rig->MoveOnOtherTarget(lvlupCamPoint, [this, speed](bool arrived) {
         // A focus replaced by another reports false and shows nothing.

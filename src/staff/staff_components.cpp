@@ -1,8 +1,8 @@
 // Content names of the staff components.
 #include <string>
 
+#include "content/component_registry.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 #include "staff/unlock_npc.hpp"
 
 namespace orc {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "core/analytics_sender.hpp"
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "core/tutorial_step.hpp"
-#include "farm/design_event.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "player/camera_follow.hpp"
 #include "player/player_controller.hpp"
 
 namespace orc {
@@ -67,7 +67,7 @@ void UnlockNPC::HireByKind() {
             }
             farm->UnlockWorker(id);
             if (id == 1) TutorialStep::Report(TutSteps::FarmWorker1Hired);
-            if (CameraFollow* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
+            if (CameraRig* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
             break;
         }

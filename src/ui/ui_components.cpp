@@ -1,6 +1,6 @@
 // Content names of the interface's components.
+#include "content/component_registry.hpp"
 #include "platform/engine.hpp"
-#include "scene/component_registry.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 

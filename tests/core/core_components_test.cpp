@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "content/fields.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
-#include "scene/fields.hpp"
 #include "support/core_scene.hpp"
 #include "support/test_world.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "content/fields.hpp"
 #include "core/item.hpp"
 #include "platform/engine.hpp"
-#include "scene/fields.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;
@@ -36,6 +36,18 @@ TEST(ItemSo, ShippedCatalogueHoldsEveryKindOnceWithATemplateOfThatKind) {
         EXPECT_GT(item->xOffset, 0.0f);
         EXPECT_GT(item->yOffset, 0.0f);
     }
+}
+
+TEST(ItemSo, APriceIsLookedUpByKindAndAKindWithoutEntryCostsNothing) {
+    ItemSo so;
+    so.itemsData = {{"AppleItem", ItemName::Apple}, {"GrapeItem", ItemName::Grape}, {"BowlItem", ItemName::MixedBowl}};
+    so.itemsPrices = {2, 3};  // the bowl's price is missing
+    EXPECT_EQ(so.IndexOf(ItemName::Grape), 1);
+    EXPECT_EQ(so.GetPriceByName(ItemName::Grape), 3);
+    EXPECT_EQ(so.GetPriceByName(ItemName::Apple), 2);
+    EXPECT_EQ(so.IndexOf(ItemName::AppleGlass), -1);
+    EXPECT_EQ(so.GetPriceByName(ItemName::AppleGlass), 0);
+    EXPECT_EQ(so.GetPriceByName(ItemName::MixedBowl), 0);
 }
 
 TEST(ItemSo, ACatalogueThatDisagreesWithItsTemplatesIsAContentError) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/fields.hpp"
+#include "content/fields.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;

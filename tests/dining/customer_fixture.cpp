@@ -4,11 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "content/content.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "farm/farm_manager.hpp"
 #include "platform/nav/straight_path_finder.hpp"
-#include "scene/content.hpp"
 #include "scene/shipped_saves.hpp"
 
 namespace orc::test {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "dining/chair.hpp"
@@ -11,7 +12,6 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/path_finder.hpp"
-#include "player/camera_follow.hpp"
 #include "ui/tutorial_manager.hpp"
 
 using namespace orc;
@@ -310,7 +310,7 @@ TEST(CustomerTutorial, TheFixedOrderCustomerReportsItsStepsAndIsOrdinaryAfterwar
     EXPECT_EQ(c.gameObject->Position(), dm.firstCustSpawnPoint->Position());
     EXPECT_EQ(c.MyChair->myTable, &dw.Table(1));
     EXPECT_EQ(dw.Table(1).ChairsUsed, 1);
-    CameraFollow* cam = GameManager::camFollow;
+    CameraRig* cam = GameManager::camFollow;
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->FocusTarget, c.gameObject);
     EXPECT_TRUE(cam->IsFocusTarget && cam->IsFocusForDuration);

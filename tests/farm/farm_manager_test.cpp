@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <set>
 
+#include "content/fields.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "farm/farm_fixture.hpp"
 #include "staff/unlock_npc.hpp"
-#include "scene/fields.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace orc;

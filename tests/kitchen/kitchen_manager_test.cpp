@@ -302,8 +302,8 @@ TEST(KitchenStaffQueries, MakersWithRoomComeInMakerOrderOrByShortage) {
     KitchenManager& k = l.k();
     // The bowl maker started a cycle at load: {0, 1} left, shortage 3.
     ASSERT_EQ(l.m(3).pickedItemsStocks, (std::vector<int>{0, 1}));
-    EXPECT_EQ(k.MakersCanReceive(), (std::vector<ItemMaker*>{&l.m(1), &l.m(2), &l.m(3)}));
-    EXPECT_EQ(k.MakersCanReceiveAss(), (std::vector<ItemMaker*>{&l.m(2), &l.m(3), &l.m(1)}))
+    EXPECT_EQ(k.MakersCanReceive(), (std::vector<ItemReceiver*>{&l.m(1), &l.m(2), &l.m(3)}));
+    EXPECT_EQ(k.MakersCanReceiveAss(), (std::vector<ItemReceiver*>{&l.m(2), &l.m(3), &l.m(1)}))
         << "equal shortages keep the maker order";
     EXPECT_EQ(k.MakersCanSend(), (std::vector<ItemMaker*>{&l.m(0), &l.m(1), &l.m(2)}));
 }

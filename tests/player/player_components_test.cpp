@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/fields.hpp"
 #include "core/item.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/engine.hpp"
@@ -11,7 +12,6 @@
 #include "player/set_ik.hpp"
 #include "player/stacking.hpp"
 #include "player/wall_detector.hpp"
-#include "scene/fields.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;

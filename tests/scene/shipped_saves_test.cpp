@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "content/content.hpp"
 #include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "dining/customer.hpp"
@@ -16,7 +17,6 @@
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
-#include "scene/content.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_world.hpp"
 #include "ui/tutorial_manager.hpp"

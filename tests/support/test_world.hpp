@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/content.hpp"
 #include "platform/world.hpp"
-#include "scene/content.hpp"
 #include "support/temp_folder.hpp"
 
 namespace orc::test {

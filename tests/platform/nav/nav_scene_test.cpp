@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "content/fields.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
 #include "platform/nav/recast_path_finder.hpp"
 #include "platform/seeker.hpp"
-#include "scene/fields.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;

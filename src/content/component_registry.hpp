@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/fields.hpp"
 #include "platform/game_object.hpp"
-#include "scene/fields.hpp"
 
 namespace orc {
 
@@ -46,16 +46,28 @@ public:
     }
     const Entry* Find(std::string_view type) const;
 
-    // Every component type of the game.
+    // Every component type of the game, registered by the world builder (scene/game_components.cpp).
     static const ComponentRegistry& Game();
 
 private:
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
-// Each area registers its own types; ComponentRegistry::Game() calls them all.
-void RegisterEngineComponents(ComponentRegistry& r);
-void RegisterNavComponents(ComponentRegistry& r);
-void RegisterGameComponents(ComponentRegistry& r);
+// Each folder registers its own types in its *_components.cpp; ComponentRegistry::Game() calls
+// them all, the engine's and the path finding's first, then RegisterGameComponents in the order
+// it lists.
+void RegisterEngineComponents(ComponentRegistry& r);  // scene/engine_components.cpp
+void RegisterNavComponents(ComponentRegistry& r);     // scene/nav_components.cpp
+void RegisterGameComponents(ComponentRegistry& r);    // scene/game_components.cpp
+void RegisterCoreComponents(ComponentRegistry& r);
+void RegisterPlayerComponents(ComponentRegistry& r);
+void RegisterPlayerZoneComponents(ComponentRegistry& r);
+void RegisterUiComponents(ComponentRegistry& r);
+void RegisterFarmComponents(ComponentRegistry& r);
+void RegisterStaffComponents(ComponentRegistry& r);
+void RegisterKitchenComponents(ComponentRegistry& r);
+void RegisterCashComponents(ComponentRegistry& r);
+void RegisterTableComponents(ComponentRegistry& r);
+void RegisterDiningComponents(ComponentRegistry& r);
 
 }  // namespace orc

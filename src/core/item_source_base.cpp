@@ -1,4 +1,4 @@
-#include "farm/item_source_base.hpp"
+#include "core/item_source_base.hpp"
 
 #include "platform/log.hpp"
 

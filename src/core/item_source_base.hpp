@@ -1,6 +1,7 @@
 #pragma once
-// What item sources and maker machines share: the unlock state and pattern, and the two
-// operations through which staff take items from either kind of station.
+// The giving half of the station protocol: what item sources (farm) and maker machines
+// (kitchen) share, the unlock state and pattern, and the two operations through which staff take
+// items from either kind of station. The receiving half, a maker's, is ItemReceiver.
 #include "core/item_name.hpp"
 #include "core/unlockable_station.hpp"
 #include "platform/math.hpp"

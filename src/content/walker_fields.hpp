@@ -3,9 +3,9 @@
 // Seeker that finds its paths, each on its own object unless the content names another.
 #include <string>
 
+#include "content/fields.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/seeker.hpp"
-#include "scene/fields.hpp"
 
 namespace orc {
 

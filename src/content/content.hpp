@@ -9,8 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "content/fields.hpp"
 #include "platform/animator.hpp"
-#include "scene/fields.hpp"
 
 namespace orc {
 

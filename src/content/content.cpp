@@ -1,4 +1,4 @@
-#include "scene/content.hpp"
+#include "content/content.hpp"
 
 #include <filesystem>
 #include <fstream>

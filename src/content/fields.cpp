@@ -1,7 +1,7 @@
-#include "scene/fields.hpp"
+#include "content/fields.hpp"
 
+#include "content/content.hpp"
 #include "platform/world.hpp"
-#include "scene/content.hpp"
 
 namespace orc {
 namespace {
