@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
 #include "platform/log.hpp"
@@ -92,12 +93,15 @@ int RunSim(const SimOptions& o) {
 void AddSimCommand(CLI::App& app, int& status) {
     auto opts = std::make_shared<SimOptions>();
     auto* sim = app.add_subcommand("sim", "Run the default game headless at 60 frames per simulated second");
-    sim->add_option("--seconds", opts->seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
-    sim->add_option("--seed", opts->seed, "Seed of the world's random generator");
-    sim->add_option("--data-dir", opts->dataDir, "Folder of the save files and settings (default: the user's data folder)");
-    sim->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)");
+    // A simulated year at most: more is a typing slip, and its frame count would not fit.
+    sim->add_option("--seconds", opts->seconds, "Simulated seconds to run")->check(FiniteNumber(0, 31536000));
+    sim->add_option("--seed", opts->seed, "Seed of the world's random generator")->check(SeedNumber());
+    sim->add_option("--data-dir", opts->dataDir, "Folder of the save files and settings (default: the user's data folder)")
+        ->check(NonEmptyPath());
+    sim->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
     sim->add_flag("--json", opts->json, "Print the summary as one JSON object");
-    sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off");
+    sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
+        ->check(LogLevelName());
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 

@@ -1,6 +1,7 @@
 // `orchardine sim`, run as the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.hpp"
@@ -28,4 +29,30 @@ TEST(SimCommand, AGameThatCannotBeSavedSaysSoAndFails) {
     while ((pos = bad.err.find("save failed=> cannot create /proc/self/fdinfo/KitchenData.Tovra.tmp", pos)) != std::string::npos)
         ++lines, ++pos;
     EXPECT_EQ(lines, 1u) << bad.err;
+}
+
+// A value the game cannot run with is refused with one line naming the option and what it
+// expects, before any game starts; a long number is not echoed whole.
+TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
+    struct Case {
+        std::string args, mentions;
+    };
+    const Case cases[] = {
+        {"sim --seconds nan", "--seconds: expected a number from 0 to 31536000, got 'nan'"},
+        {"sim --seconds 1e308", "--seconds: expected a number from 0 to 31536000"},
+        {"sim --seconds 1" + std::string(300, '0'), "got '100000000000000000000000...'"},
+        {"sim --seed -1", "--seed: expected a whole number"},
+        {"sim --log-level loud", "--log-level: expected info, warning, error or off, got 'loud'"},
+        {"sim --data-dir ''", "--data-dir: expected a path, got nothing"},
+        {"bogus", "unknown subcommand 'bogus' (expected sim, play, save)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CommandResult r = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " " + c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("orchardine: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
 }
