@@ -2,6 +2,8 @@
 
 namespace orc {
 
-void ReportDesignEvent(std::string_view /*eventName*/) {}
+void ReportDesignEvent(std::string_view eventName) {
+    if (DesignEventSink::inst) DesignEventSink::inst->DesignEvent(eventName);
+}
 
 }  // namespace orc

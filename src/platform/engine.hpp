@@ -14,6 +14,7 @@
 //   Animator         parameters and clips from content; events call OnAnimationEvent handlers.
 //   Camera           field of view, world-to-viewport and world-to-screen; VisibilityProbe.
 //   Text, Image, Button, CanvasGroup   widget state.
+//   VerticalLayoutGroup   a widget list's margins (vertical_layout_group.hpp).
 //   Settings         world.GetSettings(): integer and float keys, saved at the end of the frame.
 //   Random           world.GetRandom(): integers half-open, floats inclusive, seeded.
 //   Log              Log, LogWarning, LogError; LogCapture in tests.
