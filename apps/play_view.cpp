@@ -21,6 +21,7 @@
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
 #include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -76,7 +77,7 @@ Rgba CustomerColor(CustomerWork work) {
 // The panels kept in scene files of their own stand outside the interface's root; their widgets
 // are the heads-up display's too, not labels in the world.
 bool IsScreenPanel(const GameObject& o) {
-    return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>();
+    return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>() || o.GetComponent<OrderBoard>();
 }
 
 }  // namespace

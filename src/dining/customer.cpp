@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
@@ -231,7 +232,7 @@ void Customer::PlaceOrder() {
     if (orderCanvas) world->GetTweens().Scale(orderCanvas, Vec3::One(), kBubbleSeconds);
     orderCanvShowing = true;
 
-    Table::UpdateOrderBoard(item, myOrder->Qty);
+    if (Hud::inst) Hud::inst->UpdateOrder(item, myOrder->Qty);
     if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddNewPlacedOrder(myOrder);
 }
 

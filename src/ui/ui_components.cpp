@@ -1,9 +1,12 @@
 // Content names of the interface's components.
 #include "platform/engine.hpp"
+#include "platform/vertical_layout_group.hpp"
 #include "scene/component_registry.hpp"
 #include "scene/content.hpp"
 #include "scene/widget_fields.hpp"
 #include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
+#include "ui/order_ui.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -20,6 +23,13 @@ std::vector<T*> OptionalComponents(const Fields& f, std::string_view key) {
 // for a level that cannot be had.
 void CheckBars(const Fields& f, std::string_view key, std::size_t bars, std::size_t rungs) {
     if (bars > rungs) f.Fail(key, "at most " + std::to_string(rungs) + " level images, one per level of the ladder");
+}
+
+std::string TemplateName(const Fields& f, std::string_view key) {
+    std::string name = f.String(key);
+    if (World* w = f.Scope().world; w && !w->HasTemplate(name))
+        f.Fail(key, "the name of a template (a scene file's \"templates\"), found '" + name + "'");
+    return name;
 }
 
 void ReadPlayerUpgradePanel(PlayerUpgradePanel& p, const Fields& f) {
@@ -94,6 +104,18 @@ void RegisterUiComponents(ComponentRegistry& r) {
     });
     r.Add<PlayerUpgradePanel>("PlayerUpgradePanel", CreationRank::Default, ReadPlayerUpgradePanel);
     r.Add<MakerLvlupPanel>("MakerLvlupPanel", CreationRank::Default, ReadMakerLvlupPanel);
+    // Before the kitchen manager, which adds the board's lines as it loads.
+    r.Add<OrderBoard>("OrderBoard", CreationRank::Default, [](OrderBoard& b, const Fields& f) {
+        b.orderUiTemplate = TemplateName(f, "orderUiTemplate");
+        b.orderUiParent = f.Object("orderUiParent");
+        b.orderUiParentVlg = f.ComponentOr<VerticalLayoutGroup>("orderUiParentVlg", *b.orderUiParent);
+    });
+    r.Add<OrderUI>("OrderUI", CreationRank::Default, [](OrderUI& line, const Fields& f) {
+        line.anim = f.ComponentOr<Animator>("anim", *line.gameObject);
+        line.itemImage = f.OptionalComponent<Image>("itemImage");
+        line.counterHolderCircle = f.OptionalComponent<Animator>("counterHolderCircle");
+        line.countTxt = f.OptionalComponent<Text>("countTxt");
+    });
 }
 
 }  // namespace orc

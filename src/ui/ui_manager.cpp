@@ -13,6 +13,7 @@
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
 
 namespace orc {
 
@@ -68,6 +69,12 @@ void UIManager::UI_Maker_LvlupExit() {
 }
 void UIManager::HideMakerLvlupPanel() {
     if (MakerLvlupPanel::inst) MakerLvlupPanel::inst->HideMakerLvlupPanel();
+}
+void UIManager::AddNewOrderUI(ItemName itemName) {
+    if (OrderBoard::inst) OrderBoard::inst->AddNewOrderUI(itemName);
+}
+void UIManager::UpdateOrder(ItemName orderName, int orderVal) {
+    if (OrderBoard::inst) OrderBoard::inst->UpdateOrder(orderName, orderVal);
 }
 
 }  // namespace orc

@@ -47,11 +47,13 @@ public:
 
     // Slides the map and upgrade buttons in (true) or out (false).
     void UI_Map_Anim(bool In) override;
-    // The maker level-up panel is a component of its own (MakerLvlupPanel); what the areas ask of
-    // it through the Hud goes straight to it.
+    // The maker level-up panel (MakerLvlupPanel) and the order board (OrderBoard) are components
+    // of their own; what the areas ask of them through the Hud goes straight to them.
     void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) override;
     void UI_Maker_LvlupExit() override;
     void HideMakerLvlupPanel() override;
+    void AddNewOrderUI(ItemName itemName) override;
+    void UpdateOrder(ItemName orderName, int orderVal) override;
 
     void Awake() override;
     void Start() override;

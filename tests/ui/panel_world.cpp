@@ -31,6 +31,7 @@ World& PanelWorld::Relaunch() {
 
 PlayerUpgradePanel& PanelWorld::player() { return Registered(PlayerUpgradePanel::inst, "PlayerUpgradePanel"); }
 MakerLvlupPanel& PanelWorld::maker() { return Registered(MakerLvlupPanel::inst, "MakerLvlupPanel"); }
+OrderBoard& PanelWorld::board() { return Registered(OrderBoard::inst, "OrderBoard"); }
 int PanelWorld::Wallet() { return orc::Wallet::Amount(); }
 
 }  // namespace orc::test

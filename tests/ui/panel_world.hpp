@@ -16,6 +16,7 @@
 #include "core/settings_keys.hpp"
 #include "dining/customer_fixture.hpp"
 #include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
 #include "ui/player_upgrade_panel.hpp"
 
 namespace orc::test {
@@ -36,6 +37,7 @@ public:
     World& w() { return dw.world(); }
     PlayerUpgradePanel& player();
     MakerLvlupPanel& maker();
+    OrderBoard& board();
     // The wallet as the game reads it.
     static int Wallet();
 };
