@@ -20,6 +20,9 @@
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
+#include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
+#include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -69,6 +72,12 @@ Rgba CustomerColor(CustomerWork work) {
         case CustomerWork::None: break;
     }
     return {220, 220, 220, 255};
+}
+
+// The panels kept in scene files of their own stand outside the interface's root; their widgets
+// are the heads-up display's too, not labels in the world.
+bool IsScreenPanel(const GameObject& o) {
+    return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>() || o.GetComponent<OrderBoard>();
 }
 
 }  // namespace
@@ -147,7 +156,7 @@ void PlayView::Walk(const GameObject& o, Context context) {
 }
 
 PlayView::Context PlayView::Below(const GameObject& o, Context context) {
-    if (&o == canvas_) context.owner = Owner::Canvas;
+    if (&o == canvas_ || IsScreenPanel(o)) context.owner = Owner::Canvas;
     if (cashSlots_.contains(&o)) context.owner = Owner::Cash;
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
@@ -386,11 +395,11 @@ void PlayView::FillHud() {
     static const std::vector<ItemMaker*> noMakers;
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
-        if (ui->MakerLvlupPanelShown()) {
+        if (const MakerLvlupPanel* panel = MakerLvlupPanel::inst; panel && panel->MakerLvlupPanelShown()) {
             h.makerPanelShown = true;
             const KitchenManager* km = GameManager::KitchenManager();
             for (const ItemMaker* m : km ? km->itemMakers : noMakers) {
-                if (!m || m->Id != ui->ShownMakerId()) continue;
+                if (!m || m->Id != panel->ShownMakerId()) continue;
                 h.makerPanelTitle = m->machineName;
                 if (m->SoData) {
                     h.makerPanelDetail = "speed level " + std::to_string(m->SoData->speedLvl) + ", capacity level " +

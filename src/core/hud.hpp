@@ -1,8 +1,11 @@
 #pragma once
 // What the areas ask of the interface: the map and upgrade buttons' slide, the maker level-up
-// panel, and the inactivity clock every reaction to the player resets. The interface implements
-// it (UIManager) and registers as Hud::inst; without one the requests go nowhere.
+// panel, the order board's counts, and the inactivity clock every reaction to the player resets.
+// The interface implements it (UIManager) and registers as Hud::inst; without one the requests go
+// nowhere.
 #include <string_view>
+
+#include "core/item_name.hpp"
 
 namespace orc {
 
@@ -21,6 +24,10 @@ public:
     // The player left the level-up zone.
     virtual void UI_Maker_LvlupExit() = 0;
     virtual void HideMakerLvlupPanel() = 0;
+    // The order board: a line for an item that joined the order catalogue, and a change of the
+    // count of a kind's open orders (the quantity when a customer orders, -1 per served item).
+    virtual void AddNewOrderUI(ItemName /*itemName*/) {}
+    virtual void UpdateOrder(ItemName /*orderName*/, int /*orderVal*/) {}
 };
 
 }  // namespace orc

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/unlockable_station.hpp"
 #include "dining/customer.hpp"
@@ -100,7 +101,7 @@ void Chair::ReceiveItem(const std::vector<Item*>& carried, ReceiveAction act) {
         all.erase(std::remove(all.begin(), all.end(), order), all.end());
     }
     const ItemName kind = order->OrderName;
-    Table::UpdateOrderBoard(kind, -1);
+    if (Hud::inst) Hud::inst->UpdateOrder(kind, -1);
     const int eat = SpawnNewItem(kind);
     act(true, kind);
     customer->ServedCustomer(eat);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/item_so.hpp"
 #include "core/tutorial_step.hpp"
@@ -232,7 +233,7 @@ void Customer::PlaceOrder() {
     if (orderCanvas) world->GetTweens().Scale(orderCanvas, Vec3::One(), kBubbleSeconds);
     orderCanvShowing = true;
 
-    Table::UpdateOrderBoard(item, myOrder->Qty);
+    if (Hud::inst) Hud::inst->UpdateOrder(item, myOrder->Qty);
     if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddNewPlacedOrder(myOrder);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
@@ -65,18 +66,13 @@ void Table::ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act
     currOrder->ServedQty += 1;
     if (currOrderCust->NeedFoodItemCount() <= 0) kitchen->RemoveServedOrder(currOrder);
     const ItemName kind = currOrder->OrderName;
-    UpdateOrderBoard(kind, -1);
+    if (Hud::inst) Hud::inst->UpdateOrder(kind, -1);
     const int eat = currOrderCust->MyChair->SpawnNewItem(kind);
     act(true, kind);
     currOrderCust->ServedCustomer(eat);
     ordersOfTable.clear();
     currOrder.reset();
     currOrderCust = nullptr;
-}
-
-void Table::UpdateOrderBoard(ItemName /*kind*/, int /*delta*/) {
-    // The order board (its per-kind counts on the HUD) is built with the interface panels; until
-    // then a served item has no count to lower.
 }
 
 bool Table::OnScreen() const { return rndChecker && rndChecker->IsVisible(); }

@@ -72,9 +72,6 @@ public:
     // The bundle that empties the stack starts the next seat search. Callers check HaveCash.
     void SendCash(CashAction action);
 
-    // The order board's count of `kind` changes by `delta`. The board is not built yet: this is
-    // the one place tables and seats report to it.
-    static void UpdateOrderBoard(ItemName kind, int delta);
     // Whether rndChecker sees the table now.
     bool OnScreen() const;
 

@@ -5,6 +5,7 @@
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/unlockable_station.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/item_maker.hpp"
@@ -314,7 +315,7 @@ void KitchenManager::AddItemCanOrder(ItemMaker* maker) {
     const orc::FarmManager* farm = GameManager::FarmManager();
     if (!farm || !farm->AvailSourceToSend(maker->MadeWithDict())) return;
     maker->AddInProb = true;
-    // The order board's line for the item (AddNewOrderUI) comes with the order board.
+    if (Hud::inst) Hud::inst->AddNewOrderUI(maker->madeItem);
     ItemsCanOrder.push_back(maker->madeItem);
 }
 

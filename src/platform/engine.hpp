@@ -12,6 +12,7 @@
 //   platform/animator.hpp              Animator: parameters and clips from content; clip events call OnAnimationEvent in the frame
 //   platform/camera.hpp                Camera, VisibilityProbe: world to viewport and screen; visibility notices after LateUpdate
 //   platform/widgets.hpp               Text, Image, Button, CanvasGroup: widget state; read, set and pressed at any time
+//   platform/vertical_layout_group.hpp  VerticalLayoutGroup: a widget list's top and bottom margins, as state
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
@@ -41,5 +42,6 @@
 #include "platform/save_set.hpp"
 #include "platform/settings.hpp"
 #include "platform/tweens.hpp"
+#include "platform/vertical_layout_group.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"

@@ -38,6 +38,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     RefreshActiveInHierarchy();
 }
 
+void GameObject::SetAsFirstSibling() {
+    auto& siblings = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) std::rotate(siblings.begin(), it, it + 1);
+}
+
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* cur = this;
     while (!path.empty() && cur) {

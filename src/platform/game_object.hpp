@@ -35,6 +35,8 @@ public:
     GameObject* GetChild(int i) const { return children_[static_cast<std::size_t>(i)]; }
     // With worldPositionStays the object keeps its world position and rotation.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // Moves the object to the front of its parent's children (drawn first, behind its siblings).
+    void SetAsFirstSibling();
     // A descendant by path of child names separated by '/', e.g. "Model/Hand".
     GameObject* Find(std::string_view path) const;
     bool IsChildOf(const GameObject* ancestor) const;  // true for itself too

@@ -1,16 +1,10 @@
 // Content names of the engine layer's own components.
 #include "content/component_registry.hpp"
+#include "content/widget_fields.hpp"
 #include "platform/engine.hpp"
+#include "platform/vertical_layout_group.hpp"
 
 namespace orc {
-namespace {
-Color ReadColor(const Fields& f, std::string_view key, Color def) {
-    if (!f.Has(key)) return def;
-    std::vector<float> c = f.Floats(key);
-    if (c.size() != 4) f.Fail(key, "an array of four numbers [r, g, b, a]");
-    return {c[0], c[1], c[2], c[3]};
-}
-}  // namespace
 
 void RegisterEngineComponents(ComponentRegistry& r) {
     r.Add<Camera>("Camera", CreationRank::Registrations, [](Camera& c, const Fields& f) {
@@ -38,6 +32,11 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Add<CanvasGroup>("CanvasGroup", CreationRank::Default, [](CanvasGroup& g, const Fields& f) {
         g.interactable = f.Bool("interactable", true);
         g.alpha = f.Float("alpha", 1.0f);
+    });
+    r.Add<VerticalLayoutGroup>("VerticalLayoutGroup", CreationRank::Default, [](VerticalLayoutGroup& g, const Fields& f) {
+        g.paddingTop = f.Int("paddingTop", g.paddingTop);
+        g.paddingBottom = f.Int("paddingBottom", g.paddingBottom);
+        g.spacing = f.Float("spacing", g.spacing);
     });
     r.Add<Animator>("Animator", CreationRank::Default,
                     [](Animator& a, const Fields& f) { a.controller = f.Has("controller") ? f.Controller("controller") : nullptr; });

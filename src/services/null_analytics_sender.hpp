@@ -13,7 +13,8 @@ class NullAnalyticsSender final : public AnalyticsSender {
 public:
     void DesignEvent(std::string_view eventName) override;
 
-    // Makes the one shared sender this thread's until `world` is destroyed.
+    // Makes the one shared sender this thread's until `world` is destroyed, unless a sender is
+    // installed already.
     static void Install(World& world);
 };
 

@@ -1,10 +1,94 @@
 // Content names of the interface's components.
 #include "content/component_registry.hpp"
+#include "content/content.hpp"
+#include "content/widget_fields.hpp"
 #include "platform/engine.hpp"
+#include "platform/vertical_layout_group.hpp"
+#include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
+#include "ui/order_ui.hpp"
+#include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc {
+namespace {
+
+template <class T>
+std::vector<T*> OptionalComponents(const Fields& f, std::string_view key) {
+    return f.Has(key) ? f.Components<T>(key) : std::vector<T*>{};
+}
+
+// A row's level images must not outnumber its ladder's levels: an image beyond it would stand
+// for a level that cannot be had.
+void CheckBars(const Fields& f, std::string_view key, std::size_t bars, std::size_t rungs) {
+    if (bars > rungs) f.Fail(key, "at most " + std::to_string(rungs) + " level images, one per level of the ladder");
+}
+
+std::string TemplateName(const Fields& f, std::string_view key) {
+    std::string name = f.String(key);
+    if (World* w = f.Scope().world; w && !w->HasTemplate(name))
+        f.Fail(key, "the name of a template (a scene file's \"templates\"), found '" + name + "'");
+    return name;
+}
+
+void ReadPlayerUpgradePanel(PlayerUpgradePanel& p, const Fields& f) {
+    p.playerLvlupSo = f.Scope().content->Asset<WorkerUpgradeSo>(f.String("playerLvlupSo"), f);
+    p.upgradeBtn = f.OptionalComponent<Button>("upgradeBtn");
+    p.closeBtn = f.OptionalComponent<Button>("closeBtn");
+    p.upgradePanel = f.Object("upgradePanel");
+    p.upgradeClickForcePanel = f.OptionalObject("upgradeClickForcePanel");
+    p.forcePanel = f.OptionalObject("forcePanel");
+    p.mainCanvas = f.OptionalObject("mainCanvas");
+    p.playerTabBtn = f.OptionalComponent<Image>("playerTabBtn");
+    p.playerTabParent = f.OptionalObject("playerTabParent");
+    p.staffTabBtn = f.OptionalComponent<Image>("staffTabBtn");
+    p.staffUiParent = f.OptionalObject("staffUiParent");
+    p.lvlupBlueColor = ReadColor(f, "lvlupBlueColor", p.lvlupBlueColor);
+    p.lvlupGreyColor = ReadColor(f, "lvlupGreyColor", p.lvlupGreyColor);
+    p.playerSpeedLvlBars = OptionalComponents<Image>(f, "playerSpeedLvlBars");
+    p.playerSpeedUpBtn = f.OptionalComponent<Button>("playerSpeedUpBtn");
+    p.playerSpeedUpTxt = f.OptionalComponent<Text>("playerSpeedUpTxt");
+    p.playerSpeedVideoBtn = f.OptionalObject("playerSpeedVideoBtn");
+    p.playerCapLvlBars = OptionalComponents<Image>(f, "playerCapLvlBars");
+    p.playerCapUpBtn = f.OptionalComponent<Button>("playerCapUpBtn");
+    p.playerCapUpTxt = f.OptionalComponent<Text>("playerCapUpTxt");
+    p.playerCapVideoBtn = f.OptionalObject("playerCapVideoBtn");
+    CheckBars(f, "playerSpeedLvlBars", p.playerSpeedLvlBars.size(), p.playerLvlupSo.speedUpgrades.size());
+    CheckBars(f, "playerCapLvlBars", p.playerCapLvlBars.size(), p.playerLvlupSo.capacityUpgrades.size());
+    p.lvlupBarSp = f.String("lvlupBarSp", "");
+    p.lvlupDotSp = f.String("lvlupDotSp", "");
+    p.lvlupSpeedColor = ReadColor(f, "lvlupSpeedColor", p.lvlupSpeedColor);
+    p.lvlupCapColor = ReadColor(f, "lvlupCapColor", p.lvlupCapColor);
+    p.playerSkinsImages = OptionalComponents<Image>(f, "playerSkinsImages");
+    p.playerSkinTxts = OptionalComponents<Text>(f, "playerSkinTxts");
+    p.playerSkinBtns = OptionalComponents<Button>(f, "playerSkinBtns");
+    p.wulUiTemplate = f.String("wulUiTemplate", "");
+    p.workerSp = f.String("workerSp", "");
+    p.waiterSp = f.String("waiterSp", "");
+}
+
+void ReadMakerLvlupPanel(MakerLvlupPanel& p, const Fields& f) {
+    p.makerLvlupPanel = f.Component<CanvasGroup>("makerLvlupPanel");
+    p.makerName = f.OptionalComponent<Text>("makerName");
+    p.makerImage = f.OptionalComponent<Image>("makerImage");
+    p.makerSpeedLvlBars = OptionalComponents<Image>(f, "makerSpeedLvlBars");
+    p.makerCapLvlBars = OptionalComponents<Image>(f, "makerCapLvlBars");
+    p.makerSpeedUpBtn = f.OptionalComponent<Button>("makerSpeedUpBtn");
+    p.makerCapUpBtn = f.OptionalComponent<Button>("makerCapUpBtn");
+    p.makerSpeedUpTxt = f.OptionalComponent<Text>("makerSpeedUpTxt");
+    p.makerCapUpTxt = f.OptionalComponent<Text>("makerCapUpTxt");
+    p.makerSpeedVideoBtn = f.OptionalObject("makerSpeedVideoBtn");
+    p.makerCapVideoBtn = f.OptionalObject("makerCapVideoBtn");
+    p.lvlupBarSp = f.String("lvlupBarSp", "");
+    p.lvlupSpeedColor = ReadColor(f, "lvlupSpeedColor", p.lvlupSpeedColor);
+    p.lvlupCapColor = ReadColor(f, "lvlupCapColor", p.lvlupCapColor);
+    p.forcePanel = f.OptionalObject("forcePanel");
+    p.mainCanvas = f.OptionalObject("mainCanvas");
+    p.upgradePanel = f.OptionalObject("upgradePanel");
+}
+
+}  // namespace
 
 void RegisterUiComponents(ComponentRegistry& r) {
     r.Add<UIManager>("UIManager", CreationRank::Registrations, [](UIManager& ui, const Fields& f) {
@@ -13,11 +97,24 @@ void RegisterUiComponents(ComponentRegistry& r) {
         ui.map1IncomeTxt = f.Component<Text>("map1IncomeTxt");
         ui.mapBtn = f.OptionalComponent<Animator>("mapBtn");
         ui.upgradeBtn = f.OptionalComponent<Animator>("upgradeBtn");
-        ui.makerLvlupPanel = f.OptionalComponent<CanvasGroup>("makerLvlupPanel");
     });
     r.Add<TutorialManager>("TutorialManager", CreationRank::Tutorial, [](TutorialManager& t, const Fields& f) {
         if (f.Has("tutorialSteps")) t.tutorialSteps = f.Objects("tutorialSteps");
         if (f.Has("arrowTransforms")) t.arrowTransforms = f.Objects("arrowTransforms");
+    });
+    r.Add<PlayerUpgradePanel>("PlayerUpgradePanel", CreationRank::Default, ReadPlayerUpgradePanel);
+    r.Add<MakerLvlupPanel>("MakerLvlupPanel", CreationRank::Default, ReadMakerLvlupPanel);
+    // Before the kitchen manager, which adds the board's lines as it loads.
+    r.Add<OrderBoard>("OrderBoard", CreationRank::Default, [](OrderBoard& b, const Fields& f) {
+        b.orderUiTemplate = TemplateName(f, "orderUiTemplate");
+        b.orderUiParent = f.Object("orderUiParent");
+        b.orderUiParentVlg = f.ComponentOr<VerticalLayoutGroup>("orderUiParentVlg", *b.orderUiParent);
+    });
+    r.Add<OrderUI>("OrderUI", CreationRank::Default, [](OrderUI& line, const Fields& f) {
+        line.anim = f.ComponentOr<Animator>("anim", *line.gameObject);
+        line.itemImage = f.OptionalComponent<Image>("itemImage");
+        line.counterHolderCircle = f.OptionalComponent<Animator>("counterHolderCircle");
+        line.countTxt = f.OptionalComponent<Text>("countTxt");
     });
 }
 

@@ -12,6 +12,8 @@
 #include "platform/log.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
+#include "ui/maker_lvlup_panel.hpp"
+#include "ui/order_board.hpp"
 
 namespace orc {
 
@@ -59,25 +61,20 @@ void UIManager::UI_Map_Anim(bool In) {
     if (upgradeBtn) upgradeBtn->SetTrigger(trigger);
 }
 
-void UIManager::HideMakerLvlupPanel() {
-    if (makerLvlupPanel) makerLvlupPanel->gameObject->SetActive(false);
-}
-
 void UIManager::ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) {
-    (void)makerSprite;
-    (void)makerName;
-    shownMakerId_ = Id;
-    if (makerLvlupPanel) makerLvlupPanel->gameObject->SetActive(true);
+    if (MakerLvlupPanel::inst) MakerLvlupPanel::inst->ShowMakerLvlup(Id, makerSprite, makerName);
 }
-
 void UIManager::UI_Maker_LvlupExit() {
-    shownMakerId_ = 0;
-    HideMakerLvlupPanel();
-    if (TutorialStep::Index() > TutSteps::PlayerCapLevel2) UI_Map_Anim(true);
+    if (MakerLvlupPanel::inst) MakerLvlupPanel::inst->UI_Maker_LvlupExit();
 }
-
-bool UIManager::MakerLvlupPanelShown() const {
-    return makerLvlupPanel && makerLvlupPanel->gameObject->ActiveSelf();
+void UIManager::HideMakerLvlupPanel() {
+    if (MakerLvlupPanel::inst) MakerLvlupPanel::inst->HideMakerLvlupPanel();
+}
+void UIManager::AddNewOrderUI(ItemName itemName) {
+    if (OrderBoard::inst) OrderBoard::inst->AddNewOrderUI(itemName);
+}
+void UIManager::UpdateOrder(ItemName orderName, int orderVal) {
+    if (OrderBoard::inst) OrderBoard::inst->UpdateOrder(orderName, orderVal);
 }
 
 }  // namespace orc

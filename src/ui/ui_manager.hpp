@@ -14,7 +14,6 @@ namespace orc {
 
 class Text;
 class Animator;
-class CanvasGroup;
 
 class UIManager : public Behaviour, public Hud {
 public:
@@ -28,9 +27,6 @@ public:
     // The map and upgrade buttons; their animators slide them on the triggers "In" and "Out".
     Animator* mapBtn = nullptr;
     Animator* upgradeBtn = nullptr;
-    // The maker level-up panel. Only hiding it is built so far (the staff level-up effect hides
-    // it); opening, filling and buying come with the panel itself.
-    CanvasGroup* makerLvlupPanel = nullptr;
 
     // The tutorial's money check, run after every payment out of the wallet. The tutorial sets
     // it when it registers and clears it when it goes away; while no tutorial exists a payment
@@ -51,16 +47,13 @@ public:
 
     // Slides the map and upgrade buttons in (true) or out (false).
     void UI_Map_Anim(bool In) override;
-    void HideMakerLvlupPanel() override;
-    bool MakerLvlupPanelShown() const;
-    // Opens the maker level-up panel for maker `Id` (the player stands still in its level-up
-    // zone). Only the panel's showing is built so far; its ladder rows and buying come with the
-    // panel's own work.
+    // The maker level-up panel (MakerLvlupPanel) and the order board (OrderBoard) are components
+    // of their own; what the areas ask of them through the Hud goes straight to them.
     void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) override;
-    // The player left the level-up zone: the panel closes, and after the tutorial the map and
-    // upgrade buttons slide back in.
     void UI_Maker_LvlupExit() override;
-    int ShownMakerId() const { return shownMakerId_; }
+    void HideMakerLvlupPanel() override;
+    void AddNewOrderUI(ItemName itemName) override;
+    void UpdateOrder(ItemName orderName, int orderVal) override;
 
     void Awake() override;
     void Start() override;
@@ -70,7 +63,6 @@ private:
     void ShowWallet();
 
     Wallet wallet_;
-    int shownMakerId_ = 0;  // 0 while the maker panel is closed
 };
 
 }  // namespace orc

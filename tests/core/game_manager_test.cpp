@@ -7,6 +7,7 @@
 #include "player/camera_follow.hpp"
 #include "support/core_scene.hpp"
 #include "support/test_world.hpp"
+#include "ui/maker_lvlup_panel.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace orc;
@@ -97,10 +98,10 @@ TEST_F(GameManagerTest, ShowVfxHidesTheMakerPanelAndSlidesTheButtonsIn) {
     World& w = tw.Build();
     w.Step();
     UIManager& ui = *UIManager::inst;
-    ASSERT_TRUE(ui.MakerLvlupPanelShown());
+    ASSERT_TRUE(MakerLvlupPanel::inst->MakerLvlupPanelShown());
     UIManager::noActivityTimer = 30;
     GameManager::inst->ShowVfx(false, w.Find("TargetA"));
-    EXPECT_FALSE(ui.MakerLvlupPanelShown());
+    EXPECT_FALSE(MakerLvlupPanel::inst->MakerLvlupPanelShown());
     EXPECT_EQ(ui.mapBtn->TriggerCount("In"), 1);
     EXPECT_EQ(ui.upgradeBtn->TriggerCount("In"), 1);
     EXPECT_EQ(ui.mapBtn->TriggerCount("Out"), 0);

@@ -99,6 +99,24 @@ TEST(World, TransformsComposeThroughParents) {
     EXPECT_NEAR(c->Forward().z, 1, 1e-5f);
 }
 
+// Moving an object to the front of its siblings keeps the others in their order, below a parent
+// and among the roots alike.
+TEST(World, FirstSiblingGoesToTheFrontAndTheRestKeepTheirOrder) {
+    World w;
+    GameObject* p = w.CreateObject("p");
+    GameObject* a = w.CreateObject("a", p);
+    GameObject* b = w.CreateObject("b", p);
+    GameObject* c = w.CreateObject("c", p);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(p->Children(), (std::vector<GameObject*>{c, a, b}));
+    c->SetAsFirstSibling();
+    EXPECT_EQ(p->Children(), (std::vector<GameObject*>{c, a, b}));
+    GameObject* root = w.CreateObject("root");
+    root->SetAsFirstSibling();
+    EXPECT_EQ(w.Roots().front(), root);
+    EXPECT_EQ(w.Roots().back(), p);
+}
+
 namespace {
 struct Caller : Behaviour {};
 }  // namespace

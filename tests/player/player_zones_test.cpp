@@ -21,6 +21,7 @@
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
 #include "staff/unlock_npc.hpp"
+#include "ui/maker_lvlup_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -236,17 +237,17 @@ TEST(PlayerZones, TheLevelUpPanelOpensOnlyForAPlayerStandingStill) {
         stick->SetAxes(0.8f, 0.6f);
         z.Stay({&lvlup});
         z.Stay({&lvlup});
-        EXPECT_FALSE(UIManager::inst->MakerLvlupPanelShown()) << "running through";
+        EXPECT_FALSE(MakerLvlupPanel::inst->MakerLvlupPanelShown()) << "running through";
         stick->SetAxes(0.05f, 0.05f);
         z.Stay({&lvlup});
-        EXPECT_EQ(UIManager::inst->MakerLvlupPanelShown(), c.opens);
+        EXPECT_EQ(MakerLvlupPanel::inst->MakerLvlupPanelShown(), c.opens);
         EXPECT_EQ(kitchen.LvlupMaker, c.opens ? &maker : nullptr);
         EXPECT_EQ(z.zones->lvlupItemMaker, c.opens ? &maker : nullptr);
         if (c.opens) {
-            EXPECT_EQ(UIManager::inst->ShownMakerId(), maker.Id);
+            EXPECT_EQ(MakerLvlupPanel::inst->ShownMakerId(), maker.Id);
         }
         z.zones->OnTriggerExit(lvlup);
-        EXPECT_FALSE(UIManager::inst->MakerLvlupPanelShown());
+        EXPECT_FALSE(MakerLvlupPanel::inst->MakerLvlupPanelShown());
         EXPECT_EQ(kitchen.LvlupMaker, nullptr);
         EXPECT_EQ(z.zones->lvlupItemMaker, nullptr);
     }

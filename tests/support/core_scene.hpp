@@ -1,7 +1,8 @@
 #pragma once
 // The smallest scene the core and the interface need: a main camera, the GameManager with its
-// level-up effect, and the UI root with the wallet labels, the map and upgrade buttons and the
-// maker level-up panel (shown). Two spare objects, "TargetA" and "TargetB", serve as targets.
+// level-up effect, the UI root with the wallet labels, the map and upgrade buttons and the maker
+// level-up panel's canvas (shown), and that panel's component on "MakerLvlup". Two spare objects,
+// "TargetA" and "TargetB", serve as targets.
 //
 //   TestWorld tw;
 //   tw.Scene("scene/core.json", kCoreScene);
@@ -30,8 +31,7 @@ inline constexpr std::string_view kCoreScene = R"({
          {"name": "CapVfx", "active": false}]}]},
     {"name": "UI",
      "components": [{"type": "UIManager", "cashTxt": "./CashTxt", "cashPerMinTxt": "./CashPerMinTxt",
-                     "map1IncomeTxt": "./Map1IncomeTxt", "mapBtn": "./MapBtn", "upgradeBtn": "./UpgradeBtn",
-                     "makerLvlupPanel": "./MakerLvlupPanel"}],
+                     "map1IncomeTxt": "./Map1IncomeTxt", "mapBtn": "./MapBtn", "upgradeBtn": "./UpgradeBtn"}],
      "children": [
        {"name": "CashTxt", "components": [{"type": "Text"}]},
        {"name": "CashPerMinTxt", "components": [{"type": "Text"}]},
@@ -40,7 +40,8 @@ inline constexpr std::string_view kCoreScene = R"({
        {"name": "UpgradeBtn", "components": [{"type": "Animator"}]},
        {"name": "MakerLvlupPanel", "components": [{"type": "CanvasGroup"}]}]},
     {"name": "TargetA", "position": [5, 0, 5]},
-    {"name": "TargetB", "position": [-5, 0, 3]}
+    {"name": "TargetB", "position": [-5, 0, 3]},
+    {"name": "MakerLvlup", "components": [{"type": "MakerLvlupPanel", "makerLvlupPanel": "UI/MakerLvlupPanel"}]}
   ]
 })";
 
