@@ -13,7 +13,9 @@
 //                    eases, callbacks, kill with or without completing, chains.
 //   Animator         parameters and clips from content; events call OnAnimationEvent handlers.
 //   Camera           field of view, world-to-viewport and world-to-screen; VisibilityProbe.
-//   Text, Image, Button, CanvasGroup   widget state.
+//   Text, Image, Button, CanvasGroup   widget state; RectTransform places a widget on the screen.
+//   Device           world.GetDevice(): open a link, show a short notice (logged unless a front
+//                    end installs a device).
 //   Settings         world.GetSettings(): integer and float keys, saved at the end of the frame.
 //   Random           world.GetRandom(): integers half-open, floats inclusive, seeded.
 //   Log              Log, LogWarning, LogError; LogCapture in tests.
@@ -22,6 +24,7 @@
 #include "platform/animator.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/camera.hpp"
+#include "platform/device.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/math.hpp"
