@@ -35,6 +35,10 @@ void RegisterUiComponents(ComponentRegistry& r) {
     r.Add<TutorialManager>("TutorialManager", CreationRank::Tutorial, [](TutorialManager& t, const Fields& f) {
         if (f.Has("tutorialSteps")) t.tutorialSteps = f.Objects("tutorialSteps");
         if (f.Has("arrowTransforms")) t.arrowTransforms = f.Objects("arrowTransforms");
+        // The buttons that the step objects of steps 20 and 21 show.
+        if (Button* b = f.OptionalComponent<Button>("upgradePlayerBtn")) b->AddListener([&t] { t.UI_Upgrade_Player(); });
+        if (Button* b = f.OptionalComponent<Button>("upgradePlayerTabBtn"))
+            b->AddListener([&t] { t.UI_Upgrade_PlayerTab(); });
     });
 }
 

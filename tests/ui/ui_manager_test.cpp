@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "core/tutorial_steps.hpp"
+#include "dining/dining_manager.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
 #include "support/core_scene.hpp"
 #include "support/test_world.hpp"
@@ -452,4 +456,45 @@ TEST_F(HudDisplay, TheSplashShowsFromCreationUntilItsTimeIsUp) {
     EXPECT_TRUE(Object("UI/Splash")->ActiveSelf());
     w.RunFor(0.2);
     EXPECT_FALSE(Object("UI/Splash")->ActiveSelf());
+}
+
+// The shipped content wires the display's buttons to their operations and panels.
+TEST(ShippedHud, TheButtonsOfTheDisplayDoWhatTheySay) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    auto object = [&w](const char* path) { return w.Find(std::string("UI/MainCanvas/") + path); };
+    auto press = [&](const char* path) { return object(path)->GetComponent<Button>()->Press(); };
+    EXPECT_TRUE(object("Splash")->ActiveSelf());
+    w.Step();
+    w.RunFor(1.6);
+    EXPECT_FALSE(object("Splash")->ActiveSelf());
+    UIManager& ui = *UIManager::inst;
+    EXPECT_EQ(ui.arrowIndicator->gameObject, object("ArrowHolder/Arrow"));
+    EXPECT_EQ(ui.arrowIndicator->gameObject->LocalScale(), Vec3::Zero()) << "hidden until a target is off screen";
+
+    ASSERT_TRUE(press("MapBtn"));
+    EXPECT_TRUE(object("MapPanel")->ActiveSelf());
+    const float p = (GameManager::FarmManager()->CalculatePercent() + GameManager::KitchenManager()->CalculatePercent() +
+                     GameManager::DiningManager()->CalculatePercent()) /
+                    3.0f;
+    EXPECT_EQ(ui.map1PercentTxt->text, UIManager::MapPercentText(p));
+    EXPECT_FLOAT_EQ(ui.map1PercentFillbar->fillAmount, p);
+    ASSERT_TRUE(press("MapPanel/CloseBtn"));
+    EXPECT_FALSE(object("MapPanel")->ActiveSelf());
+
+    ui.PauseGame();
+    EXPECT_TRUE(object("PausePanel")->ActiveSelf());
+    ASSERT_TRUE(press("PausePanel/ResumeBtn"));
+    EXPECT_FALSE(UIManager::IsGamePaused);
+
+    LogCapture log;
+    ui.InternetResul(false);
+    ASSERT_TRUE(press("NoInternetPanel/RetryBtn"));
+    EXPECT_EQ(log.Count("no connectivity check to ask again=>"), 1);
+    ASSERT_TRUE(press("SupportBtn"));
+    EXPECT_EQ(log.Count("open link=> mailto:support@orchardine.example?subject=Orchardine&body="), 1);
+    ui.CheckAdbreakObj();
+    EXPECT_TRUE(object("AdBreak")->ActiveSelf());
+    EXPECT_EQ(object("AdBreak/CounterTxt")->GetComponent<Text>()->text, "5");
 }
