@@ -85,10 +85,10 @@ void TutorialManager::SetTutorialStep() {
         // Nothing is left to point at: the last step's target would keep the arrow for good.
         if (UIManager::inst) UIManager::inst->ArrowTargetTrans = nullptr;
     }
-    StartStationsForStep();
+    RunStepEntry();
 }
 
-void TutorialManager::StartStationsForStep() {
+void TutorialManager::RunStepEntry() {
     FarmManager* farm = GameManager::FarmManager();
     KitchenManager* kitchen = GameManager::KitchenManager();
     DiningManager* dining = GameManager::DiningManager();
@@ -117,29 +117,29 @@ void TutorialManager::StartStationsForStep() {
                 dining->GetDiningData().SpawnCustomerRegularly = true;
             }
             PointArrow(9);
-            FocusWhenAffordable(9, StepPrice());
+            FocusWhenAffordable(9);
             if (dining) dining->StartCustomersIn();
             break;
         case TutSteps::FarmWorker1Hired:
             if (farm) farm->DoStartWorkerUnlocker();
             if (SkipHiredWorkerStep()) break;
             PointArrow(10);
-            FocusWhenAffordable(10, StepPrice());
+            FocusWhenAffordable(10);
             break;
         case TutSteps::Maker2Bought:
             if (kitchen) kitchen->DoStartMakers();
             PointArrow(11);
-            FocusWhenAffordable(11, StepPrice());
+            FocusWhenAffordable(11);
             break;
         case TutSteps::GrapeSource1Bought:
             if (farm) farm->DoStartItemSources();
             PointArrow(12);
-            FocusWhenAffordable(12, StepPrice());
+            FocusWhenAffordable(12);
             break;
         case TutSteps::Maker1PanelOpened:
             if (SkipDoneUpgradeStep()) break;
             PointArrow(13);
-            FocusWhenAffordable(13, StepPrice());
+            FocusWhenAffordable(13);
             break;
         case TutSteps::UpgradeButtonPressed:
             if (SkipDoneUpgradeStep()) break;
@@ -161,8 +161,13 @@ void TutorialManager::PointArrow(std::size_t k, bool show) {
     if (show) target->SetActive(true);
 }
 
-void TutorialManager::FocusWhenAffordable(std::size_t k, int price) {
-    if (focusShown || price == DiningManager::kNoPrice || Wallet::Amount() < price) return;
+bool TutorialManager::StepAffordable() const {
+    const int price = StepPrice();
+    return price != DiningManager::kNoPrice && Wallet::Amount() >= price;
+}
+
+void TutorialManager::FocusWhenAffordable(std::size_t k) {
+    if (focusShown || !StepAffordable()) return;
     focusShown = true;
     CameraFollow* rig = GameManager::camFollow;
     if (rig && k < arrowTransforms.size() && arrowTransforms[k]) rig->MoveOnOtherTarget(arrowTransforms[k], kFocusSeconds);
@@ -190,8 +195,7 @@ void TutorialManager::ShowUpgradeButton(bool onlyShow) {
     const std::size_t own = TutSteps::UpgradeButtonPressed - 1;
     GameObject* stepObject = own < tutorialSteps.size() ? tutorialSteps[own] : nullptr;
     if (!stepObject || stepObject->ChildCount() == 0) return;
-    const int price = StepPrice();
-    const bool affordable = price != DiningManager::kNoPrice && Wallet::Amount() >= price;
+    const bool affordable = StepAffordable();
     if (affordable || !onlyShow) stepObject->GetChild(0)->SetActive(affordable);
 }
 
@@ -280,17 +284,17 @@ void TutorialManager::TutCompleteIndex(int tutIndex) {
 
 void TutorialManager::EnoughAmountCheck() {
     switch (TutorialIndex) {
-        case TutSteps::DiningTable2Bought: FocusWhenAffordable(9, StepPrice()); break;
+        case TutSteps::DiningTable2Bought: FocusWhenAffordable(9); break;
         case TutSteps::FarmWorker1Hired:
-            if (!SkipHiredWorkerStep()) FocusWhenAffordable(10, StepPrice());
+            if (!SkipHiredWorkerStep()) FocusWhenAffordable(10);
             break;
         case TutSteps::Maker2Bought:
             if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
-            FocusWhenAffordable(11, StepPrice());
+            FocusWhenAffordable(11);
             break;
-        case TutSteps::GrapeSource1Bought: FocusWhenAffordable(12, StepPrice()); break;
+        case TutSteps::GrapeSource1Bought: FocusWhenAffordable(12); break;
         case TutSteps::Maker1PanelOpened:
-            if (!SkipDoneUpgradeStep()) FocusWhenAffordable(13, StepPrice());
+            if (!SkipDoneUpgradeStep()) FocusWhenAffordable(13);
             break;
         case TutSteps::UpgradeButtonPressed:
             if (!SkipDoneUpgradeStep()) ShowUpgradeButton(false);

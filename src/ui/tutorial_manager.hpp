@@ -56,7 +56,9 @@ private:
     // Whether the areas hold the station whose purchase completes `step` (true for a step that
     // has none, and for one whose station the content lacks).
     bool PurchaseHeld(int step) const;
-    void StartStationsForStep();
+    // What entering the current step does besides showing its object: the stations it starts,
+    // its arrow and focus, and its skips.
+    void RunStepEntry();
     void EnterStep(int step);
     // The skips of a step whose action the areas or settings already hold; true when taken.
     bool SkipDoneUpgradeStep();
@@ -67,11 +69,12 @@ private:
     // Arrow k: the screen's arrow points at arrowTransforms[k], shown unless `show` is false.
     void PointArrow(std::size_t k, bool show = true);
     // Focus k, once per step: the camera looks at arrowTransforms[k] for a moment when the
-    // wallet holds `price`.
-    void FocusWhenAffordable(std::size_t k, int price);
-    // The step's own price, the one its focus or button waits for (DiningManager::kNoPrice when
-    // the step has none or the content lacks it).
+    // wallet can pay for what the step asks.
+    void FocusWhenAffordable(std::size_t k);
+    // What the step asks the player to pay for, the price its focus or button waits for
+    // (DiningManager::kNoPrice when the step has none or the content lacks it).
     int StepPrice() const;
+    bool StepAffordable() const;
     // Step 20: the first child of the step's object (its upgrade button) shows while the wallet
     // can pay for the player's capacity level 2.
     void ShowUpgradeButton(bool onlyShow);
