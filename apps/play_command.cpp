@@ -6,11 +6,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bot/bot.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
 #include "person_input.hpp"
+#include "platform/device.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_view.hpp"
@@ -31,7 +33,15 @@ struct PlayOptions {
     bool bot = false;
     long long frames = 0;  // 0: until the window is closed
     int width = 1280, height = 720;
-    std::string screenshot;  // BMP file of the last frame drawn, for automated runs
+    std::string screenshot;  // PNG file of the last frame drawn, for automated runs
+};
+
+// A desktop has no phone's mail application or short notice: the person at the terminal reads
+// the link the game opens and the notice it shows.
+class TerminalDevice : public Device {
+public:
+    void OpenURL(std::string_view url) override { std::cout << "orchardine play: open " << url << std::endl; }
+    void ShowShortNotice(std::string_view message) override { std::cout << "orchardine play: " << message << std::endl; }
 };
 
 int RunPlay(const PlayOptions& o) {
@@ -47,11 +57,13 @@ int RunPlay(const PlayOptions& o) {
     LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
+    world.SetDevice(std::make_unique<TerminalDevice>());
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
     PersonInput person(world);
     PlayView view(world);
     WindowInput input;
     PlayOverlay overlay;
+    const ViewFrame* shown = nullptr;  // the picture last drawn: where the person's clicks land
     if (!bot) overlay.note = "Drag with the mouse or use WASD / the arrows to walk; wheel or +/- to zoom; Esc quits";
 
     const double step = 1.0 / world.Options().framesPerSecond;
@@ -65,7 +77,7 @@ int RunPlay(const PlayOptions& o) {
         if (input.quit) break;
         int width = 0, height = 0;
         window.OutputSize(width, height);
-        if (!bot) person.Take(input, height);
+        if (!bot) person.Take(input, height, shown);
         view.Zoom(input.zoom);
 
         double now = PlayWindow::Now();
@@ -95,7 +107,8 @@ int RunPlay(const PlayOptions& o) {
             fpsSince = now;
         }
         if (!running && !o.screenshot.empty()) window.CaptureNextDraw(o.screenshot);
-        window.Draw(view.Build(), overlay);
+        shown = &view.Build();
+        window.Draw(*shown, overlay);
         // Without a vertical sync to wait on, sleep until the next game frame is due.
         PlayWindow::Sleep(step - banked - (PlayWindow::Now() - now));
     }
@@ -123,7 +136,7 @@ void AddPlayCommand(CLI::App& app, int& status) {
         ->check(CLI::NonNegativeNumber);
     play->add_option("--width", opts->width, "Window width in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
-    play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this BMP file");
+    play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file");
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

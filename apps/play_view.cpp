@@ -138,6 +138,8 @@ const ViewFrame& PlayView::Build() {
     frame_.shapes.clear();
     frame_.labels.clear();
     frame_.bars.clear();
+    frame_.widgets.clear();
+    frame_.walletPlaced = false;
     cashSlots_.clear();
     maxLabel_ = nullptr;
     for (const GameObject* root : world_.Roots()) Walk(*root, Context{});
@@ -179,6 +181,9 @@ PlayView::Context PlayView::Below(const GameObject& o, Context context) {
 }
 
 void PlayView::Visit(const GameObject& o, Context context) {
+    if (context.owner == Owner::Canvas) {
+        if (const auto* rect = o.GetComponent<RectTransform>(); rect && rect->Enabled()) AddWidget(o, *rect);
+    }
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
         if (!b->Enabled()) continue;
@@ -351,6 +356,65 @@ void PlayView::AddText(const GameObject& o, const std::string& text) {
     label.text = text;
     if (&o == maxLabel_) label.box = {200, 40, 40, 230};
     frame_.labels.push_back(std::move(label));
+}
+
+void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
+    const float pixelsPerUnit = static_cast<float>(frame_.view.height) / kInterfaceHeight;
+    const Vec2 screen{static_cast<float>(frame_.view.width) / pixelsPerUnit, kInterfaceHeight};
+    ViewWidget w;
+    Vec2 units[4];
+    rect.Corners(screen, units);
+    for (int i = 0; i < 4; ++i) w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
+    float alpha = 1;
+    for (const GameObject* g = &o; g && g != canvas_->Parent(); g = g->Parent()) {
+        if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
+    }
+    auto faded = [alpha](Rgba c) { return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f)); };
+    const auto* button = o.GetComponent<Button>();
+    if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
+        w.image = true;
+        w.fill = faded(FromColor(image->color));
+        w.fillAmount = Mathf::Clamp01(std::isfinite(image->fillAmount) ? image->fillAmount : 0.0f);
+        w.sprite = image->sprite;
+    } else if (button) {
+        w.image = true;  // a button without a picture of its own still shows where to press
+        w.fill = faded({60, 130, 230, 255});
+    }
+    if (const auto* text = o.GetComponent<Text>(); text && text->Enabled()) {
+        w.text = text->text;
+        w.textColor = faded(FromColor(text->color));
+    }
+    w.catchesClicks = w.image;
+    // A click on a button's label or picture presses the button.
+    for (const GameObject* g = &o; g && g != canvas_; g = g->Parent()) {
+        if (auto* b = g->GetComponent<Button>()) {
+            w.button = b;
+            break;
+        }
+    }
+    if (!w.image && w.text.empty()) return;
+    if (UIManager::inst && UIManager::inst->cashTxt && &o == UIManager::inst->cashTxt->gameObject) frame_.walletPlaced = true;
+    frame_.widgets.push_back(std::move(w));
+}
+
+ViewHit ViewFrame::HitAt(Vec2 pixel) const {
+    // Inside when on the same side of every edge; corners go round one way or the other.
+    auto inside = [pixel](const Vec2* p) {
+        int sign = 0;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 a = p[i], b = p[(i + 1) % 4];
+            float cross = (b.x - a.x) * (pixel.y - a.y) - (b.y - a.y) * (pixel.x - a.x);
+            if (cross == 0) continue;
+            int s = cross > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+        return sign != 0;
+    };
+    for (auto w = widgets.rbegin(); w != widgets.rend(); ++w) {
+        if (w->catchesClicks && inside(w->p)) return {true, w->button};
+    }
+    return {};
 }
 
 void PlayView::AddBar(Vec3 at, float widthMetres, float fill, Rgba color, bool underLabel) {

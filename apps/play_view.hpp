@@ -8,6 +8,9 @@
 // (a counter, a table top, a seat, a bin, a cash bundle); items, customers, chefs, the player and
 // the stations' unlock zones are read from their components. Whatever is inactive, or scaled to
 // nothing (a locked station's body, a hidden bubble), is not drawn.
+//
+// The interface's widgets with a rectangle are placed on a screen kInterfaceHeight units high
+// (as wide as the window's shape makes it), the height of a phone held upright.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -24,6 +27,8 @@ class Collider;
 class Customer;
 class PlayerController;
 class UnlockableStation;
+class RectTransform;
+class Button;
 }  // namespace orc
 
 namespace orc::app {
@@ -60,6 +65,26 @@ struct ViewBar {
     Rgba color;
 };
 
+// One widget of the interface with a rectangle, in drawing pixels, in the order drawn: its
+// picture (an image, or a plain button), then its label over it.
+struct ViewWidget {
+    Vec2 p[4];  // corners: bottom left, bottom right, top right, top left of the widget (y down)
+    bool image = false;
+    Rgba fill;               // the image's colour, its canvas groups' alpha applied
+    float fillAmount = 1;    // 0..1 of the width from the left edge
+    std::string sprite;      // "arrow" is drawn as an arrow along the widget's own right
+    std::string text;        // empty: no label
+    Rgba textColor;
+    Button* button = nullptr;  // what a click here presses: its own button or the one it sits on
+    bool catchesClicks = false;  // a picture or a button: a click here reaches nothing below
+};
+
+// What lies under a point of the interface.
+struct ViewHit {
+    bool onWidget = false;     // a widget caught the point; it reaches neither the stick nor the map
+    Button* button = nullptr;  // the button it presses, if any
+};
+
 // The heads-up display, from the widget state.
 struct ViewHud {
     std::string wallet;   // the wallet label's text
@@ -76,7 +101,13 @@ struct ViewFrame {
     std::vector<ViewShape> shapes;  // in drawing order
     std::vector<ViewLabel> labels;  // drawn over the shapes
     std::vector<ViewBar> bars;
+    std::vector<ViewWidget> widgets;  // the interface, over everything else
+    bool walletPlaced = false;        // the wallet's label is one of the widgets
     ViewHud hud;
+
+    // The topmost widget under a drawing pixel that catches clicks. Its button stays valid until
+    // the world runs on.
+    ViewHit HitAt(Vec2 pixel) const;
 };
 
 class PlayView {
@@ -91,6 +122,8 @@ public:
     const ViewTransform& Transform() const { return frame_.view; }
     // Everything to draw of the world as it is now; valid until the next call.
     const ViewFrame& Build();
+
+    static constexpr float kInterfaceHeight = 1920;  // interface units from the bottom to the top
 
     static Rgba ItemColor(ItemName kind);
     static Rgba ZoneColor(const std::string& tag);
@@ -114,6 +147,7 @@ private:
     void AddPerson(const GameObject& o, ViewThing thing, float radius, Rgba body);
     void AddPlayer(const PlayerController& p);
     void AddText(const GameObject& o, const std::string& text);
+    void AddWidget(const GameObject& o, const RectTransform& rect);
     // `underLabel`: moved down to clear a label standing at the same point.
     void AddBar(Vec3 at, float widthMetres, float fill, Rgba color, bool underLabel);
     void AddCircle(ViewThing thing, Vec3 at, float radiusMetres, Rgba fill, Rgba edge = {0, 0, 0, 0});

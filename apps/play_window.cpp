@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "png_writer.hpp"
+
 namespace orc::app {
 namespace {
 
@@ -321,34 +323,53 @@ void PlayWindow::Capture() {
     capturePath_.clear();
     int w = 0, h = 0;
     OutputSize(w, h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Bytes in the order red, green, blue, alpha, whatever the machine's byte order.
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, shot->format->format, shot->pixels, shot->pitch) == 0;
-    captureFailed_ = !read || SDL_SaveBMP(shot, path.c_str()) != 0;
+    captureFailed_ =
+        !read || !WritePng(path, w, h,
+                           {static_cast<const std::uint8_t*>(shot->pixels), static_cast<std::size_t>(shot->pitch) * static_cast<std::size_t>(h)},
+                           static_cast<std::size_t>(shot->pitch));
     if (shot) SDL_FreeSurface(shot);
+}
+
+void PlayWindow::DrawWidget(const ViewWidget& w) {
+    if (w.image && w.fill.a > 0) {
+        if (w.sprite == "arrow") {  // pointing along the widget's own right
+            Vec2 tip = (w.p[1] + w.p[2]) * 0.5f;
+            Vec2 arrow[3] = {tip, w.p[3], w.p[0]};
+            FillPolygon(arrow, 3, w.fill);
+            Outline(arrow, 3, {25, 25, 30, 230});
+        } else if (w.fillAmount > 0) {
+            auto along = [f = w.fillAmount](Vec2 a, Vec2 b) { return a + (b - a) * f; };
+            Vec2 filled[4] = {w.p[0], along(w.p[0], w.p[1]), along(w.p[3], w.p[2]), w.p[3]};
+            FillPolygon(filled, 4, w.fill);
+        }
+    }
+    if (w.text.empty()) return;
+    const Vec2 centre = (w.p[0] + w.p[1] + w.p[2] + w.p[3]) * 0.25f;
+    const float width = (w.p[1] - w.p[0]).Magnitude(), height = (w.p[3] - w.p[0]).Magnitude();
+    const CachedText* big = height >= 34 ? Text(w.text, true) : nullptr;
+    const bool large = big && static_cast<float>(big->width) <= width;
+    DrawText(w.text, large, centre, true, w.textColor);
 }
 
 void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
     const ViewHud& h = frame.hud;
     const float w = static_cast<float>(frame.view.width), ht = static_cast<float>(frame.view.height);
-    // The wallet, top left, with a bundle beside it.
-    DrawRect(10, 10, 210, 44, kPanel);
-    DrawRect(20, 22, 30, 20, {70, 175, 85, 255});
-    DrawRect(24, 26, 22, 12, {110, 215, 120, 255});
-    DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
-    float y = 62;
-    std::string tutorial;
-    if (h.tutorialStep > 0 && h.tutorialStep <= 2) tutorial = "Touch the screen to begin";
-    else if (h.tutorialStep > 0 && !h.tutorialDone) tutorial = "Tutorial step " + std::to_string(h.tutorialStep);
-    if (!tutorial.empty()) {
-        DrawText(tutorial, false, {16, y}, false, {255, 235, 150, 255}, kPanel);
-        y += 26;
+    if (!frame.walletPlaced) {  // a scene whose wallet label has no place of its own: top left
+        DrawRect(10, 10, 210, 44, kPanel);
+        DrawRect(20, 22, 30, 20, {70, 175, 85, 255});
+        DrawRect(24, 26, 22, 12, {110, 215, 120, 255});
+        DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
     }
-    if (h.maxShown) DrawText("MAX", false, {16, y}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
+    for (const ViewWidget& widget : frame.widgets) DrawWidget(widget);
+    if (h.maxShown) DrawText("MAX", false, {16, 62}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
     if (overlay.framesPerSecond > 0) {
         std::string fps = std::to_string(static_cast<int>(overlay.framesPerSecond + 0.5)) + " fps";
         const CachedText* t = Text(fps, false);
         float tw = t ? static_cast<float>(t->width) : 0;
-        DrawText(fps, false, {w - tw - 16, 14}, false, {220, 220, 220, 255}, kPanel);
+        DrawText(fps, false, {w - tw - 16, ht - 30}, false, {220, 220, 220, 255}, kPanel);
     }
     if (h.makerPanelShown) {
         float pw = std::min(460.0f, w - 20), ph = 74;

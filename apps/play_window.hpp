@@ -41,7 +41,7 @@ public:
     // The drawing size in pixels (larger than the window's on a high-density screen).
     void OutputSize(int& width, int& height) const;
     void Draw(const ViewFrame& frame, const PlayOverlay& overlay);
-    // The next Draw also writes its picture to a BMP file; false afterwards if that failed.
+    // The next Draw also writes its picture to a PNG file; false afterwards if that failed.
     void CaptureNextDraw(std::string path) { capturePath_ = std::move(path); }
     bool CaptureFailed() const { return captureFailed_; }
     bool HasText() const { return small_ != nullptr; }
@@ -68,6 +68,7 @@ private:
     float DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box = {0, 0, 0, 0});
     const CachedText* Text(const std::string& text, bool large);
     void DrawHud(const ViewFrame& frame, const PlayOverlay& overlay);
+    void DrawWidget(const ViewWidget& w);
     void DropUnusedText();
     void Capture();
 

@@ -28,6 +28,7 @@
 #include "cash/cash.hpp"
 #include "cash/cash_manager.hpp"
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
@@ -82,6 +83,8 @@ public:
     }
 
     void Tick() {
+        // Someone is playing: the pause after a minute without activity would stop the game measured.
+        Hud::ResetInactivity();
         FeedMakers();
         CarryFromMakers();
         ServeTables();

@@ -17,6 +17,7 @@
 #include "kitchen/order.hpp"
 #include "platform/joystick.hpp"
 #include "platform/log.hpp"
+#include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "staff/unlock_npc.hpp"
@@ -353,6 +354,15 @@ void Bot::Steer() {
     SetStick(d);
 }
 
+bool Bot::PressResumeWhenPaused() {
+    // A person coming back to a game paused for inactivity presses the pause panel's button.
+    const UIManager* ui = UIManager::inst;
+    if (!UIManager::IsGamePaused || !ui || !ui->pausedPanel) return false;
+    ReleaseStick();
+    if (Button* resume = ui->pausedPanel->GetComponentInChildren<Button>()) resume->Press();
+    return true;
+}
+
 void Bot::Tick() {
     if (!joystick_) {
         joystick_ = Joystick::Find(world_);
@@ -361,6 +371,7 @@ void Bot::Tick() {
     }
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
+    if (PressResumeWhenPaused()) return;
     Vec3 pos = p->gameObject->Position();
     if (havePos_) stats_.metresWalked += Distance2D(pos, lastPos_);
     lastPos_ = pos;

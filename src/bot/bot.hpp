@@ -58,6 +58,8 @@ private:
     void SetStick(Vec3 worldDirection);
     void ReleaseStick();
     void RequestPath();
+    // True while the game is paused for inactivity: the bot presses resume and does nothing else.
+    bool PressResumeWhenPaused();
 
     Choice FindCashErrand() const;
     Choice FindServeErrand() const;

@@ -12,6 +12,7 @@
 //   platform/animator.hpp              Animator: parameters and clips from content; clip events call OnAnimationEvent in the frame
 //   platform/camera.hpp                Camera, VisibilityProbe: world to viewport and screen; visibility notices after LateUpdate
 //   platform/widgets.hpp               Text, Image, Button, CanvasGroup: widget state; read, set and pressed at any time
+//   platform/device.hpp                Device (world.GetDevice()): open a link, show a short notice; logged unless a front end installs one
 //   platform/vertical_layout_group.hpp  VerticalLayoutGroup: a widget list's top and bottom margins, as state
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
@@ -34,6 +35,7 @@
 #include "platform/animator.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/camera.hpp"
+#include "platform/device.hpp"
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/math.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/behaviour.hpp"
+#include "platform/math.hpp"
 
 namespace orc {
 
@@ -56,6 +57,29 @@ class CanvasGroup : public Behaviour {
 public:
     bool interactable = true;
     float alpha = 1.0f;
+};
+
+// Where a widget sits on the screen, in interface units with y up and the screen's bottom left at
+// (0, 0). The anchors are fractions of the rectangle above (the nearest ancestor with one, else the
+// screen): equal anchors pin the widget to a point of it, apart they stretch it between them.
+// `anchoredPosition` moves the pivot away from the anchors and `sizeDelta` is added to the
+// stretched size (the whole size for pinned anchors). The object's local scale (x, y) and turn
+// apply about the pivot, and carry to the widgets below.
+class RectTransform : public Behaviour {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the rectangle that sits at the anchored position
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+
+    RectTransform* ParentRect() const;
+    // The size before scaling, on a screen `screen` units wide and high.
+    Vec2 Size(Vec2 screen) const;
+    // A point of the rectangle's own space (its pivot at the origin, unscaled) on the screen.
+    Vec2 ToScreen(Vec2 local, Vec2 screen) const;
+    // The corners on the screen: bottom left, bottom right, top right, top left.
+    void Corners(Vec2 screen, Vec2 out[4]) const;
 };
 
 }  // namespace orc

@@ -7,6 +7,7 @@
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/path_finder.hpp"
+#include "platform/device.hpp"
 #include "platform/paths.hpp"
 #include "platform/physics.hpp"
 #include "platform/tweens.hpp"
@@ -14,7 +15,8 @@
 namespace orc {
 
 World::World(WorldOptions options)
-    : options_(std::move(options)), tweens_(std::make_unique<Tweens>()), random_(options_.seed) {
+    : options_(std::move(options)), tweens_(std::make_unique<Tweens>()), device_(std::make_unique<Device>()),
+      random_(options_.seed) {
     SetPersistentDataPath(options_.dataFolder);
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
@@ -326,6 +328,10 @@ void World::RemoveFixedStepSystem(FixedStepSystem* s) {
 }
 
 void World::SetPathFinder(std::unique_ptr<PathFinder> finder) { pathFinder_ = std::move(finder); }
+
+void World::SetDevice(std::unique_ptr<Device> device) {
+    if (device) device_ = std::move(device);
+}
 
 void World::PostToMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(postedMutex_);

@@ -31,6 +31,7 @@ class Animator;
 class Camera;
 class VisibilityProbe;
 class PathFinder;
+class Device;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -145,6 +146,11 @@ public:
     void SetPathFinder(std::unique_ptr<PathFinder> finder);
     PathFinder* GetPathFinder() const { return pathFinder_.get(); }
 
+    // The device the game runs on (links, short notices). A world starts with one that logs
+    // what it is asked; a front end may install its own at start.
+    void SetDevice(std::unique_ptr<Device> device);
+    Device& GetDevice() { return *device_; }
+
     // Work handed over from another thread; run on the world's thread at the start of a frame.
     void PostToMainThread(std::function<void()> fn);
 
@@ -201,6 +207,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<SaveSet> saves_;
     std::unique_ptr<PathFinder> pathFinder_;
+    std::unique_ptr<Device> device_;
     Random random_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;

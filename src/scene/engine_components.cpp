@@ -5,6 +5,21 @@
 #include "platform/vertical_layout_group.hpp"
 
 namespace orc {
+namespace {
+// The object's path from its root, as World::Find takes it.
+std::string PathOf(const GameObject& o) {
+    std::string path = o.name;
+    for (const GameObject* p = o.Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+    return path;
+}
+
+Vec2 ReadVec2(const Fields& f, std::string_view key, Vec2 def) {
+    if (!f.Has(key)) return def;
+    std::vector<float> v = f.Floats(key);
+    if (v.size() != 2) f.Fail(key, "an array of two numbers [x, y]");
+    return {v[0], v[1]};
+}
+}  // namespace
 
 void RegisterEngineComponents(ComponentRegistry& r) {
     r.Add<Camera>("Camera", CreationRank::Registrations, [](Camera& c, const Fields& f) {
@@ -27,8 +42,29 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         i.shown = f.Bool("shown", true);
         i.color = ReadColor(f, "color", i.color);
     });
-    r.Add<Button>("Button", CreationRank::Default,
-                  [](Button& b, const Fields& f) { b.interactable = f.Bool("interactable", true); });
+    r.Add<Button>("Button", CreationRank::Default, [](Button& b, const Fields& f) {
+        b.interactable = f.Bool("interactable", true);
+        // What a press shows and hides, as a scene wires a panel's open and close buttons. The
+        // object is found again at each press: it may have been destroyed since.
+        for (const char* key : {"shows", "hides"}) {
+            if (!f.Has(key)) continue;
+            const bool show = key[0] == 's';
+            for (GameObject* o : f.Objects(key)) {
+                b.AddListener([&world = *b.world, path = PathOf(*o), show] {
+                    if (GameObject* target = world.Find(path)) target->SetActive(show);
+                });
+            }
+        }
+    });
+    r.Add<RectTransform>("RectTransform", CreationRank::Default, [](RectTransform& t, const Fields& f) {
+        // "anchor" pins both anchors to one point; "anchorMin" and "anchorMax" stretch.
+        Vec2 anchor = ReadVec2(f, "anchor", t.anchorMin);
+        t.anchorMin = ReadVec2(f, "anchorMin", anchor);
+        t.anchorMax = ReadVec2(f, "anchorMax", f.Has("anchor") ? anchor : t.anchorMax);
+        t.pivot = ReadVec2(f, "pivot", t.pivot);
+        t.anchoredPosition = ReadVec2(f, "anchoredPosition", t.anchoredPosition);
+        t.sizeDelta = ReadVec2(f, "size", t.sizeDelta);
+    });
     r.Add<CanvasGroup>("CanvasGroup", CreationRank::Default, [](CanvasGroup& g, const Fields& f) {
         g.interactable = f.Bool("interactable", true);
         g.alpha = f.Float("alpha", 1.0f);

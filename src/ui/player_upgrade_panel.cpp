@@ -9,6 +9,7 @@
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "ui/upgrade_offer.hpp"
+#include "ui/ui_manager.hpp"
 
 namespace orc {
 namespace {
@@ -17,10 +18,25 @@ constexpr Vec3 kZoomFocus{0, -3, 0};
 constexpr float kVideoRewardDelay = 0.1f;  // game seconds from a reward to its level
 }  // namespace
 
-void PlayerUpgradePanel::Awake() { inst = this; }
+void PlayerUpgradePanel::Awake() {
+    inst = this;
+    // The tutorial opens the panel and asks the capacity price through the interface manager,
+    // which is created first.
+    if (UIManager* ui = UIManager::inst) {
+        ui->openUpgradePanel = [this](bool force) { UI_Upgrade_UpgradeBtn(force); };
+        ui->openPlayerTab = [this](bool force) { UI_Player_PanelTab(force); };
+        ui->playerCapupPrice = [this](int lvl) { return PlayerCapupPrice(lvl); };
+    }
+}
 
 void PlayerUpgradePanel::OnDestroy() {
-    if (inst == this) inst = nullptr;
+    if (inst != this) return;
+    inst = nullptr;
+    if (UIManager* ui = UIManager::inst) {
+        ui->openUpgradePanel = {};
+        ui->openPlayerTab = {};
+        ui->playerCapupPrice = {};
+    }
 }
 
 void PlayerUpgradePanel::Start() {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/run_command.hpp"
+#include "support/stored_png.hpp"
 
 using namespace orc::test;
 
@@ -18,18 +19,13 @@ std::string Play(const std::string& environment, const std::string& args) {
     return environment + " " + ShellQuote(ORCHARDINE_APP_PATH) + " play " + args;
 }
 
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 }  // namespace
 
 // Five seconds of the bot's play: the game is left as a person leaves it, so the three area
 // files are in the data folder, and the last frame drawn is a picture of the game, not a blank.
 TEST(PlayCommand, BotPlaysInAnOffscreenWindowAndLeavesTheSaves) {
     TempFolder folder("play-command");
-    std::string data = folder.File("data"), shot = folder.File("last.bmp");
+    std::string data = folder.File("data"), shot = folder.File("last.png");
     CommandResult r = RunCommand(Play("SDL_VIDEODRIVER=offscreen", "--bot --frames 300 --width 640 --height 400" +
                                                                      (" --data-dir " + ShellQuote(data)) +
                                                                      " --screenshot " + ShellQuote(shot)));
@@ -39,15 +35,13 @@ TEST(PlayCommand, BotPlaysInAnOffscreenWindowAndLeavesTheSaves) {
         EXPECT_GT(std::filesystem::file_size(data + "/" + name), 0u) << name;
     }
 
-    std::vector<std::uint8_t> bmp = ReadBytes(shot);
-    ASSERT_GT(bmp.size(), 54u);
-    ASSERT_EQ(bmp[0], 'B');
-    ASSERT_EQ(bmp[1], 'M');
-    EXPECT_EQ(Le32(bmp, 18), 640u);
-    EXPECT_EQ(std::abs(static_cast<std::int32_t>(Le32(bmp, 22))), 400);  // negative: stored top row first
+    const StoredPng png = ReadStoredPng(ReadBytes(shot));
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 400);
     std::set<std::uint32_t> colours;
-    for (std::size_t at = Le32(bmp, 10); at + 4 <= bmp.size() && colours.size() < 16; at += 4)
-        colours.insert(Le32(bmp, at) & 0xffffff);
+    for (std::size_t at = 0; at + 3 <= png.rgb.size() && colours.size() < 16; at += 3)
+        colours.insert(static_cast<std::uint32_t>(png.rgb[at]) << 16 | png.rgb[at + 1] << 8 | png.rgb[at + 2]);
     EXPECT_GE(colours.size(), 16u) << "floor, walls, zones, player and the heads-up display";
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "bot/bot.hpp"
 #include "core/game_manager.hpp"
@@ -178,4 +179,58 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
     EXPECT_TRUE(hud.makerPanelShown);
     EXPECT_EQ(hud.makerPanelTitle, maker->machineName);
     EXPECT_NE(hud.makerPanelDetail.find("speed level"), std::string::npos) << hud.makerPanelDetail;
+}
+
+// The interface as the window draws it: only active widgets, each where its rectangle says, and
+// a click (press and release on one button) presses the button under it instead of reaching the
+// stick; a press dragged off the button presses nothing.
+TEST(PlayViewOnTheShippedGame, AClickOnAButtonsRectanglePressesIt) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.Step();
+    w.RunFor(2);  // past the splash
+    UIManager& ui = *UIManager::inst;
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    Button* resume = w.Find("UI/MainCanvas/PausePanel/ResumeBtn")->GetComponent<Button>();
+    auto centreOf = [](const ViewFrame& f, const Button* b) -> std::optional<Vec2> {
+        for (const ViewWidget& wd : f.widgets) {
+            if (wd.button == b && wd.catchesClicks) return (wd.p[0] + wd.p[1] + wd.p[2] + wd.p[3]) * 0.25f;
+        }
+        return std::nullopt;
+    };
+
+    const ViewFrame* frame = &view.Build();
+    EXPECT_TRUE(frame->walletPlaced);
+    EXPECT_TRUE(std::any_of(frame->widgets.begin(), frame->widgets.end(),
+                            [&](const ViewWidget& wd) { return wd.text == ui.cashTxt->text; }));
+    EXPECT_FALSE(centreOf(*frame, resume)) << "the pause panel is hidden";
+
+    ui.PauseGame();
+    frame = &view.Build();
+    const std::optional<Vec2> at = centreOf(*frame, resume);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->x, kWidth * 0.5f, 1.0f) << "the button sits in the middle, 40 units below it";
+    EXPECT_NEAR(at->y, kHeight * 0.5f + 40 * kHeight / PlayView::kInterfaceHeight, 1.0f);
+    EXPECT_TRUE(frame->HitAt({5, 5}).onWidget) << "the pause panel covers the screen";
+    EXPECT_EQ(frame->HitAt({5, 5}).button, nullptr);
+
+    PersonInput person(w);
+    WindowInput in;
+    in.pointer = {{PointerEvent::Kind::Press, *at}, {PointerEvent::Kind::Drag, {at->x + 300, at->y}},
+                  {PointerEvent::Kind::Release, {at->x + 300, at->y}}};
+    person.Take(in, kHeight, frame);
+    EXPECT_TRUE(UIManager::IsGamePaused) << "let go off the button";
+    in.pointer = {{PointerEvent::Kind::Press, *at}, {PointerEvent::Kind::Release, *at}};
+    person.Take(in, kHeight, frame);
+    EXPECT_FALSE(UIManager::IsGamePaused);
+    EXPECT_FALSE(person.StickHeld());
+
+    // Away from every widget a press is the stick's again.
+    frame = &view.Build();
+    ASSERT_FALSE(frame->HitAt({kWidth * 0.5f, kHeight * 0.6f}).onWidget);
+    in.pointer = {{PointerEvent::Kind::Press, {kWidth * 0.5f, kHeight * 0.6f}}};
+    person.Take(in, kHeight, frame);
+    EXPECT_TRUE(person.StickHeld());
 }

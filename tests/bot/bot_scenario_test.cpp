@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 
 #include "bot/bot.hpp"
 #include "cash/cash_collect.hpp"
@@ -21,6 +22,7 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "player/player_controller.hpp"
 #include "staff/unlock_npc.hpp"
+#include "support/shipped_game.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -237,4 +239,26 @@ TEST(BotScenario, TheBotHiresTheFirstFarmWorkerWhoThenSuppliesTheMakers) {
     EXPECT_EQ(again.GetWorkerByIndex(0)->Id, 1);
     EXPECT_TRUE(again.workersUnlocks[0]->Unlocked);
     EXPECT_FALSE(again.workersUnlocks[0]->unlockTrig->ActiveSelf());
+}
+
+// A minute without the stick after the tutorial pauses the game; the bot, coming back to it,
+// presses the pause panel's resume button and plays on.
+TEST(BotScenario, APausedGameIsResumedAsAPersonWouldAndPlayGoesOn) {
+    test::TestWorld tw;
+    test::UseShippedGameAllBought(tw);
+    World& w = tw.Build();
+    w.RunFor(60.5);  // nobody at the stick
+    ASSERT_TRUE(UIManager::IsGamePaused);
+    Bot bot(w);
+    bot.Tick();
+    w.Step();
+    EXPECT_FALSE(UIManager::IsGamePaused);
+    EXPECT_EQ(w.time.timeScale, 1.0f);
+    auto picked = [] {
+        const auto& p = Tally().picked;
+        return std::accumulate(p.begin(), p.end(), 0);
+    };
+    const int before = picked();
+    EXPECT_TRUE(test::RunUntil(w, [&] { return bot.Tick(), picked() >= before + 3; }, 60));
+    EXPECT_FALSE(UIManager::IsGamePaused);
 }

@@ -17,19 +17,16 @@
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
+#include "content/content.hpp"
+#include "support/shipped_game.hpp"
 #include "support/temp_folder.hpp"
-#include "support/test_world.hpp"
 #include "ui/tutorial_manager.hpp"
 
 using namespace orc;
 
 TEST(ShippedSaves, EverythingBoughtOpensEveryStationAndCustomersCome) {
     test::TestWorld tw;
-    tw.UseShippedContent();
-    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
-    saves.BuyEverything();
-    ASSERT_EQ(saves.Write(tw.DataDir()), "");
-    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    test::UseShippedGameAllBought(tw);
     World& w = tw.Build();
     w.Step();
 

@@ -4,8 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
+#include "core/tutorial_steps.hpp"
+#include "dining/dining_manager.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
 #include "support/core_scene.hpp"
 #include "support/test_world.hpp"
@@ -178,4 +187,314 @@ TEST_F(UIWallet, AWalletBeyondTheFloatRangeIsClampedAndReadsBackAfterARestart) {
     tw.Relaunch().Step();
     EXPECT_EQ(Get(tw.world().GetSettings(), Keys::Currency_1), std::numeric_limits<float>::max());
     EXPECT_EQ(UIManager::inst->Currency1(), std::numeric_limits<int>::max());
+}
+
+// The heads-up display on a scene of its own: a camera at (0, 10, -10) looking down 45 degrees
+// along +z, the player at the origin, the display's widgets and, when asked, a tutorial at a
+// saved step.
+namespace {
+
+struct RecordingDevice : Device {
+    std::vector<std::string>* seen = nullptr;
+    void OpenURL(std::string_view url) override { seen->push_back("link " + std::string(url)); }
+    void ShowShortNotice(std::string_view message) override { seen->push_back("notice " + std::string(message)); }
+};
+
+nlohmann::json HudScene(bool tutorial) {
+    nlohmann::json objects = nlohmann::json::parse(R"([
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+       "components": [{"type": "Camera"}]},
+      {"name": "UI",
+       "components": [{"type": "UIManager", "cashTxt": "./CashTxt", "map1IncomeTxt": "./MapPanel/Income",
+                       "map1PercentTxt": "./MapPanel/Percent", "map1PercentFillbar": "./MapPanel/Bar",
+                       "mapBtn": "./MapBtn", "arrowIndicator": "./Arrow", "pausedPanel": "./PausePanel",
+                       "resumeBtn": "./PausePanel/Resume", "adbreakObj": "./AdBreak",
+                       "adbreakCounterTxt": "./AdBreak/Counter", "noInterPanel": "./NoInternet",
+                       "retryBtn": "./NoInternet/Retry", "mailBtn": "./Support",
+                       "supportMail": "help@orchardine.example", "splashPanel": "./Splash", "splashSeconds": 1.5}],
+       "children": [
+         {"name": "CashTxt", "components": [{"type": "Text"}]},
+         {"name": "MapBtn", "components": [{"type": "Button", "shows": ["UI/MapPanel"]}, {"type": "Animator"}]},
+         {"name": "MapPanel", "active": false, "children": [
+           {"name": "Income", "components": [{"type": "Text"}]},
+           {"name": "Percent", "components": [{"type": "Text"}]},
+           {"name": "Bar", "components": [{"type": "Image", "fillAmount": 0.5}]}]},
+         {"name": "Arrow", "scale": [0, 0, 0], "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+         {"name": "PausePanel", "active": false, "children": [{"name": "Resume", "components": [{"type": "Button"}]}]},
+         {"name": "AdBreak", "active": false, "children": [{"name": "Counter", "components": [{"type": "Text"}]}]},
+         {"name": "NoInternet", "active": false, "children": [{"name": "Retry", "components": [{"type": "Button"}]}]},
+         {"name": "Support", "components": [{"type": "Button"}]},
+         {"name": "Splash", "active": false}]},
+      {"name": "Player", "components": [{"type": "PlayerController", "pickedParent": "./Holder"}],
+       "children": [{"name": "Holder"}]},
+      {"name": "Target", "position": [0, 0, 2]}
+    ])");
+    if (tutorial) objects.push_back({{"name", "Tutorial"}, {"components", {{{"type", "TutorialManager"}}}}});
+    return {{"objects", objects}};
+}
+
+struct HudDisplay : ::testing::Test {
+    TestWorld tw;
+    // The scene after its first frame, with the tutorial (if any) at `savedStep`.
+    World& Launch(int savedStep = TutSteps::Finished, bool tutorial = true) {
+        if (!sceneListed) tw.Scene("scene/hud.json", HudScene(tutorial).dump());
+        else tw.WriteContent("scene/hud.json", HudScene(tutorial).dump());
+        sceneListed = true;
+        Settings saved(tw.DataDir() + "/settings.json");
+        Set(saved, Keys::TutIndex, savedStep);
+        EXPECT_TRUE(saved.Flush());
+        World& w = tw.Build();
+        w.Step();
+        return w;
+    }
+    UIManager& ui() { return *UIManager::inst; }
+    GameObject* Object(const char* path) { return tw.world().Find(path); }
+    bool sceneListed = false;
+    Button& ButtonAt(const char* path) { return *Object(path)->GetComponent<Button>(); }
+    const std::string& Label(const char* path) { return Object(path)->GetComponent<Text>()->text; }
+};
+
+}  // namespace
+
+TEST_F(HudDisplay, AMinuteWithoutActivityPausesTheGameOnlyWhenNoTutorialStepPlays) {
+    struct Case {
+        const char* what;
+        int savedStep;
+        bool tutorial;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"tutorial over", TutSteps::Finished, true, true},
+        {"a tutorial step playing", TutSteps::PlayerCapLevel2, true, false},
+        {"no tutorial in the scene", TutSteps::Finished, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World& w = Launch(c.savedStep, c.tutorial);
+        LogCapture log;
+        w.RunFor(59.5);
+        EXPECT_FALSE(UIManager::IsGamePaused);
+        w.RunFor(1.0);
+        EXPECT_EQ(UIManager::IsGamePaused, c.pauses);
+        EXPECT_EQ(Object("UI/PausePanel")->ActiveSelf(), c.pauses);
+        EXPECT_EQ(w.time.timeScale, c.pauses ? 0.0f : 1.0f);
+        const double gameTime = w.time.time;
+        w.RunFor(5.0);
+        EXPECT_EQ(log.Count("Game paused=>"), c.pauses ? 1 : 0) << "paused once";
+        if (c.pauses) {
+            EXPECT_EQ(w.time.time, gameTime) << "game time stands still";
+        }
+    }
+}
+
+TEST_F(HudDisplay, ResumeRestartsTheMinuteAndActivityPutsThePauseOff) {
+    World& w = Launch();
+    w.RunFor(30);
+    Hud::ResetInactivity();  // the player moves
+    w.RunFor(59.5);
+    EXPECT_FALSE(UIManager::IsGamePaused);
+    w.RunFor(1.0);
+    ASSERT_TRUE(UIManager::IsGamePaused);
+
+    LogCapture log;
+    ASSERT_TRUE(ButtonAt("UI/PausePanel/Resume").Press());
+    EXPECT_EQ(log.Count("Game resume=>"), 1);
+    EXPECT_FALSE(UIManager::IsGamePaused);
+    EXPECT_FALSE(Object("UI/PausePanel")->ActiveSelf());
+    EXPECT_EQ(w.time.timeScale, 1.0f);
+    w.RunFor(59.5);
+    EXPECT_FALSE(UIManager::IsGamePaused) << "a new minute from the press";
+    w.RunFor(1.0);
+    EXPECT_TRUE(UIManager::IsGamePaused);
+}
+
+TEST_F(HudDisplay, IsOutsideViewPortIsTrueOnlyForAPointTheCameraSees) {
+    Launch();
+    // Straight behind the camera, on its axis: it would project onto the middle of the screen.
+    const Vec3 behind = Vec3{0, 10, -10} - Object("Main Camera")->Forward() * 10.0f;
+    EXPECT_TRUE(ui().IsOutsideViewPort({0, 0, 2}));
+    EXPECT_FALSE(ui().IsOutsideViewPort({40, 0, 0}));
+    EXPECT_FALSE(ui().IsOutsideViewPort(behind));
+}
+
+// The arrow grows in 0.3 s while its target is off screen, turns toward it and glides to its place
+// on the circle round its anchor; it shrinks away when the target shows or is cleared.
+TEST_F(HudDisplay, TheArrowPointsAtAnOffScreenTargetAndShrinksAwayOtherwise) {
+    struct Case {
+        const char* what;
+        Vec3 target;
+        bool shown;
+        float angle;  // checked when shown; degrees
+    };
+    const Vec3 behind = Vec3{0, 10, -10} + Vec3{0, 0.7071068f, -0.7071068f} * 10.0f;
+    const Case cases[] = {
+        {"on screen", {0, 0, 2}, false, 0},
+        {"at the player's +x side", {40, 0, 0}, true, 135},
+        {"straight behind the camera", behind, true, 45},  // atan2 of -z is -90 degrees
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World& w = Launch();
+        GameObject* arrow = Object("UI/Arrow");
+        Object("Target")->SetPosition(c.target);
+        ui().ArrowTargetTrans = Object("Target");
+        w.RunFor(0.5);
+        EXPECT_EQ(ui().isArrowOn, c.shown);
+        EXPECT_EQ(arrow->LocalScale(), c.shown ? Vec3::One() : Vec3::Zero());
+        if (!c.shown) continue;
+        EXPECT_NEAR(ui().indicatorAngle, c.angle, 1e-3f);
+        const float r = ui().arrowRadius, a = c.angle * Mathf::Deg2Rad;
+        const Vec2 place = arrow->GetComponent<RectTransform>()->anchoredPosition;
+        EXPECT_NEAR(place.x, r * std::cos(a), 0.1f);
+        EXPECT_NEAR(place.y, r * std::sin(a), 0.1f);
+        const Vec3 turned = arrow->LocalRotation() * Vec3::Right();
+        EXPECT_NEAR(std::atan2(turned.y, turned.x), std::atan2(std::sin(a), std::cos(a)), 1e-3f);
+
+        ui().ArrowTargetTrans = nullptr;
+        w.RunFor(0.5);
+        EXPECT_FALSE(ui().isArrowOn);
+        EXPECT_EQ(arrow->LocalScale(), Vec3::Zero());
+    }
+}
+
+TEST_F(HudDisplay, TheAdBreakCountsFiveToOneOnceHoweverOftenItIsStarted) {
+    World& w = Launch();
+    GameObject* notice = Object("UI/AdBreak");
+    ui().CheckAdbreakObj();
+    EXPECT_TRUE(notice->ActiveSelf());
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "5");
+    w.RunFor(2.5);
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "3");
+    ui().CheckAdbreakObj();  // while it shows: nothing changes
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "3");
+    w.RunFor(1.0);
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "2");
+    w.RunFor(1.0);
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "1");
+    EXPECT_TRUE(notice->ActiveSelf());
+    w.RunFor(0.6);
+    EXPECT_FALSE(notice->ActiveSelf()) << "5 s after it appeared";
+
+    // Hidden early by the interstitial's close, then started again: one countdown, from 5.
+    ui().CheckAdbreakObj();
+    w.RunFor(1.5);
+    ui().DisableAdBreak();
+    EXPECT_FALSE(notice->ActiveSelf());
+    ui().CheckAdbreakObj();
+    w.RunFor(0.7);
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "5");
+    w.RunFor(0.5);
+    EXPECT_EQ(Label("UI/AdBreak/Counter"), "4");
+}
+
+TEST(MapPercentText, AHalfGoesToTheEvenNeighbour) {
+    struct Case {
+        float completion;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.125f, "12% Completed"}, Case{0.375f, "38% Completed"}, Case{0.0f, "0% Completed"},
+                          Case{0.126f, "13% Completed"}, Case{0.994f, "99% Completed"}, Case{1.0f, "100% Completed"}})
+        EXPECT_EQ(UIManager::MapPercentText(c.completion), c.shown) << c.completion;
+}
+
+TEST_F(HudDisplay, TheMapButtonOpensThePanelFilledWithTheCompletion) {
+    Launch();
+    Hud::noActivityTimer = 20;
+    ASSERT_TRUE(ButtonAt("UI/MapBtn").Press());
+    EXPECT_EQ(Hud::noActivityTimer, 0.0f);
+    EXPECT_TRUE(Object("UI/MapPanel")->ActiveSelf());
+    EXPECT_EQ(Label("UI/MapPanel/Percent"), "0% Completed") << "no area in this scene";
+    EXPECT_EQ(Object("UI/MapPanel/Bar")->GetComponent<Image>()->fillAmount, 0.0f);
+}
+
+// No internet stops the game behind its panel until a check succeeds; resuming from the pause
+// does not start it behind the panel.
+TEST_F(HudDisplay, NoInternetStopsTheGameUntilACheckSucceedsAndRetryAsksTheCheck) {
+    World& w = Launch();
+    ui().InternetResul(false);
+    EXPECT_TRUE(Object("UI/NoInternet")->ActiveSelf());
+    EXPECT_EQ(w.time.timeScale, 0.0f);
+    ui().PauseGame();
+    ui().ResumeGame();
+    EXPECT_EQ(w.time.timeScale, 0.0f);
+
+    {
+        LogCapture log;
+        ASSERT_TRUE(ButtonAt("UI/NoInternet/Retry").Press());
+        EXPECT_EQ(log.Count("no connectivity check to ask again=>"), 1);
+    }
+    int asked = 0;
+    ui().recheckInternetConnection = [&asked] { ++asked; };
+    ButtonAt("UI/NoInternet/Retry").Press();
+    EXPECT_EQ(asked, 1);
+
+    ui().InternetResul(true);
+    EXPECT_FALSE(Object("UI/NoInternet")->ActiveSelf());
+    EXPECT_EQ(w.time.timeScale, 1.0f);
+}
+
+TEST_F(HudDisplay, SupportOpensAMailToTheSupportAddressAndNoticesGoToTheDevice) {
+    World& w = Launch();
+    std::vector<std::string> seen;
+    auto device = std::make_unique<RecordingDevice>();
+    device->seen = &seen;
+    w.SetDevice(std::move(device));
+    ASSERT_TRUE(ButtonAt("UI/Support").Press());
+    UIManager::ShowAndroidToastMessage("Level up!");
+    EXPECT_EQ(seen, (std::vector<std::string>{"link mailto:help@orchardine.example?subject=Orchardine&body=",
+                                              "notice Level up!"}));
+    tw.End();
+    UIManager::ShowAndroidToastMessage("nobody to show it");  // no interface: nothing happens
+}
+
+TEST_F(HudDisplay, TheSplashShowsFromCreationUntilItsTimeIsUp) {
+    tw.Scene("scene/hud.json", HudScene(true).dump());
+    World& w = tw.Build();
+    EXPECT_TRUE(Object("UI/Splash")->ActiveSelf());
+    w.Step();
+    w.RunFor(1.4);
+    EXPECT_TRUE(Object("UI/Splash")->ActiveSelf());
+    w.RunFor(0.2);
+    EXPECT_FALSE(Object("UI/Splash")->ActiveSelf());
+}
+
+// The shipped content wires the display's buttons to their operations and panels.
+TEST(ShippedHud, TheButtonsOfTheDisplayDoWhatTheySay) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    auto object = [&w](const char* path) { return w.Find(std::string("UI/MainCanvas/") + path); };
+    auto press = [&](const char* path) { return object(path)->GetComponent<Button>()->Press(); };
+    EXPECT_TRUE(object("Splash")->ActiveSelf());
+    w.Step();
+    w.RunFor(1.6);
+    EXPECT_FALSE(object("Splash")->ActiveSelf());
+    UIManager& ui = *UIManager::inst;
+    EXPECT_EQ(ui.arrowIndicator->gameObject, object("ArrowHolder/Arrow"));
+    EXPECT_EQ(ui.arrowIndicator->gameObject->LocalScale(), Vec3::Zero()) << "hidden until a target is off screen";
+
+    ASSERT_TRUE(press("MapBtn"));
+    EXPECT_TRUE(object("MapPanel")->ActiveSelf());
+    const float p = (GameManager::FarmManager()->CalculatePercent() + GameManager::KitchenManager()->CalculatePercent() +
+                     GameManager::DiningManager()->CalculatePercent()) /
+                    3.0f;
+    EXPECT_EQ(ui.map1PercentTxt->text, UIManager::MapPercentText(p));
+    EXPECT_FLOAT_EQ(ui.map1PercentFillbar->fillAmount, p);
+    ASSERT_TRUE(press("MapPanel/CloseBtn"));
+    EXPECT_FALSE(object("MapPanel")->ActiveSelf());
+
+    ui.PauseGame();
+    EXPECT_TRUE(object("PausePanel")->ActiveSelf());
+    ASSERT_TRUE(press("PausePanel/ResumeBtn"));
+    EXPECT_FALSE(UIManager::IsGamePaused);
+
+    LogCapture log;
+    ui.InternetResul(false);
+    ASSERT_TRUE(press("NoInternetPanel/RetryBtn"));
+    EXPECT_EQ(log.Count("no connectivity check to ask again=>"), 1);
+    ASSERT_TRUE(press("SupportBtn"));
+    EXPECT_EQ(log.Count("open link=> mailto:support@orchardine.example?subject=Orchardine&body="), 1);
+    ui.CheckAdbreakObj();
+    EXPECT_TRUE(object("AdBreak")->ActiveSelf());
+    EXPECT_EQ(object("AdBreak/CounterTxt")->GetComponent<Text>()->text, "5");
 }
