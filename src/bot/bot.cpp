@@ -14,6 +14,7 @@
 #include "farm/item_source.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "kitchen/maker_lvlup_so.hpp"
 #include "kitchen/order.hpp"
 #include "platform/joystick.hpp"
 #include "platform/log.hpp"
@@ -21,7 +22,10 @@
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "staff/unlock_npc.hpp"
+#include "ui/maker_lvlup_panel.hpp"
+#include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
+#include "ui/upgrade_offer.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc {
@@ -43,6 +47,39 @@ GameObject* FindTagged(GameObject* root, std::string_view tag) {
 }
 
 PlayerController* Player() { return PlayerController::inst; }
+
+// The price a button's label shows ("$1,250"), or -1 when it shows none (a video level, "MAX").
+int ShownPrice(const Text* label) {
+    if (!label || label->text.empty() || label->text[0] != '$') return -1;
+    int price = 0;
+    for (char c : label->text.substr(1)) {
+        if (c == ',') continue;
+        if (c < '0' || c > '9' || price > 100000000) return -1;
+        price = price * 10 + (c - '0');
+    }
+    return price;
+}
+
+// Presses `btn` when its label shows a price the wallet can pay.
+bool PressWhenAffordable(Button* btn, const Text* label) {
+    const int price = ShownPrice(label);
+    if (!btn || price < 0 || price > Wallet::Amount() || !btn->CanPress()) return false;
+    return btn->Press();
+}
+
+// Whether maker `m`'s next speed or capacity level is for cash the wallet can pay now (as a
+// player remembers the prices the panel showed).
+bool CashRungAffordable(const ItemMaker& m) {
+    const KitchenManager* km = GameManager::KitchenManager();
+    const MakerLvlupSo* ladders = km ? km->Ladders(m.Id) : nullptr;
+    if (!ladders || !m.Unlocked || !m.SoData) return false;
+    for (const auto& [ladder, level] : {std::pair{&ladders->bakingUpgrades, m.SoData->speedLvl},
+                                        std::pair{&ladders->capacityUpgrades, m.SoData->capLvl}}) {
+        const WorkerUpgrade* next = UpgradeOffer::NextRung(*ladder, std::max(level, 1));
+        if (next && !next->onVideo && next->price <= Wallet::Amount()) return true;
+    }
+    return false;
+}
 
 int WalletAmount() { return Wallet::Amount(); }
 
@@ -68,6 +105,7 @@ std::string_view Bot::ErrandName(Errand e) {
         case Errand::Serve: return "serve";
         case Errand::Bin: return "bin";
         case Errand::Wander: return "wander";
+        case Errand::LevelUpMaker: return "level up maker";
     }
     return "?";
 }
@@ -211,7 +249,8 @@ Bot::Choice Bot::FindBinErrand() const {
 
 Bot::Choice Bot::Decide() {
     if (TutorialStep::inst && TutorialStep::Index() <= TutSteps::TouchScreen) return {Errand::TouchScreen, nullptr, nullptr};
-    for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindMakerErrand,
+    for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindLevelUpErrand,
+                      &Bot::FindMakerErrand,
                       &Bot::FindSourceErrand, &Bot::FindBinErrand, &Bot::FindPartialUnlockErrand}) {
         Choice c = (this->*find)();
         if (c.errand != Errand::None) return c;
@@ -255,6 +294,12 @@ bool Bot::ErrandDone() {
         }
         case Errand::Bin: return p->StockCount == 0 || stood > 3;
         case Errand::Wander: return stood > 1.0;
+        case Errand::LevelUpMaker: {
+            // The panel opens once the player stands still; done when it has nothing more to sell.
+            const MakerLvlupPanel* panel = MakerLvlupPanel::inst;
+            auto* m = static_cast<const ItemMaker*>(station_);
+            return !CashRungAffordable(*m) || (standing && stood > 2.5 && (!panel || panel->ShownMakerId() != m->Id));
+        }
     }
     return true;
 }
@@ -363,6 +408,61 @@ bool Bot::PressResumeWhenPaused() {
     return true;
 }
 
+Bot::Choice Bot::FindLevelUpErrand() const {
+    const KitchenManager* km = GameManager::KitchenManager();
+    const int step = TutorialStep::Index();
+    // The level-up zone opens its panel only at these steps.
+    if (!km || !(step == TutSteps::Maker1PanelOpened || step > TutSteps::Maker1SpeedLevel2)) return {};
+    for (ItemMaker* m : km->itemMakers) {
+        if (!m || !ZoneOpen(m->upgradeTrig) || !CashRungAffordable(*m)) continue;
+        return {Errand::LevelUpMaker, m->upgradeTrig, m};
+    }
+    return {};
+}
+
+bool Bot::PressTutorialButton() {
+    const TutorialManager* tut = TutorialManager::inst;
+    const int step = TutorialStep::Index();
+    if (!tut || (step != TutSteps::UpgradeButtonPressed && step != TutSteps::PlayerTabPressed)) return false;
+    const auto own = static_cast<std::size_t>(step - 1);
+    GameObject* shown = own < tut->tutorialSteps.size() ? tut->tutorialSteps[own] : nullptr;
+    if (!shown || !shown->ActiveInHierarchy()) return false;
+    Button* b = shown->GetComponentInChildren<Button>();
+    return b && b->CanPress() && b->Press();
+}
+
+bool Bot::BuyInMakerPanel() {
+    MakerLvlupPanel* panel = MakerLvlupPanel::inst;
+    if (!panel || panel->ShownMakerId() == 0) return false;
+    // Speed first: a faster maker serves more customers; the tutorial asks for it too.
+    return PressWhenAffordable(panel->makerSpeedUpBtn, panel->makerSpeedUpTxt) ||
+           PressWhenAffordable(panel->makerCapUpBtn, panel->makerCapUpTxt);
+}
+
+bool Bot::BuyPlayerUpgrade() {
+    PlayerUpgradePanel* panel = PlayerUpgradePanel::inst;
+    if (!panel || !panel->upgradePanel) return false;
+    const bool open = panel->upgradePanel->ActiveInHierarchy();
+    // The tutorial's capacity step: the panel is open on the player tab, waiting for the buy.
+    if (open && TutorialStep::Index() == TutSteps::PlayerCapLevel2)
+        return PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt);
+    if (TutorialStep::Index() < TutSteps::Finished || world_.time.time < nextUpgradeLook_) return false;
+    nextUpgradeLook_ = world_.time.time + 20.0;
+    // A station to buy comes first; the player's upgrades are bought with what is spare.
+    if (FindFullUnlockErrand().errand != Errand::None) return false;
+    Button* tab = panel->playerTabBtn ? panel->playerTabBtn->gameObject->GetComponent<Button>() : nullptr;
+    if (!open && panel->upgradeBtn) panel->upgradeBtn->Press();
+    if (tab) tab->Press();
+    bool bought = false;
+    while (PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt) ||
+           PressWhenAffordable(panel->playerSpeedUpBtn, panel->playerSpeedUpTxt))
+        bought = true;
+    if (panel->closeBtn) panel->closeBtn->Press();
+    return bought;
+}
+
+bool Bot::PressScreenButtons() { return PressTutorialButton() || BuyInMakerPanel() || BuyPlayerUpgrade(); }
+
 void Bot::Tick() {
     if (!joystick_) {
         joystick_ = Joystick::Find(world_);
@@ -372,6 +472,7 @@ void Bot::Tick() {
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
     if (PressResumeWhenPaused()) return;
+    if (PressScreenButtons()) return;
     Vec3 pos = p->gameObject->Position();
     if (havePos_) stats_.metresWalked += Distance2D(pos, lastPos_);
     lastPos_ = pos;

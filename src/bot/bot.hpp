@@ -25,7 +25,7 @@ class Bot {
 public:
     enum class Errand : std::uint8_t {
         None, TouchScreen, CollectStartCash, CollectTableCash, Unlock, PickAtSource, DropAtMaker, PickAtMaker,
-        Serve, Bin, Wander
+        Serve, Bin, Wander, LevelUpMaker
     };
     static std::string_view ErrandName(Errand e);
 
@@ -60,6 +60,12 @@ private:
     void RequestPath();
     // True while the game is paused for inactivity: the bot presses resume and does nothing else.
     bool PressResumeWhenPaused();
+    // Presses a person makes on the screen, without walking: the tutorial's buttons, a buy button
+    // of the open maker panel, a player upgrade through the upgrade panel. One press a frame.
+    bool PressScreenButtons();
+    bool PressTutorialButton();
+    bool BuyInMakerPanel();
+    bool BuyPlayerUpgrade();
 
     Choice FindCashErrand() const;
     Choice FindServeErrand() const;
@@ -69,6 +75,7 @@ private:
     Choice FindMakerErrand() const;
     Choice FindSourceErrand() const;
     Choice FindBinErrand() const;
+    Choice FindLevelUpErrand() const;
     int WantedOf(ItemName kind) const;    // items of a kind the open orders still need, minus carried
     int CarriedOf(ItemName kind) const;
     bool MakerTakesAnyCarried() const;
@@ -90,6 +97,7 @@ private:
     Vec3 lastPos_;
     bool havePos_ = false;
     Stats stats_;
+    double nextUpgradeLook_ = 0;  // game time of the next look at the player's upgrades
 };
 
 }  // namespace orc

@@ -73,6 +73,8 @@ public:
     // Price of raising the speed of the maker at 0-based makerIndex from `lvl` to `lvl` + 1;
     // kNoPrice when there is no such rung.
     int MakerLvlupPrice(int makerIndex, int lvl) const;
+    // Maker `id`'s level ladders (from 1); null for a maker without them.
+    const MakerLvlupSo* Ladders(int id) const;
     // Remaining unlock price of maker `makerId` (from 1); kNoPrice for a maker the record lacks.
     int MakerUnlockPrice(int makerId) const;
     static constexpr int kNoPrice = 0x7fffffff;  // nothing to buy there: never affordable
@@ -121,7 +123,6 @@ private:
     // cannot be (the makers after it keep their scene state).
     bool StartMakers(std::string& error);
     void DetachMakers();
-    const MakerLvlupSo* Ladders(int id) const;
 
     bool defaultsWritten_ = false;  // this run began without a kitchen file
 };

@@ -14,6 +14,8 @@
 #include "cash/cash_collect.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "core/settings_keys.hpp"
+#include "core/tutorial_steps.hpp"
 #include "dining/customer_fixture.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
@@ -261,4 +263,33 @@ TEST(BotScenario, APausedGameIsResumedAsAPersonWouldAndPlayGoesOn) {
     const int before = picked();
     EXPECT_TRUE(test::RunUntil(w, [&] { return bot.Tick(), picked() >= before + 3; }, 60));
     EXPECT_FALSE(UIManager::IsGamePaused);
+}
+
+// A new game played to the end of the tutorial through the screen alone: the bot stands in
+// maker 1's level-up zone and buys its speed level 2 on the panel, presses the tutorial's upgrade
+// and player-tab buttons, buys the player's capacity level 2, and later buys more levels of the
+// player and the makers through the same panels.
+TEST(BotScenario, TheBotFinishesTheTutorialThroughThePanels) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    Bot bot(w);
+    ASSERT_TRUE(test::RunUntil(
+        w, [&] { return bot.Tick(), TutorialManager::inst->TutorialIndex >= TutSteps::Finished; }, 3600))
+        << "stuck at step " << TutorialManager::inst->TutorialIndex << " with " << UIManager::inst->Currency1();
+    EXPECT_FALSE(TutorialManager::IsTutorialPlaying);
+    const ItemMaker& maker1 = *GameManager::KitchenManager()->itemMakers.at(0);
+    EXPECT_GE(maker1.SoData->speedLvl, 2);
+    EXPECT_GE(Get(w.GetSettings(), Keys::PlayerCapLvl), 2);
+    const int capBefore = Get(w.GetSettings(), Keys::PlayerCapLvl), speedBefore = Get(w.GetSettings(), Keys::PlayerSpeedLvl);
+    int makerLevelsBefore = 0;
+    for (const ItemMaker* m : GameManager::KitchenManager()->itemMakers)
+        if (m->SoData) makerLevelsBefore += m->SoData->speedLvl + m->SoData->capLvl;
+    test::RunUntil(w, [&] { return bot.Tick(), false; }, 900);
+    int makerLevels = 0;
+    for (const ItemMaker* m : GameManager::KitchenManager()->itemMakers)
+        if (m->SoData) makerLevels += m->SoData->speedLvl + m->SoData->capLvl;
+    EXPECT_GT(makerLevels + Get(w.GetSettings(), Keys::PlayerCapLvl) + Get(w.GetSettings(), Keys::PlayerSpeedLvl),
+              makerLevelsBefore + capBefore + speedBefore)
+        << "more levels bought after the tutorial";
 }
