@@ -170,3 +170,17 @@ TEST(TutorialResume, AnUnreadableAreaFileFallsBackToItsCopyOrTheTutorialFollowsT
         EXPECT_TRUE(r.PlayPast(withCopy ? 14 : 5, 600)) << "stuck at step " << r.Step();
     }
 }
+
+// From every saved step of the tutorial's second part a restart plays on to its end, through the
+// panels (the resume points 19 -> 18 and 21, 22 -> 20 included).
+TEST(TutorialResume, ARestartFromEveryLaterStepGoesOnToTheEnd) {
+    const StepSnapshots snaps(22, 3600);
+    for (int step = 15; step <= 22; ++step) {
+        if (!snaps.Has(step)) continue;  // a step the bot's game passes within a frame is never saved
+        SCOPED_TRACE("saved step " + std::to_string(step));
+        Restart r(snaps.Folder(step));
+        EXPECT_TRUE(r.PlayPast(TutSteps::PlayerCapLevel2, 2400))
+            << "stuck at step " << r.Step() << " with " << UIManager::inst->Currency1() << " in the wallet";
+    }
+    EXPECT_TRUE(snaps.Has(15) && snaps.Has(18) && snaps.Has(20)) << "the bot's game saved the steps it waits at";
+}
