@@ -279,6 +279,7 @@ bool DiningManager::SeatCustomerAtStool() {
     (*stool)->IsUsing = true;
     (*stool)->MyCustomer = c;
     c->MoveTowardChair(*stool);
+    if (GameManager::inst) GameManager::inst->tally.SeatedAtBar();
     queueCustomers.erase(waiting);
     ResetCustomersPosesInQueue();
     return true;
