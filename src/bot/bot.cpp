@@ -8,6 +8,7 @@
 #include "core/item.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
+#include "dining/dining_bar.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
@@ -67,6 +68,8 @@ std::string_view Bot::ErrandName(Errand e) {
         case Errand::Serve: return "serve";
         case Errand::Bin: return "bin";
         case Errand::Wander: return "wander";
+        case Errand::CollectStoolCash: return "collect stool cash";
+        case Errand::ServeStool: return "serve at a stool";
     }
     return "?";
 }
@@ -133,6 +136,32 @@ Bot::Choice Bot::FindServeErrand() const {
     return {};
 }
 
+// The bar's stools keep their own cash, behind their own zones.
+Bot::Choice Bot::FindStoolCashErrand() const {
+    DiningManager* dm = GameManager::DiningManager();
+    if (!dm || !dm->diningBar) return {};
+    for (Chair* c : dm->diningBar->chairs) {
+        if (!c || c->CashAmount <= 0) continue;
+        if (ZoneOpen(c->cashTrig)) return {Errand::CollectStoolCash, c->cashTrig, c};
+    }
+    return {};
+}
+
+// An order of a customer on a stool that a carried item satisfies.
+Bot::Choice Bot::FindStoolServeErrand() const {
+    KitchenManager* km = GameManager::KitchenManager();
+    DiningManager* dm = GameManager::DiningManager();
+    PlayerController* p = Player();
+    if (!km || !dm || !dm->diningBar || !p || p->StockCount == 0) return {};
+    for (const OrderPtr& o : km->AllOrders) {
+        if (!o || !o->Outstanding() || CarriedOf(o->OrderName) == 0 || !o->MyCustomer) continue;
+        Chair* stool = o->MyCustomer->MyChair;
+        if (!stool || stool->myTable != dm->diningBar || !dm->diningBar->CanReceive(stool)) continue;
+        if (ZoneOpen(stool->dropTrig)) return {Errand::ServeStool, stool->dropTrig, stool};
+    }
+    return {};
+}
+
 Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     int wallet = WalletAmount();
     if (wallet <= 0) return {};
@@ -150,6 +179,10 @@ Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     };
     if (DiningManager* dm = GameManager::DiningManager()) {
         for (Table* t : dm->diningTables) consider(t);
+        if (auto* bar = dynamic_cast<DiningBar*>(dm->diningBar)) {
+            for (BarPiece* piece : bar->pieces) consider(piece);
+        }
+        consider(dm->supervisorUnlock);
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (ItemMaker* m : km->itemMakers) consider(m);
@@ -210,7 +243,8 @@ Bot::Choice Bot::FindBinErrand() const {
 
 Bot::Choice Bot::Decide() {
     if (TutorialStep::inst && TutorialStep::Index() <= TutSteps::TouchScreen) return {Errand::TouchScreen, nullptr, nullptr};
-    for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindMakerErrand,
+    for (auto find : {&Bot::FindCashErrand, &Bot::FindStoolCashErrand, &Bot::FindServeErrand, &Bot::FindStoolServeErrand,
+                      &Bot::FindFullUnlockErrand, &Bot::FindMakerErrand,
                       &Bot::FindSourceErrand, &Bot::FindBinErrand, &Bot::FindPartialUnlockErrand}) {
         Choice c = (this->*find)();
         if (c.errand != Errand::None) return c;
@@ -251,6 +285,11 @@ bool Bot::ErrandDone() {
         case Errand::Serve: {
             auto* t = static_cast<const Table*>(station_);
             return p->StockCount == 0 || !t->CanReceive() || stood > 3;
+        }
+        case Errand::CollectStoolCash: return static_cast<const Chair*>(station_)->CashAmount <= 0;
+        case Errand::ServeStool: {
+            auto* stool = static_cast<const Chair*>(station_);
+            return p->StockCount == 0 || !stool->myTable || !stool->myTable->CanReceive(stool) || stood > 3;
         }
         case Errand::Bin: return p->StockCount == 0 || stood > 3;
         case Errand::Wander: return stood > 1.0;

@@ -396,6 +396,7 @@ void DiningManager::DoStartDinings() {
         if (diningTables[i]) diningTables[i]->LoadStart();
     }
     if (diningBar) diningBar->LoadStart();
+    if (supervisorUnlock) supervisorUnlock->LoadStart();
 }
 
 // --- Queries ---------------------------------------------------------------------------------

@@ -97,7 +97,7 @@ public:
     void SeekForSeatWithDelay();
     // The tutorial's customer, straight to a seat of the first available table.
     void SpawnCustomerWithFixedOrder(ItemName orderItem, bool setFocus);
-    // The tutorial's refresh of every table's (and the bar's) unlock zone.
+    // The tutorial's refresh of every table's, the bar's and the supervisor's unlock zones.
     void DoStartDinings();
 
     // Queries.
