@@ -11,6 +11,7 @@
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "dining/dining_bar.hpp"
+#include "dining/chair.hpp"
 #include "dining/customer_fixture.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
@@ -404,4 +405,30 @@ TEST(PlayerZones, TheBarsPortionsKeepGrowingAcrossItsPieces) {
     EXPECT_EQ(zw.zones->unlockDiningBar, bar.pieces[1]) << "the bar is never forgotten";
     EXPECT_EQ(StayAndPay(zw, zone2, bar.soData(2)->paidAmount, 1).portions, (std::vector<int>{10}));
     EXPECT_EQ(zw.zones->unlockDiningBar, bar.pieces[2]);
+}
+
+// A stool's stack of 3 bundles worth 30: three payments of 10, at least the cash gap apart, each
+// into the wallet; the emptied stool can be served again.
+TEST(PlayerZones, AStoolsCashComesBundleByBundleAtTheCashPace) {
+    ZonesWorld zw({1});
+    Chair& stool = *ShippedBar(zw).chairs[0];
+    stool.AddCash(0);  // opens the cash zone as a paying customer does
+    stool.CashAmount = 30;
+    for (int i = 0; i < 3; ++i) stool.ShowNextBundle();
+    Collider& zone = *stool.cashTrig->GetComponent<Collider>();
+    std::vector<float> amounts;
+    std::vector<double> times;
+    for (int n = 0; n < 60 && amounts.size() < 4; ++n) {
+        const float before = UIManager::inst->Currency1();
+        zw.Stay({&zone});
+        if (UIManager::inst->Currency1() == before) continue;
+        amounts.push_back(UIManager::inst->Currency1() - before);
+        times.push_back(zw.w->time.time);
+    }
+    ASSERT_EQ(amounts.size(), 3u);
+    for (float a : amounts) EXPECT_FLOAT_EQ(a, 10);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], zw.zones->cashGap);
+    EXPECT_EQ(zw.zones->diningChair, &stool);
+    EXPECT_FALSE(stool.cashTrig->ActiveSelf());
+    EXPECT_TRUE(stool.dropTrig->ActiveSelf());
 }
