@@ -10,6 +10,7 @@
 #include "dining/dining_bar.hpp"
 #include "dining/supervisor.hpp"
 #include "staff/unlock_npc.hpp"
+#include "support/record_files.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace orc;
@@ -147,6 +148,11 @@ TEST(Supervisor, TheHiringZoneHiresThroughTheDiningManagerAndFocusesTheCamera) {
     EXPECT_EQ(dm.GetDiningData().supervisorCapLvl, 1);
     EXPECT_EQ(dm.supervisor->cashCapacity, 50);
     EXPECT_EQ(GameManager::camFollow->FocusTarget, dm.supervisor->gameObject);
+    // The hire is on disk at the end of its frame, levels included.
+    const DiningData saved = test::ReadRecordFile<DiningData>(dw.SavePath(dm.diningSo.datName));
+    EXPECT_EQ(saved.supervisorUnlock->paidAmount, saved.supervisorUnlock->unlockPrice);
+    EXPECT_EQ(saved.supervisorSpeedLvl, 1);
+    EXPECT_EQ(saved.supervisorCapLvl, 1);
     EXPECT_FLOAT_EQ(dm.supervisor->gameObject->Position().x, dm.sprSpawnPoint->Position().x);
     EXPECT_FLOAT_EQ(dm.supervisor->gameObject->Position().z, dm.sprSpawnPoint->Position().z);
 }
@@ -160,4 +166,7 @@ TEST(Supervisor, LevelsComeFromTheLaddersAndALoadClampsThem) {
     dm.LvlupCharCap();
     EXPECT_EQ(dm.GetDiningData().supervisorCapLvl, 2);
     EXPECT_EQ(sw.sup->cashCapacity, static_cast<int>(dm.supervisorLvlupSo.capacityUpgrades[1].targetVal));
+    sw.w->Step();
+    EXPECT_EQ(test::ReadRecordFile<DiningData>(sw.dw.SavePath(dm.diningSo.datName)).supervisorCapLvl, 2)
+        << "a level-up is saved at the end of its frame";
 }
