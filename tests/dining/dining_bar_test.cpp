@@ -9,6 +9,9 @@
 #include "dining/chair.hpp"
 #include "dining/customer_fixture.hpp"
 #include "dining/dining_bar.hpp"
+#include "platform/physics.hpp"
+#include "player/player_controller.hpp"
+#include "player/player_zones.hpp"
 #include "ui/tutorial_manager.hpp"
 
 using namespace orc;
@@ -154,4 +157,29 @@ TEST(DiningBarSeating, EachBoughtStoolSeatsOneCustomer) {
     EXPECT_FALSE(bar.chairs[2]->IsUsing) << "an unbought stool takes nobody";
     EXPECT_EQ(dm.queueCustomers.size(), 1u);
     EXPECT_EQ(GameManager::inst->tally.customersSeatedAtBar - seatedBefore, 2);
+}
+
+// The player standing in a stool's serving zone with what its customer ordered hands it over,
+// one item per pick gap, until the order is complete.
+TEST(DiningBarSeating, TheStoolsServingZoneTakesTheOrderedItemsFromThePlayer) {
+    DiningWorld dw(BarSetup({0}, false, {}));
+    World& w = dw.Build();
+    w.Step();
+    DiningBar& bar = Bar(dw);
+    Chair& stool = *bar.chairs[0];
+    ASSERT_NE(dw.SendOne(), nullptr);
+    ASSERT_TRUE(dw.RunUntil([&] { return stool.MyCustomer && stool.MyCustomer->myOrder; }, 60));
+    const OrderPtr order = stool.MyCustomer->myOrder;
+    PlayerController& pc = *PlayerController::inst;
+    PlayerZones& zones = *pc.gameObject->GetComponent<PlayerZones>();
+    for (int i = 0; i < order->Qty; ++i) pc.PickItem(order->OrderName);
+    Collider& zone = *stool.dropTrig->GetComponent<Collider>();
+    for (int n = 0; n < 120 && pc.StockCount > 0; ++n) {
+        w.Step();
+        zones.OnTriggerStay(zone);
+    }
+    EXPECT_EQ(pc.StockCount, 0);
+    EXPECT_EQ(order->ServedQty, order->Qty);
+    EXPECT_EQ(zones.diningChair, &stool);
+    EXPECT_EQ(zones.diningTableTrig, &bar);
 }
