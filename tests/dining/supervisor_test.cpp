@@ -170,3 +170,22 @@ TEST(Supervisor, LevelsComeFromTheLaddersAndALoadClampsThem) {
     EXPECT_EQ(test::ReadRecordFile<DiningData>(sw.dw.SavePath(dm.diningSo.datName)).supervisorCapLvl, 2)
         << "a level-up is saved at the end of its frame";
 }
+
+// A stack emptied (by the player) while the supervisor walks to it: nothing is taken there and it
+// heads for the next cash at once.
+TEST(Supervisor, AStackEmptiedOnTheWaySendsItToTheNextCash) {
+    SupervisorWorld sw;
+    DiningBar& bar = sw.Bar();
+    Fill(*bar.chairs[1], 20, 2);
+    Fill(*bar.chairs[3], 20, 2);
+    sw.sup->gameObject->SetPosition({11, 0, 10});
+    sw.sup->CheckForWork();
+    ASSERT_EQ(sw.sup->TargetChair, bar.chairs[1]);
+    bar.chairs[1]->CashAmount = 0;
+    bar.chairs[1]->ClearBundlesIfEmpty();
+    ASSERT_TRUE(sw.dw.RunUntil([&] { return sw.sup->TargetChair == bar.chairs[3]; }, 10));
+    EXPECT_EQ(sw.sup->pickedCash, 0);
+    EXPECT_EQ(sw.sup->WorkState, WorkerState::GoingForItem);
+    ASSERT_TRUE(sw.RunUntilRested(30));
+    EXPECT_FLOAT_EQ(bar.chairs[3]->CashAmount, 0);
+}
