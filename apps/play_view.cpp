@@ -9,6 +9,7 @@
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "core/save_records.hpp"
+#include "dining/chair.hpp"
 #include "dining/customer.hpp"
 #include "dining/table.hpp"
 #include "farm/item_source.hpp"
@@ -105,8 +106,8 @@ Rgba PlayView::ZoneColor(const std::string& tag) {
     if (tag == "MakerDrop") return {255, 150, 40, 255};
     if (tag == "MakerPick") return {60, 160, 255, 255};
     if (tag == "MakerLvlup") return {185, 95, 235, 255};
-    if (tag == "TableDrop") return {40, 205, 205, 255};
-    if (tag == "TableCash" || tag == "CashHolder") return {60, 225, 110, 255};
+    if (tag == "TableDrop" || tag == "StoolDrop") return {40, 205, 205, 255};
+    if (tag == "TableCash" || tag.starts_with("StoolCash") || tag == "CashHolder") return {60, 225, 110, 255};
     if (tag.starts_with("Unlock")) return {250, 210, 50, 255};
     if (tag == "Bin") return {150, 150, 150, 255};
     return {230, 230, 230, 255};
@@ -170,6 +171,8 @@ PlayView::Context PlayView::Below(const GameObject& o, Context context) {
             else if (dynamic_cast<const Table*>(station)) context.owner = Owner::Table;
             else context.owner = Owner::Station;
         }
+        // A bought stool works while the rest of the bar is still for sale.
+        if (const auto* stool = dynamic_cast<const Chair*>(b); stool && stool->Unloked) context.station = nullptr;
         // The stack's bundle slots lie below its owner, so they are known before they are met.
         if (const auto* stack = dynamic_cast<const CashStack*>(b)) {
             for (const GameObject* slot : stack->cashes) {

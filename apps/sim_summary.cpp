@@ -49,6 +49,8 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["customers_served"] = tally.customersServed;
     out["cash_earned"] = tally.cashEarned;
     out["cash_collected"] = tally.cashCollected;
+    out["supervisor_cash"] = tally.supervisorCash;
+    out["customers_seated_at_bar"] = tally.customersSeatedAtBar;
     out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
     out["tutorial_step"] = TutorialStep::Index();
     out["upgrades_bought"] = UpgradesBought(world_);

@@ -8,6 +8,7 @@
 #include "core/item.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
+#include "dining/dining_bar.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
@@ -60,6 +61,37 @@ int ShownPrice(const Text* label) {
     return price;
 }
 
+// The station the tutorial's arrow points at, while it is still to buy.
+UnlockableStation* TutorialTarget() {
+    const UIManager* ui = UIManager::inst;
+    GameObject* target = ui ? ui->ArrowTargetTrans : nullptr;
+    auto* station = target ? target->GetComponentInParent<UnlockableStation>() : nullptr;
+    return station && !station->IsPaid() ? station : nullptr;
+}
+
+// The cheapest maker whose unlock zone shows.
+UnlockableStation* CheapestMakerOnOffer() {
+    const KitchenManager* km = GameManager::KitchenManager();
+    UnlockableStation* best = nullptr;
+    for (ItemMaker* m : km ? km->itemMakers : std::vector<ItemMaker*>{}) {
+        if (!m || m->IsPaid() || !m->unlockTrig || !m->unlockTrig->ActiveInHierarchy()) continue;
+        if (!best || m->CashToUnlock() < best->CashToUnlock()) best = m;
+    }
+    return best;
+}
+
+// Money a person keeps for the upgrade the tutorial asks for rather than spend it on a station.
+int TutorialReserve() {
+    const int step = TutorialStep::Index();
+    int price = 0;
+    if (step >= TutSteps::UpgradeButtonPressed && step <= TutSteps::PlayerCapLevel2) {
+        if (const PlayerUpgradePanel* p = PlayerUpgradePanel::inst) price = p->PlayerCapupPrice(2);
+    } else if (step == TutSteps::Maker1PanelOpened) {
+        if (const KitchenManager* km = GameManager::KitchenManager()) price = km->MakerLvlupPrice(0, 1);
+    }
+    return price == PlayerUpgradePanel::kNoPrice || price == KitchenManager::kNoPrice ? 0 : std::max(price, 0);
+}
+
 // Presses `btn` when its label shows a price the wallet can pay.
 bool PressWhenAffordable(Button* btn, const Text* label) {
     const int price = ShownPrice(label);
@@ -76,7 +108,9 @@ bool CashRungAffordable(const ItemMaker& m) {
     for (const auto& [ladder, level] : {std::pair{&ladders->bakingUpgrades, m.SoData->speedLvl},
                                         std::pair{&ladders->capacityUpgrades, m.SoData->capLvl}}) {
         const WorkerUpgrade* next = UpgradeOffer::NextRung(*ladder, std::max(level, 1));
-        if (next && !next->onVideo && next->price <= Wallet::Amount()) return true;
+        // The tutorial's own maker upgrade (step 18) is what the reserve is kept for.
+        const int reserve = TutorialStep::Index() == TutSteps::Maker1PanelOpened ? 0 : TutorialReserve();
+        if (next && !next->onVideo && next->price <= Wallet::Amount() - reserve) return true;
     }
     return false;
 }
@@ -106,6 +140,8 @@ std::string_view Bot::ErrandName(Errand e) {
         case Errand::Bin: return "bin";
         case Errand::Wander: return "wander";
         case Errand::LevelUpMaker: return "level up maker";
+        case Errand::CollectStoolCash: return "collect stool cash";
+        case Errand::ServeStool: return "serve at a stool";
     }
     return "?";
 }
@@ -172,9 +208,45 @@ Bot::Choice Bot::FindServeErrand() const {
     return {};
 }
 
+// The bar's stools keep their own cash, behind their own zones.
+Bot::Choice Bot::FindStoolCashErrand() const {
+    DiningManager* dm = GameManager::DiningManager();
+    if (!dm || !dm->diningBar) return {};
+    for (Chair* c : dm->diningBar->chairs) {
+        if (!c || c->CashAmount <= 0) continue;
+        if (ZoneOpen(c->cashTrig)) return {Errand::CollectStoolCash, c->cashTrig, c};
+    }
+    return {};
+}
+
+// An order of a customer on a stool that a carried item satisfies.
+Bot::Choice Bot::FindStoolServeErrand() const {
+    KitchenManager* km = GameManager::KitchenManager();
+    DiningManager* dm = GameManager::DiningManager();
+    PlayerController* p = Player();
+    if (!km || !dm || !dm->diningBar || !p || p->StockCount == 0) return {};
+    for (const OrderPtr& o : km->AllOrders) {
+        if (!o || !o->Outstanding() || CarriedOf(o->OrderName) == 0 || !o->MyCustomer) continue;
+        Chair* stool = o->MyCustomer->MyChair;
+        if (!stool || stool->myTable != dm->diningBar || !dm->diningBar->CanReceive(stool)) continue;
+        if (ZoneOpen(stool->dropTrig)) return {Errand::ServeStool, stool->dropTrig, stool};
+    }
+    return {};
+}
+
 Bot::Choice Bot::FindUnlockErrand(bool partial) const {
-    int wallet = WalletAmount();
+    int wallet = WalletAmount() - TutorialReserve();
     if (wallet <= 0) return {};
+    // The station the tutorial's arrow points at comes first, as for a person following it, and
+    // after the tutorial a maker on offer, since a new product earns the most: the money goes to
+    // it, and only what is left over to another station.
+    UnlockableStation* target = TutorialTarget();
+    if (!target && TutorialStep::Index() >= TutSteps::Finished) target = CheapestMakerOnOffer();
+    if (target && ZoneOpen(target->unlockTrig)) {
+        if (target->CashToUnlock() <= wallet || partial) return {Errand::Unlock, target->unlockTrig, target};
+        wallet -= target->CashToUnlock();
+        if (wallet <= 0) return {};
+    }
     // The cheapest open zone the wallet can pay in full; a zone that shows is what the game offers.
     // With nothing else to do, a person pays part of the cheapest one.
     Choice best;
@@ -189,6 +261,10 @@ Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     };
     if (DiningManager* dm = GameManager::DiningManager()) {
         for (Table* t : dm->diningTables) consider(t);
+        if (auto* bar = dynamic_cast<DiningBar*>(dm->diningBar)) {
+            for (BarPiece* piece : bar->pieces) consider(piece);
+        }
+        consider(dm->supervisorUnlock);
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (ItemMaker* m : km->itemMakers) consider(m);
@@ -249,8 +325,8 @@ Bot::Choice Bot::FindBinErrand() const {
 
 Bot::Choice Bot::Decide() {
     if (TutorialStep::inst && TutorialStep::Index() <= TutSteps::TouchScreen) return {Errand::TouchScreen, nullptr, nullptr};
-    for (auto find : {&Bot::FindCashErrand, &Bot::FindServeErrand, &Bot::FindFullUnlockErrand, &Bot::FindLevelUpErrand,
-                      &Bot::FindMakerErrand,
+    for (auto find : {&Bot::FindCashErrand, &Bot::FindStoolCashErrand, &Bot::FindServeErrand, &Bot::FindStoolServeErrand,
+                      &Bot::FindFullUnlockErrand, &Bot::FindLevelUpErrand, &Bot::FindMakerErrand,
                       &Bot::FindSourceErrand, &Bot::FindBinErrand, &Bot::FindPartialUnlockErrand}) {
         Choice c = (this->*find)();
         if (c.errand != Errand::None) return c;
@@ -291,6 +367,11 @@ bool Bot::ErrandDone() {
         case Errand::Serve: {
             auto* t = static_cast<const Table*>(station_);
             return p->StockCount == 0 || !t->CanReceive() || stood > 3;
+        }
+        case Errand::CollectStoolCash: return static_cast<const Chair*>(station_)->CashAmount <= 0;
+        case Errand::ServeStool: {
+            auto* stool = static_cast<const Chair*>(station_);
+            return p->StockCount == 0 || !stool->myTable || !stool->myTable->CanReceive(stool) || stood > 3;
         }
         case Errand::Bin: return p->StockCount == 0 || stood > 3;
         case Errand::Wander: return stood > 1.0;

@@ -25,7 +25,7 @@ class Bot {
 public:
     enum class Errand : std::uint8_t {
         None, TouchScreen, CollectStartCash, CollectTableCash, Unlock, PickAtSource, DropAtMaker, PickAtMaker,
-        Serve, Bin, Wander, LevelUpMaker
+        Serve, Bin, Wander, LevelUpMaker, CollectStoolCash, ServeStool
     };
     static std::string_view ErrandName(Errand e);
 
@@ -69,6 +69,8 @@ private:
 
     Choice FindCashErrand() const;
     Choice FindServeErrand() const;
+    Choice FindStoolCashErrand() const;
+    Choice FindStoolServeErrand() const;
     Choice FindUnlockErrand(bool partial) const;
     Choice FindFullUnlockErrand() const { return FindUnlockErrand(false); }
     Choice FindPartialUnlockErrand() const { return FindUnlockErrand(true); }

@@ -1,5 +1,7 @@
 #include "core/worker_upgrade_so.hpp"
 
+#include <algorithm>
+
 #include "content/fields.hpp"
 
 namespace orc {
@@ -15,6 +17,11 @@ WorkerUpgradeSo WorkerUpgradeSo::FromContent(const Fields& f) {
     so.speedUpgrades = ReadLadder(f, "speedUpgrades");
     so.capacityUpgrades = ReadLadder(f, "capacityUpgrades");
     return so;
+}
+
+const WorkerUpgrade* WorkerUpgradeSo::Rung(const std::vector<WorkerUpgrade>& ladder, int level) {
+    if (ladder.empty()) return nullptr;
+    return &ladder[static_cast<std::size_t>(std::clamp(level - 1, 0, static_cast<int>(ladder.size()) - 1))];
 }
 
 }  // namespace orc

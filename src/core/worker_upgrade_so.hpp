@@ -14,6 +14,9 @@ struct WorkerUpgradeSo {
     static WorkerUpgradeSo FromContent(const Fields& f);
     // Reads one ladder, an array of rungs, under `key`.
     static std::vector<WorkerUpgrade> ReadLadder(const Fields& f, std::string_view key);
+    // Rung level - 1 of `ladder`, clamped to it (a saved level beyond it reads its last rung);
+    // null for an empty ladder.
+    static const WorkerUpgrade* Rung(const std::vector<WorkerUpgrade>& ladder, int level);
 };
 
 }  // namespace orc

@@ -13,8 +13,10 @@
 #include "dining/customer.hpp"
 #include "dining/customer_anim.hpp"
 #include "dining/dining_manager.hpp"
+#include "dining/supervisor.hpp"
 #include "dining/table.hpp"
 #include "platform/engine.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -45,6 +47,28 @@ void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
     a.customer = f.OptionalComponent<Customer>("customer");
     if (!a.customer && !a.gameObject->GetComponentInParent<Customer>())
         f.Fail("customer", "a customer, or a model placed inside its customer");
+}
+
+// The supervisor is optional: a dining area without its zone hires none.
+void ReadSupervisorParts(DiningManager& m, const Fields& f, Content& content) {
+    if (!f.Has("supervisorUnlock")) return;
+    m.supervisorUnlock = f.Component<UnlockNPC>("supervisorUnlock");
+    if (m.supervisorUnlock->npcType != NpcType::Supervisor)
+        f.Fail("supervisorUnlock", "a hiring zone of npcType Supervisor");
+    m.supervisorLvlupSo = content.Asset<WorkerUpgradeSo>(f.String("supervisorLvlupSo"), f);
+    m.supervisorTemplate = f.String("supervisorTemplate");
+    if (World* w = f.Scope().world; w && !w->HasTemplate(m.supervisorTemplate))
+        f.Fail("supervisorTemplate", "the name of a template (a scene file's \"templates\"), found '" + m.supervisorTemplate + "'");
+    m.sprSpawnPoint = f.Object("sprSpawnPoint");
+}
+
+void ReadSupervisor(Supervisor& s, const Fields& f) {
+    ReadWalkerParts(s, f, "supervisor");
+    s.animator = f.OptionalComponent<Animator>("animator");
+    s.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
+    s.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
+    s.pickGap = f.Float("pickGap", s.pickGap);
+    if (!(s.pickGap > 0) || !std::isfinite(s.pickGap)) f.Fail("pickGap", "seconds between two bundles, above 0");
 }
 
 void ReadDiningManager(DiningManager& m, const Fields& f) {
@@ -87,6 +111,7 @@ void ReadDiningManager(DiningManager& m, const Fields& f) {
     m.spawnP2 = f.Object("spawnP2");
     m.customersToSpawn = f.Int("customersToSpawn", m.customersToSpawn);
     if (m.customersToSpawn < 0) f.Fail("customersToSpawn", "a whole number, 0 or more");
+    ReadSupervisorParts(m, f, *content);
 }
 
 }  // namespace
@@ -95,6 +120,7 @@ void RegisterDiningComponents(ComponentRegistry& r) {
     r.Add<Customer>("Customer", CreationRank::Default, ReadCustomer);
     r.Add<CustomerAnim>("CustomerAnim", CreationRank::Default, ReadCustomerAnim);
     r.Add<DiningManager>("DiningManager", CreationRank::DiningManager, ReadDiningManager);
+    r.Add<Supervisor>("Supervisor", CreationRank::Default, ReadSupervisor);
 }
 
 }  // namespace orc

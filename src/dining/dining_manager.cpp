@@ -10,12 +10,14 @@
 #include "core/game_manager.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
+#include "dining/supervisor.hpp"
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -68,6 +70,8 @@ void DiningManager::LoadData() {
         case AreaLoad::Failed:
             return;
         case AreaLoad::Loaded:
+            // The hiring zone lets go of the entry in the record about to be replaced.
+            if (supervisorUnlock) supervisorUnlock->DetachRecord();
             diningSo.diningData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
@@ -107,10 +111,77 @@ void DiningManager::StartTables() {
         }
     }
     if (diningBar) diningBar->LoadStart(rec.barUnlockPrices, rec.unlockBarOnce);
-    // The supervisor's hiring zone (with supervisorUnlock) and a hired supervisor (at
-    // supervisorSpeedLvl and supervisorCapLvl) start here once the supervisor exists; until then
-    // their entries are kept in the record as loaded.
+    StartSupervisor();
 }
+
+// --- Supervisor --------------------------------------------------------------------------------
+
+namespace {
+// A supervisor without a ladder walks and carries as a new one does.
+constexpr float kNoLadderSpeed = 5.0f;
+constexpr int kNoLadderCap = 50;
+constexpr float kFirstCheckAfterLoad = 7.0f;
+constexpr float kFirstCheckAfterHire = 2.0f;
+}  // namespace
+
+float DiningManager::SupervisorSpeed(int level) const {
+    const WorkerUpgrade* r = WorkerUpgradeSo::Rung(supervisorLvlupSo.speedUpgrades, level);
+    return r ? r->targetVal : kNoLadderSpeed;
+}
+
+int DiningManager::SupervisorCap(int level) const {
+    const WorkerUpgrade* r = WorkerUpgradeSo::Rung(supervisorLvlupSo.capacityUpgrades, level);
+    return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
+}
+
+void DiningManager::StartSupervisor() {
+    DiningData& rec = diningSo.diningData;
+    if (!rec.supervisorUnlock) return;
+    if (supervisorUnlock) supervisorUnlock->LoadStart(*rec.supervisorUnlock);
+    if (rec.supervisorUnlock->paidAmount < rec.supervisorUnlock->unlockPrice) return;
+    // A load run once more keeps the supervisor it made the first time.
+    if (supervisor) return;
+    MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterLoad);
+}
+
+void DiningManager::MakeSupervisor(int speedLvl, int capLvl, float firstCheck) {
+    GameObject* obj = world->Instantiate(supervisorTemplate, gameObject);
+    Supervisor* s = obj ? obj->GetComponent<Supervisor>() : nullptr;
+    if (!s) {
+        LogError("supervisor template makes no Supervisor=> {}", supervisorTemplate);
+        if (obj) world->Destroy(obj);
+        return;
+    }
+    obj->name = "Supervisor";
+    supervisor = s;
+    s->StartLoading(sprSpawnPoint, SupervisorSpeed(speedLvl), SupervisorCap(capLvl), firstCheck);
+}
+
+void DiningManager::UnlockSupervisor() {
+    if (supervisor) {
+        LogWarning("the supervisor is hired already=>");
+        return;
+    }
+    DiningData& rec = diningSo.diningData;
+    rec.supervisorSpeedLvl = 1;
+    rec.supervisorCapLvl = 1;
+    MakeSupervisor(1, 1, kFirstCheckAfterHire);
+    world->GetSaves().SaveAtFrameEnd();
+}
+
+void DiningManager::LvlupCharSpeed() {
+    const int level = ++diningSo.diningData.supervisorSpeedLvl;
+    if (supervisor) supervisor->SetSpeed(SupervisorSpeed(level), true);
+    world->GetSaves().SaveAtFrameEnd();
+}
+
+void DiningManager::LvlupCharCap() {
+    const int level = ++diningSo.diningData.supervisorCapLvl;
+    if (supervisor) supervisor->SetCap(SupervisorCap(level), true);
+    world->GetSaves().SaveAtFrameEnd();
+}
+
+GameObject* DiningManager::SupervisorObject() const { return supervisor ? supervisor->gameObject : nullptr; }
 
 bool DiningManager::SaveData() { return Data::SaveData(diningSo.datName, diningSo.diningData); }
 
@@ -279,6 +350,7 @@ bool DiningManager::SeatCustomerAtStool() {
     (*stool)->IsUsing = true;
     (*stool)->MyCustomer = c;
     c->MoveTowardChair(*stool);
+    if (GameManager::inst) GameManager::inst->tally.SeatedAtBar();
     queueCustomers.erase(waiting);
     ResetCustomersPosesInQueue();
     return true;
@@ -324,6 +396,7 @@ void DiningManager::DoStartDinings() {
         if (diningTables[i]) diningTables[i]->LoadStart();
     }
     if (diningBar) diningBar->LoadStart();
+    if (supervisorUnlock) supervisorUnlock->LoadStart();
 }
 
 // --- Queries ---------------------------------------------------------------------------------

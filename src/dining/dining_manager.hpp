@@ -5,15 +5,15 @@
 // answers the small questions of the other areas: unlocked tables, remaining table prices, tables
 // holding cash, eating speed, map progress.
 //
-// The bar and the supervisor come with their own issues. The bar is held as a Table that may be
-// missing (no stool is then ever offered); the record's bar and supervisor entries are loaded and
-// saved as they stand, and the supervisor's set-up from the record has its hook in LoadData.
+// The bar is held as a Table that may be missing (no stool is then ever offered). The supervisor
+// is hired at its zone and made from its template at sprSpawnPoint, at the levels of the record.
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/item_name.hpp"
 #include "core/save_records.hpp"
+#include "core/worker_upgrade_so.hpp"
 #include "dining/dining_so.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
@@ -24,7 +24,9 @@ namespace orc {
 struct AnimClip;
 class Chair;
 class Customer;
+class Supervisor;
 class Table;
+class UnlockNPC;
 
 class DiningManager : public Behaviour, public SavedFile {
 public:
@@ -53,6 +55,11 @@ public:
     bool customerStartComeIn = false;       // StartCustomersIn has started the spawn cycle
     bool resetingQueuePoses = false;
     std::vector<Customer*> waitingCusts;    // working list of one seat search
+    WorkerUpgradeSo supervisorLvlupSo;      // the supervisor's ladders: targetVal is the speed or capacity of a level
+    UnlockNPC* supervisorUnlock = nullptr;  // the supervisor's hiring zone
+    std::string supervisorTemplate;         // the template the supervisor is made from
+    GameObject* sprSpawnPoint = nullptr;    // the supervisor's start, rest and drop point
+    Supervisor* supervisor = nullptr;       // the hired supervisor, or none
 
     // The record in use; tables hold pointers into it, so it is replaced only by LoadData.
     DiningData& GetDiningData() { return diningSo.diningData; }
@@ -90,7 +97,7 @@ public:
     void SeekForSeatWithDelay();
     // The tutorial's customer, straight to a seat of the first available table.
     void SpawnCustomerWithFixedOrder(ItemName orderItem, bool setFocus);
-    // The tutorial's refresh of every table's (and the bar's) unlock zone.
+    // The tutorial's refresh of every table's, the bar's and the supervisor's unlock zones.
     void DoStartDinings();
 
     // Queries.
@@ -108,6 +115,15 @@ public:
     bool IsTableAvail() const;
     Vec3 GetCustomerEndPoint() const;
 
+    // Staff.
+    // The supervisor's zone completed: levels 1, the supervisor made at the first rungs.
+    void UnlockSupervisor();
+    // One level more of the supervisor's speed or capacity, announced.
+    void LvlupCharSpeed();
+    void LvlupCharCap();
+    // The supervisor's object, for the camera; null before the hire.
+    GameObject* SupervisorObject() const;
+
     // Points around `center` drawn with the world's generator; the queue layout uses the X form.
     Vec3 RandomInCircleX(Vec3 center, float radius);
     Vec3 RandomInCircleZ(Vec3 center, float radius);
@@ -122,6 +138,10 @@ private:
     bool SeatGroupAtFreeTable();
     bool SeatCustomerAtStool();
     void AdvanceQueuePoint();
+    void StartSupervisor();
+    void MakeSupervisor(int speedLvl, int capLvl, float firstCheck);
+    float SupervisorSpeed(int level) const;
+    int SupervisorCap(int level) const;
 
     bool defaultsWritten_ = false;  // this run began without a dining file
     unsigned layoutRun_ = 0;        // counts queue layouts, so that one can tell another ran inside it

@@ -3,6 +3,7 @@
 
 #include "content/component_registry.hpp"
 #include "dining/chair.hpp"
+#include "dining/dining_bar.hpp"
 #include "dining/dining_table.hpp"
 #include "dining/table.hpp"
 #include "platform/engine.hpp"
@@ -21,7 +22,7 @@ void ReadLayout(const Fields& f, std::string& simpleCashTemplate, Vec3& cashOffs
     cashPoint = f.OptionalObject("cashPoint");
 }
 
-// What every kind of table reads (the bar too, when it comes).
+// What every kind of table reads.
 void ReadTable(Table& t, const Fields& f) {
     t.rndChecker = ReadProbe(f, *t.gameObject);
     t.chairs = f.Components<Chair>("chairs");
@@ -58,6 +59,31 @@ void ReadDiningTable(DiningTable& t, const Fields& f) {
     t.unlockBar = f.Component<Image>("unlockBar");
 }
 
+void ReadBarPiece(BarPiece& p, const Fields& f) {
+    p.unlockTrig = f.Object("unlockTrig");
+    if (p.unlockTrig->tag != "UnlockDiningBar")
+        f.Fail("unlockTrig", "a zone tagged \"UnlockDiningBar\", found '" + p.unlockTrig->tag + "'");
+    if (p.unlockTrig->GetComponentInParent<BarPiece>() != &p)
+        f.Fail("unlockTrig", "the piece's own zone, placed inside its object (the player finds the piece among the zone's parents)");
+    p.unlockTxt = f.OptionalComponent<Text>("unlockTxt");
+    p.unlockBar = f.OptionalComponent<Image>("unlockBar");
+}
+
+void ReadDiningBar(DiningBar& b, const Fields& f) {
+    ReadTable(b, f);
+    if (!b.seperateForEachChair) f.Fail("seperateForEachChair", "true: every stool of the bar keeps its own cash");
+    b.pieces = f.Components<BarPiece>("pieces");
+    if (b.pieces.size() != b.chairs.size())
+        f.Fail("pieces", "one piece per stool (" + std::to_string(b.chairs.size()) + "), entry i buying stool i");
+    for (std::size_t i = 0; i < b.pieces.size(); ++i) {
+        b.pieces[i]->bar = &b;
+        b.pieces[i]->index = static_cast<int>(i);
+    }
+    b.playerTargetPoints = f.Objects("playerTargetPoints");
+    if (b.playerTargetPoints.size() != b.chairs.size())
+        f.Fail("playerTargetPoints", "one point per stool (" + std::to_string(b.chairs.size()) + ")");
+}
+
 void ReadChair(Chair& c, const Fields& f) {
     if (f.Has("myTable")) c.myTable = f.OptionalComponent<Table>("myTable");
     c.rndChecker = ReadProbe(f, *c.gameObject);
@@ -79,6 +105,8 @@ void ReadChair(Chair& c, const Fields& f) {
 void RegisterTableComponents(ComponentRegistry& r) {
     r.Add<DiningTable>("DiningTable", CreationRank::Default, ReadDiningTable);
     r.Add<Chair>("Chair", CreationRank::Default, ReadChair);
+    r.Add<DiningBar>("DiningBar", CreationRank::Default, ReadDiningBar);
+    r.Add<BarPiece>("BarPiece", CreationRank::Default, ReadBarPiece);
 }
 
 }  // namespace orc

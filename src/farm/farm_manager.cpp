@@ -289,23 +289,17 @@ namespace {
 // A worker without a ladder walks and carries as a new staff member does.
 constexpr float kNoLadderSpeed = 5.0f;
 constexpr int kNoLadderCap = 3;
-
-// Rung level - 1 of a ladder, clamped to it; null for an empty ladder.
-const WorkerUpgrade* Rung(const std::vector<WorkerUpgrade>& ladder, int level) {
-    if (ladder.empty()) return nullptr;
-    return &ladder[static_cast<std::size_t>(std::clamp(level - 1, 0, static_cast<int>(ladder.size()) - 1))];
-}
 }  // namespace
 
 float FarmManager::SpeedOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? Rung(workersLvlupSos[i].speedUpgrades, level) : nullptr;
+    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? WorkerUpgradeSo::Rung(workersLvlupSos[i].speedUpgrades, level) : nullptr;
     return r ? r->targetVal : kNoLadderSpeed;
 }
 
 int FarmManager::CapOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? Rung(workersLvlupSos[i].capacityUpgrades, level) : nullptr;
+    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? WorkerUpgradeSo::Rung(workersLvlupSos[i].capacityUpgrades, level) : nullptr;
     return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
 }
 

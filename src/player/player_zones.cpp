@@ -254,7 +254,19 @@ bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
     if (tag == "UnlockItemMaker") return find(unlockItemMaker);
     if (tag == "UnlockDiningTab") return find(unlockDiningTab);
     if (tag == "UnlockNPC") return find(unlockNPC);
-    return false;  // the bar's zones come with the bar
+    if (tag == "UnlockDiningBar") {
+        // Each zone of the bar is its own piece, found anew; to the payer the bar is one station,
+        // never forgotten, so the portion keeps growing across its pieces and visits.
+        if (!unlockDiningBar) {
+            cashCutMultiplier = 1;
+            cashSpendAddition = 1;
+        }
+        UnlockableStation* piece = zone.GetComponentInParent<UnlockableStation>();
+        if (piece) unlockDiningBar = piece;
+        station = piece;
+        return station != nullptr;
+    }
+    return false;
 }
 
 void PlayerZones::PayIntoUnlock(GameObject& zone) {

@@ -6,9 +6,7 @@
 // green bar over the player's head, then take the price in growing portions that fly into the
 // zone as cash bundles.
 //
-// This lives beside PlayerController on the player object and uses its stack; the zone kinds of
-// the bar ("UnlockDiningBar", "StoolCash" family, "StoolDrop") take effect once the bar exists in
-// the scene.
+// This lives beside PlayerController on the player object and uses its stack.
 #include <string_view>
 #include <vector>
 
@@ -47,6 +45,8 @@ public:
     UnlockableStation* unlockItemMaker = nullptr;
     UnlockableStation* unlockDiningTab = nullptr;
     UnlockableStation* unlockNPC = nullptr;  // the staff hiring zone being paid into
+    // The bar piece last paid into; kept when the player leaves, so that the bar's portions grow on.
+    UnlockableStation* unlockDiningBar = nullptr;
     CashCollect* cashHolder = nullptr;
 
     // The progress panel over the player's head: red while binning, green while opening an unlock.

@@ -6,6 +6,7 @@
 #include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "core/tutorial_step.hpp"
+#include "dining/dining_manager.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
 #include "platform/log.hpp"
@@ -72,11 +73,20 @@ void UnlockNPC::HireByKind() {
             break;
         }
         case NpcType::Waiter:
-        case NpcType::Supervisor:
-            // Kitchen waiters and the dining supervisor are hired by their own managers, which
-            // take no staff yet.
+            // Kitchen waiters are hired by their own manager, which takes no staff yet.
             LogWarning("No manager hires this kind of staff yet=> {} {}", KindName(npcType), id);
             break;
+        case NpcType::Supervisor: {
+            orc::DiningManager* dining = GameManager::DiningManager();
+            if (!dining) {
+                LogError("No dining manager to hire the supervisor=> {}", id);
+                return;
+            }
+            dining->UnlockSupervisor();
+            if (CameraRig* rig = GameManager::camFollow; rig && dining->SupervisorObject())
+                rig->MoveOnOtherTarget(dining->SupervisorObject(), kCameraFocusTime);
+            break;
+        }
     }
 }
 

@@ -140,7 +140,8 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
     EXPECT_EQ(frame.hud.maxShown, PlayerController::inst->maxTxt->ActiveInHierarchy());
 
     for (const UnlockableStation* s : stations) {
-        if (s->Unlocked || !s->unlockTrig->ActiveInHierarchy()) continue;
+        // The bar is bought through its pieces, which have the zones.
+        if (s->Unlocked || !s->unlockTrig || !s->unlockTrig->ActiveInHierarchy()) continue;
         SCOPED_TRACE(s->gameObject->name);
         Vec2 at = frame.view.ToScreen(s->unlockTxt->gameObject->Position());
         auto label = std::find_if(frame.labels.begin(), frame.labels.end(),

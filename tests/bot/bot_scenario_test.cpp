@@ -16,7 +16,9 @@
 #include "core/item.hpp"
 #include "core/settings_keys.hpp"
 #include "core/tutorial_steps.hpp"
+#include "dining/chair.hpp"
 #include "dining/customer_fixture.hpp"
+#include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
 #include "farm/worker.hpp"
@@ -292,4 +294,45 @@ TEST(BotScenario, TheBotFinishesTheTutorialThroughThePanels) {
     EXPECT_GT(makerLevels + Get(w.GetSettings(), Keys::PlayerCapLvl) + Get(w.GetSettings(), Keys::PlayerSpeedLvl),
               makerLevelsBefore + capBefore + speedBefore)
         << "more levels bought after the tutorial";
+}
+
+// After the tutorial, with money in the wallet, the bot buys the bar's pieces and hires the
+// supervisor through the stick; customers sit at the stools and the supervisor drops cash into the
+// wallet; a restart finds the stools bought and the supervisor back.
+TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
+    DiningSetup setup;
+    setup.tablesPaid = {1, 2};
+    setup.makersPaid = {1};
+    setup.spawnRegularly = true;
+    setup.navMesh = true;
+    DiningWorld dw(setup);
+    World& w = dw.Build();
+    w.Step();
+    TutorialManager::inst->TutorialIndex = TutSteps::Finished;
+    dw.dining().DoStartDinings();
+    UIManager::inst->AddCurrency(4000, "Currency_1");
+    {
+        Bot bot(w);
+        for (int f = 0; f < 60 * 600 && Tally().supervisorCash <= 0; ++f) {
+            bot.Tick();
+            w.Step();
+        }
+    }
+    DiningManager& dm = dw.dining();
+    ASSERT_NE(dm.supervisor, nullptr);
+    EXPECT_GT(Tally().supervisorCash, 0);
+    EXPECT_GT(Tally().customersSeatedAtBar, 0);
+    ASSERT_NE(dm.diningBar, nullptr);
+    std::vector<bool> bought;
+    for (const Chair* c : dm.diningBar->chairs) bought.push_back(c->Unloked);
+    EXPECT_TRUE(bought.front());
+
+    w.SetApplicationPause(true);
+    dw.tw.Relaunch().Step();
+    DiningManager& again = *GameManager::DiningManager();
+    ASSERT_NE(again.supervisor, nullptr);
+    EXPECT_EQ(again.GetDiningData().supervisorSpeedLvl, 1);
+    std::vector<bool> boughtAgain;
+    for (const Chair* c : again.diningBar->chairs) boughtAgain.push_back(c->Unloked);
+    EXPECT_EQ(boughtAgain, bought);
 }

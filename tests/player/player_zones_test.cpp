@@ -10,6 +10,8 @@
 
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
+#include "dining/dining_bar.hpp"
+#include "dining/chair.hpp"
 #include "dining/customer_fixture.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
@@ -324,4 +326,110 @@ TEST(PlayerZones, AHiringZoneTakesGrowingPortionsAndIsForgottenOnLeaving) {
     EXPECT_EQ(UIManager::inst->Currency1(), 0);
     zw.w->RunFor(0.35);
     EXPECT_EQ(farm.GetWorkerCount(), 1);
+}
+
+namespace {
+
+// The stays in `zone` that changed the record entry `paid`: each payment's size, and the stay
+// notice (from 1) on which the first one came.
+struct Payments {
+    std::vector<int> portions;
+    int firstOnNotice = 0;
+};
+
+Payments StayAndPay(ZonesWorld& zw, Collider& zone, const int& paid, std::size_t count, int notices = 400) {
+    Payments p;
+    for (int n = 1; n <= notices && p.portions.size() < count; ++n) {
+        const int before = paid;
+        zw.Stay({&zone});
+        if (paid == before) continue;
+        if (p.portions.empty()) p.firstOnNotice = n;
+        p.portions.push_back(paid - before);
+    }
+    return p;
+}
+
+DiningBar& ShippedBar(ZonesWorld& zw) { return *zw.w->Find("DiningBar")->GetComponent<DiningBar>(); }
+
+}  // namespace
+
+// The green bar fills in 38 stay notices and the first portion is paid on the 38th; a price of
+// 100 goes in growing portions, and a wallet short of the price pays what it holds, then nothing.
+TEST(PlayerZones, AnUnlockZoneFillsItsBarThenTakesGrowingPortionsWhileTheWalletLasts) {
+    struct Case {
+        int wallet;
+        std::vector<int> portions;
+        std::string label;
+    };
+    const Case cases[] = {
+        {1000, {3, 6, 10, 11, 13, 14, 16, 17, 10}, "$0"},
+        {5, {3, 2}, "$95"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallet);
+        ZonesWorld zw({1});
+        BarPiece& piece = *ShippedBar(zw).pieces[1];
+        UnlockPriceData& entry = *piece.UnlockData();
+        entry.unlockPrice = 100;
+        entry.paidAmount = 0;
+        UIManager::inst->AddCurrency(static_cast<float>(c.wallet), "Currency_1");
+        Collider& zone = *piece.unlockTrig->GetComponent<Collider>();
+
+        const Payments p = StayAndPay(zw, zone, entry.paidAmount, 20);
+        EXPECT_EQ(p.firstOnNotice, 38);
+        EXPECT_EQ(p.portions, c.portions);
+        EXPECT_EQ(piece.unlockTxt->text, c.label);
+        EXPECT_EQ(UIManager::inst->Currency1(), c.wallet - (100 - piece.CashToUnlock()));
+    }
+}
+
+// An empty wallet never starts the green bar.
+TEST(PlayerZones, AnEmptyWalletNeitherFillsTheBarNorPays) {
+    ZonesWorld zw({1});
+    BarPiece& piece = *ShippedBar(zw).pieces[0];
+    Collider& zone = *piece.unlockTrig->GetComponent<Collider>();
+    const Payments p = StayAndPay(zw, zone, piece.UnlockData()->paidAmount, 1, 100);
+    EXPECT_TRUE(p.portions.empty());
+    EXPECT_EQ(zw.zones->unlockTimer, 0);
+}
+
+// The bar is one station to the payer: leaving one piece's zone after 3 and 6 and entering
+// another's, the portions go on at 10.
+TEST(PlayerZones, TheBarsPortionsKeepGrowingAcrossItsPieces) {
+    ZonesWorld zw({1});
+    DiningBar& bar = ShippedBar(zw);
+    UIManager::inst->AddCurrency(1000, "Currency_1");
+    Collider& zone1 = *bar.pieces[1]->unlockTrig->GetComponent<Collider>();
+    Collider& zone2 = *bar.pieces[2]->unlockTrig->GetComponent<Collider>();
+    EXPECT_EQ(StayAndPay(zw, zone1, bar.soData(1)->paidAmount, 2).portions, (std::vector<int>{3, 6}));
+    zw.zones->OnTriggerExit(zone1);
+    EXPECT_EQ(zw.zones->unlockDiningBar, bar.pieces[1]) << "the bar is never forgotten";
+    EXPECT_EQ(StayAndPay(zw, zone2, bar.soData(2)->paidAmount, 1).portions, (std::vector<int>{10}));
+    EXPECT_EQ(zw.zones->unlockDiningBar, bar.pieces[2]);
+}
+
+// A stool's stack of 3 bundles worth 30: three payments of 10, at least the cash gap apart, each
+// into the wallet; the emptied stool can be served again.
+TEST(PlayerZones, AStoolsCashComesBundleByBundleAtTheCashPace) {
+    ZonesWorld zw({1});
+    Chair& stool = *ShippedBar(zw).chairs[0];
+    stool.AddCash(0);  // opens the cash zone as a paying customer does
+    stool.CashAmount = 30;
+    for (int i = 0; i < 3; ++i) stool.ShowNextBundle();
+    Collider& zone = *stool.cashTrig->GetComponent<Collider>();
+    std::vector<float> amounts;
+    std::vector<double> times;
+    for (int n = 0; n < 60 && amounts.size() < 4; ++n) {
+        const float before = UIManager::inst->Currency1();
+        zw.Stay({&zone});
+        if (UIManager::inst->Currency1() == before) continue;
+        amounts.push_back(UIManager::inst->Currency1() - before);
+        times.push_back(zw.w->time.time);
+    }
+    ASSERT_EQ(amounts.size(), 3u);
+    for (float a : amounts) EXPECT_FLOAT_EQ(a, 10);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], zw.zones->cashGap);
+    EXPECT_EQ(zw.zones->diningChair, &stool);
+    EXPECT_FALSE(stool.cashTrig->ActiveSelf());
+    EXPECT_TRUE(stool.dropTrig->ActiveSelf());
 }
