@@ -1,7 +1,7 @@
 #pragma once
 // Running totals of one play since the world started: what the player picked up and what the
-// makers made (by item kind), how many customers paid and what they paid, and the cash the
-// player collected. The game never decides on them; the simulator's summary and the scenario
+// makers made (by item kind), how many customers paid and what they paid, the cash the player
+// collected, and what the staff delivered. The game never decides on them; the simulator's summary and the scenario
 // tests read them.
 #include <array>
 #include <cstdint>
@@ -16,6 +16,8 @@ struct PlayTally {
     int customersServed = 0;
     std::int64_t cashEarned = 0;  // what the customers paid
     double cashCollected = 0;     // what the player picked up into the wallet (start pile included)
+    int ordersServedByWaiters = 0;  // orders whose last item a waiter handed over
+    int itemsCarriedByStaff = 0;    // items a farm worker handed into a maker or a waiter to a customer
 
     static bool Counted(ItemName n) { return static_cast<int>(n) >= 0 && static_cast<int>(n) < kItemKindCount; }
     void Picked(ItemName n) {
@@ -29,6 +31,7 @@ struct PlayTally {
         cashEarned += amount;
     }
     void Collected(float amount) { cashCollected += amount; }
+    void ItemCarried() { ++itemsCarriedByStaff; }
 };
 
 }  // namespace orc

@@ -363,6 +363,7 @@ void Worker::DropingItems() {
         if (item && dropSource->TakesIngredient(item->itemName)) {
             dropSource->ReceiveItem(item->itemName);
             DropItem(item);
+            if (GameManager::inst) GameManager::inst->tally.ItemCarried();
             break;
         }
     }

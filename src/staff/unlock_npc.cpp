@@ -8,6 +8,8 @@
 #include "core/tutorial_step.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
@@ -71,10 +73,19 @@ void UnlockNPC::HireByKind() {
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
             break;
         }
-        case NpcType::Waiter:
+        case NpcType::Waiter: {
+            orc::KitchenManager* kitchen = GameManager::KitchenManager();
+            if (!kitchen) {
+                LogError("No kitchen manager to hire a waiter=> {}", id);
+                return;
+            }
+            kitchen->UnlockWaiter(id);
+            if (CameraRig* rig = GameManager::camFollow; rig && kitchen->GetWaiterCount() > 0)
+                rig->MoveOnOtherTarget(kitchen->GetWaiterByIndex(0)->gameObject, kCameraFocusTime);
+            break;
+        }
         case NpcType::Supervisor:
-            // Kitchen waiters and the dining supervisor are hired by their own managers, which
-            // take no staff yet.
+            // The dining supervisor is hired by the dining manager, which takes no staff yet.
             LogWarning("No manager hires this kind of staff yet=> {} {}", KindName(npcType), id);
             break;
     }
