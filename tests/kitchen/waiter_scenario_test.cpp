@@ -1,0 +1,41 @@
+// Waiters on the shipped map: with everything bought and both waiters hired, they serve the
+// customers on the navigation mesh without the player.
+#include <gtest/gtest.h>
+
+#include "core/game_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "scene/shipped_saves.hpp"
+#include "support/test_world.hpp"
+
+using namespace orc;
+
+TEST(WaiterScenario, HiredWaitersServeTheShippedRestaurantAlone) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
+    saves.BuyEverything();
+    KitchenData& rec = saves.kitchen.kitchenData;
+    ASSERT_TRUE(rec.workersUnlock && rec.waitersSpeedLvl && rec.waitersCapLvl);
+    for (std::size_t i = 0; i < rec.workersUnlock->size(); ++i) {
+        (*rec.workersUnlock)[i]->paidAmount = (*rec.workersUnlock)[i]->unlockPrice;
+        (*rec.waitersSpeedLvl)[i] = 1;
+        (*rec.waitersCapLvl)[i] = 1;
+    }
+    // Every maker starts full, so what the waiters fetch is there from the first order on.
+    for (auto& m : *rec.makersData) m->madeItemStock = 4;
+    ASSERT_EQ(saves.Write(tw.DataDir()), "");
+    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    LogCapture log;
+    World& w = tw.Build();
+    w.Step();
+    KitchenManager& kitchen = *GameManager::KitchenManager();
+    ASSERT_EQ(kitchen.GetWaiterCount(), 2);
+    w.RunFor(120);
+    EXPECT_GE(GameManager::inst->tally.ordersServedByWaiters, 3);
+    EXPECT_FALSE(log.Contains("A calculation fail with an error=> ")) << "every waiter walk finds its path";
+    EXPECT_FALSE(log.Contains("Resetting waiter state=>"));
+    EXPECT_FALSE(log.Contains("Phir wait point nhi mila mja=>"));
+}
