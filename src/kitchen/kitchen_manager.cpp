@@ -431,18 +431,8 @@ void KitchenManager::AssignWorkToWaiters() {
 // --- Staff ---------------------------------------------------------------------------------------
 
 Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp) {
-    GameObject* obj = world->Instantiate(waiterTemplate, gameObject);
-    Waiter* waiter = obj ? obj->GetComponent<Waiter>() : nullptr;
-    if (!waiter) {
-        LogError("waiter template makes no Waiter=> {}", waiterTemplate);
-        if (obj) world->Destroy(obj);
-        return nullptr;
-    }
-    obj->name = "Waiter " + std::to_string(id);
-    if (spawnPoint) {
-        obj->SetPosition(spawnPoint->Position());
-        obj->SetRotation(spawnPoint->Rotation());
-    }
+    Waiter* waiter = LabourAI::MakeStaff<Waiter>(*gameObject, waiterTemplate, spawnPoint, "Waiter " + std::to_string(id));
+    if (!waiter) return nullptr;
     WaitPoint* wp = AvailWaitPoint();
     if (!wp) LogWarning("Phir wait point nhi mila mja=>");
     waiter->StartLoading(wp, id, speed, cap, placeOnWp);
@@ -496,24 +486,18 @@ namespace {
 // A waiter without a ladder walks and carries as a new staff member does.
 constexpr float kNoLadderSpeed = 5.0f;
 constexpr int kNoLadderCap = 3;
-
-// Rung level - 1 of a ladder, clamped to it; null for an empty ladder.
-const WorkerUpgrade* StaffRung(const std::vector<WorkerUpgrade>& ladder, int level) {
-    if (ladder.empty()) return nullptr;
-    return &ladder[static_cast<std::size_t>(std::clamp(level - 1, 0, static_cast<int>(ladder.size()) - 1))];
-}
 }  // namespace
 
 float KitchenManager::SpeedOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? StaffRung(workersLvlupSos[i].speedUpgrades, level) : nullptr;
-    return r ? r->targetVal : kNoLadderSpeed;
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderSpeed;
+    return WorkerUpgradeSo::TargetAt(workersLvlupSos[i].speedUpgrades, level, kNoLadderSpeed);
 }
 
 int KitchenManager::CapOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? StaffRung(workersLvlupSos[i].capacityUpgrades, level) : nullptr;
-    return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderCap;
+    return static_cast<int>(WorkerUpgradeSo::TargetAt(workersLvlupSos[i].capacityUpgrades, level, kNoLadderCap));
 }
 
 void KitchenManager::DoStartWaiters() {
@@ -526,12 +510,7 @@ Waiter* KitchenManager::GetWaiterByIndex(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < waiters.size() ? waiters[static_cast<std::size_t>(index)] : nullptr;
 }
 
-WaitPoint* KitchenManager::AvailWaitPoint() {
-    for (WaitPoint& wp : waitPoints) {
-        if (!wp.Using) return &wp;
-    }
-    return nullptr;
-}
+WaitPoint* KitchenManager::AvailWaitPoint() { return FirstFree(waitPoints); }
 
 void KitchenManager::BakeNow() {
     for (ItemMaker* m : itemMakers) {

@@ -10,16 +10,11 @@
 #include "dining/customer.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
-#include "platform/character_controller.hpp"
 #include "platform/log.hpp"
-#include "platform/tweens.hpp"
-#include "platform/world.hpp"
 #include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
-constexpr float kNearEnough = 1.0f;    // metres: a rest spot this close is not walked to
-constexpr float kStillSpeed = 0.05f;   // metres per second: at most this counts as standing still
 constexpr float kSeatRetryAfter = 1.0f;
 constexpr float kBinAfter = 0.5f;
 constexpr float kBinRecheckEvery = 1.0f;
@@ -34,27 +29,14 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-float Waiter::Now() const { return static_cast<float>(world->time.time); }
-
 void Waiter::ChangeState(WorkerState s) {
     lastStateChangeTime = Now();
     WorkState = s;
 }
 
 void Waiter::StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp) {
-    if (wp) SetWp(*wp);
     Id = id;
-    SetSpeed(speed, false);
-    SetCap(cap, false);
-    ControllerEnabled = true;
-    if (!wp || !wp->waitPoint) return;
-    if (placeOnWp) {
-        gameObject->SetPosition(wp->waitPoint->Position());
-        gameObject->SetForward(wp->waitPoint->Forward());
-        return;
-    }
-    TargetPos = wp->waitPoint->Position();
-    CalculateAiPath();
+    StartStaff(wp, speed, cap, placeOnWp);
 }
 
 void Waiter::SetCap(int currCap, bool show) {
@@ -65,13 +47,10 @@ void Waiter::SetCap(int currCap, bool show) {
 void Waiter::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();
-    const float now = Now();
-    const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
     // A path that never came (or failed) leaves a waiter standing in a working state; nothing
     // else would ever move it again, and its claims would keep other waiters off those orders.
-    if (now > lastStateChangeTime + kStuckTime && WorkState != WorkerState::Free && speed <= kStillSpeed) {
+    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
         LogWarning("Resetting waiter state=>");
-        lastStateChangeTime = now;
         WorkState = WorkerState::Free;
         GotoPickItems();
     }
@@ -312,14 +291,7 @@ void Waiter::PickingItemsNow() {
 }
 
 void Waiter::PickItem(ItemName itemName) {
-    FarmManager* farm = GameManager::FarmManager();
-    GameObject* parent = pickedParent ? pickedParent : gameObject;
-    Item* item = farm ? farm->InstantiateItem(itemName, parent) : nullptr;
-    if (!item) return;
-    item->gameObject->SetLocalPosition(Vec3::Up() * pickedOffsetY);
-    item->gameObject->SetLocalRotation(Quat::Identity());
-    PickedItems.push_back(item);
-    pickedOffsetY += item->yOffset;
+    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
     StockCount += 1;
 }
 
@@ -331,16 +303,9 @@ void Waiter::DropItem(ItemName itemName) {
     }
     Item* item = *it;
     PickedItems.erase(it);
-    Tweens& tweens = world->GetTweens();
-    tweens.KillAll(item->gameObject);
-    FarmManager::ReturnItem(item);
+    ReturnItem(item);
     StockCount = std::max(StockCount - 1, 0);
-    pickedOffsetY = 0;
-    for (Item* rest : PickedItems) {
-        tweens.KillAll(rest->gameObject);
-        tweens.LocalMove(rest->gameObject, Vec3(0, pickedOffsetY, 0), kRestackTime);
-        pickedOffsetY += rest->yOffset;
-    }
+    Restack(PickedItems, pickedOffsetY, kRestackTime);
 }
 
 // --- Serving -----------------------------------------------------------------------------------
@@ -441,12 +406,7 @@ void Waiter::InstantBin() {
     ChangeState(WorkerState::BinIt);
     StockCount = 0;
     pickedOffsetY = 0;
-    Tweens& tweens = world->GetTweens();
-    for (Item* item : PickedItems) {
-        tweens.KillAll(item->gameObject);
-        FarmManager::ReturnItem(item);
-    }
-    PickedItems.clear();
+    ReturnAll(PickedItems);
     GotoPickItems();
 }
 
@@ -459,19 +419,8 @@ void Waiter::SendOnRest() {
     }
     ChangeState(WorkerState::GoingOnRest);
     KitchenManager* kitchen = GameManager::KitchenManager();
-    WaitPoint* wp = kitchen ? kitchen->AvailWaitPoint() : nullptr;
-    if (!wp) {
-        LogWarning("Phir wait point nhi mila mja=>");
-        WorkState = WorkerState::Free;
-        return;
-    }
-    SetWp(*wp);
-    TargetPos = wp->waitPoint ? wp->waitPoint->Position() : gameObject->Position();
-    if (Vec3::Distance(gameObject->Position(), TargetPos) > kNearEnough) {
-        CalculateAiPath(false);
-        return;
-    }
-    WorkState = WorkerState::Free;
+    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
+    if (!WalkToRest(kitchen ? kitchen->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
 }
 
 }  // namespace orc

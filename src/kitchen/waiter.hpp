@@ -73,7 +73,6 @@ public:
 
 private:
     void ChangeState(WorkerState s);
-    float Now() const;
     void HeadFor(Vec3 point);
     void Claim(const OrderPtr& order);
     void ReleaseClaims();
