@@ -148,13 +148,7 @@ void ReadWaiterStaff(KitchenManager& k, const Fields& f) {
 }
 
 void ReadWaiter(Waiter& w, const Fields& f) {
-    ReadWalkerParts(w, f, "waiter");
-    w.animator = f.OptionalComponent<Animator>("animator");
-    w.pickedParent = f.Object("pickedParent");
-    w.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
-    w.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
-    w.pickDropGap = f.Float("pickDropGap", w.pickDropGap);
-    if (!(w.pickDropGap > 0) || !std::isfinite(w.pickDropGap)) f.Fail("pickDropGap", "seconds between two picks, above 0");
+    ReadCarrierParts(w, f, "waiter");
     w.pickCapacity = f.Int("pickCapacity", w.pickCapacity);
     if (w.pickCapacity < 1) f.Fail("pickCapacity", "items carried at most, 1 or more");
 }
