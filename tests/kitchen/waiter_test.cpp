@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "dining/table_fixture.hpp"
@@ -16,6 +17,7 @@
 #include "platform/world.hpp"
 #include "staff/unlock_npc.hpp"
 #include "staff/wait_point.hpp"
+#include "ui/tutorial_manager.hpp"
 
 using namespace orc;
 using orc::test::Bought;
@@ -276,11 +278,17 @@ TEST(WaiterHire, AHireAtItsZoneIsSavedInItsFrameAndLevelsSurviveARestart) {
     tw.Build();
     KitchenManager& km = tw.kitchen();
     ASSERT_TRUE(km.waiters.empty());
+    CameraRig* rig = tw.world().CreateObject("Rig")->AddComponent<CameraRig>();
+    tw.world().AwakePending();
+    GameManager::camFollow = rig;
     UnlockNPC& zone = tw.kw.WaiterHiring(1);
     zone.PayCash(zone.CashToUnlock());
     tw.world().RunFor(0.3 + 0.1);
     ASSERT_EQ(km.GetWaiterCount(), 1);
     Waiter& w = *km.GetWaiterByIndex(0);
+    EXPECT_EQ(rig->FocusTarget, w.gameObject) << "the camera shows the first waiter";
+    EXPECT_TRUE(rig->IsFocusForDuration);
+    EXPECT_FLOAT_EQ(rig->focusDuration, 1.5f);
     EXPECT_EQ(w.Id, 1);
     EXPECT_FLOAT_EQ(w.groundSpeed, 2);
     EXPECT_EQ(w.pickCapacity, 1);
@@ -319,4 +327,19 @@ TEST(WaiterHire, ADelayedOfferIsReplacedByADirectOne) {
     s.k().AssignWorkToWaiters();
     EXPECT_FALSE(s.k().IsInvoking("AssignWorkToWaiters"));
     EXPECT_EQ(s.waiter().WorkState, WorkerState::GoingForItem);
+}
+
+TEST(WaiterHire, TheHiringZonesShowWhenTheTutorialEnds) {
+    KitchenSetup k = orc::test::With({orc::test::AppleGlassMaker()});
+    k.waiters = {{1, 100, 0}};
+    k.waiterGate = 22;
+    KitchenWorld kw(k);
+    kw.WriteSave(KitchenWorld::Record(k));
+    kw.Build();
+    UnlockNPC& zone = kw.WaiterHiring(1);
+    EXPECT_FALSE(zone.unlockTrig->ActiveSelf());
+    TutorialManager::inst->TutorialIndex = 22;
+    TutorialManager::inst->TutCompleteIndex(22);
+    EXPECT_FALSE(TutorialManager::IsTutorialPlaying);
+    EXPECT_TRUE(zone.unlockTrig->ActiveSelf());
 }
