@@ -8,7 +8,9 @@
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
 #include "scene/shipped_saves.hpp"
+#include "staff/unlock_npc.hpp"
 #include "support/test_world.hpp"
+#include "ui/tutorial_manager.hpp"
 
 using namespace orc;
 
@@ -38,4 +40,23 @@ TEST(WaiterScenario, HiredWaitersServeTheShippedRestaurantAlone) {
     EXPECT_FALSE(log.Contains("A calculation fail with an error=> ")) << "every waiter walk finds its path";
     EXPECT_FALSE(log.Contains("Resetting waiter state=>"));
     EXPECT_FALSE(log.Contains("Phir wait point nhi mila mja=>"));
+}
+
+TEST(WaiterScenario, TheShippedHiringZonesShowOneAfterTheOtherOnceTheTutorialEnds) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.RunFor(1.5);  // a first start loads its written defaults a second later
+    KitchenManager& kitchen = *GameManager::KitchenManager();
+    ASSERT_EQ(kitchen.waitersUnlocks.size(), 2u);
+    EXPECT_GE(kitchen.waitPoints.size(), kitchen.waitersUnlocks.size());
+    UnlockNPC& first = *kitchen.waitersUnlocks[0];
+    UnlockNPC& second = *kitchen.waitersUnlocks[1];
+    EXPECT_FALSE(first.unlockTrig->ActiveSelf());
+    TutorialManager::inst->TutorialIndex = 22;
+    TutorialManager::inst->TutCompleteIndex(22);
+    EXPECT_TRUE(first.unlockTrig->ActiveSelf());
+    EXPECT_FALSE(second.unlockTrig->ActiveSelf()) << "the second waiter waits for the first";
+    EXPECT_EQ(first.CashToUnlock(), 300);
+    EXPECT_EQ(second.CashToUnlock(), 1800);
 }
