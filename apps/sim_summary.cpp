@@ -47,6 +47,8 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["items_picked"] = ByKind(tally.picked);
     out["items_made"] = ByKind(tally.made);
     out["customers_served"] = tally.customersServed;
+    out["orders_served_by_waiters"] = tally.ordersServedByWaiters;
+    out["items_carried_by_staff"] = tally.itemsCarriedByStaff;
     out["cash_earned"] = tally.cashEarned;
     out["cash_collected"] = tally.cashCollected;
     out["supervisor_cash"] = tally.supervisorCash;

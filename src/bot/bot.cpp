@@ -268,6 +268,7 @@ Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (ItemMaker* m : km->itemMakers) consider(m);
+        for (UnlockNPC* z : km->waitersUnlocks) consider(z);
     }
     if (FarmManager* fm = GameManager::FarmManager()) {
         for (ItemSource* s : fm->itemSources) consider(s);

@@ -1,8 +1,9 @@
 #pragma once
 // Running totals of one play since the world started: what the player picked up and what the
 // makers made (by item kind), how many customers paid and what they paid, the cash the player
-// collected, the customers seated at the bar and the cash the supervisor dropped. The game never
-// decides on them; the simulator's summary and the scenario tests read them.
+// collected, the customers seated at the bar, the cash the supervisor dropped and what the staff
+// delivered. The game never decides on them; the simulator's summary and the scenario tests read
+// them.
 #include <array>
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct PlayTally {
     double cashCollected = 0;     // what the player picked up into the wallet (start pile included)
     int customersSeatedAtBar = 0; // customers given a bar stool
     double supervisorCash = 0;    // what the supervisor dropped into the wallet
+    int ordersServedByWaiters = 0;  // orders whose last item a waiter handed over
+    int itemsCarriedByStaff = 0;    // items a farm worker handed into a maker or a waiter to a customer
 
     static bool Counted(ItemName n) { return static_cast<int>(n) >= 0 && static_cast<int>(n) < kItemKindCount; }
     void Picked(ItemName n) {
@@ -33,6 +36,7 @@ struct PlayTally {
     void Collected(float amount) { cashCollected += amount; }
     void SeatedAtBar() { ++customersSeatedAtBar; }
     void SupervisorDropped(float amount) { supervisorCash += amount; }
+    void ItemCarried() { ++itemsCarriedByStaff; }
 };
 
 }  // namespace orc

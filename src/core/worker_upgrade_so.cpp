@@ -12,6 +12,11 @@ std::vector<WorkerUpgrade> WorkerUpgradeSo::ReadLadder(const Fields& f, std::str
     return ladder;
 }
 
+float WorkerUpgradeSo::TargetAt(const std::vector<WorkerUpgrade>& ladder, int level, float fallback) {
+    const WorkerUpgrade* r = Rung(ladder, level);
+    return r ? r->targetVal : fallback;
+}
+
 WorkerUpgradeSo WorkerUpgradeSo::FromContent(const Fields& f) {
     WorkerUpgradeSo so;
     so.speedUpgrades = ReadLadder(f, "speedUpgrades");

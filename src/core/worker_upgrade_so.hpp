@@ -11,6 +11,10 @@ struct WorkerUpgradeSo {
     std::vector<WorkerUpgrade> speedUpgrades;
     std::vector<WorkerUpgrade> capacityUpgrades;
 
+    // The target value of rung `level` - 1 of a ladder, clamped to it (a level from a save of
+    // other content reads the nearest end); `fallback` for an empty ladder.
+    static float TargetAt(const std::vector<WorkerUpgrade>& ladder, int level, float fallback);
+
     static WorkerUpgradeSo FromContent(const Fields& f);
     // Reads one ladder, an array of rungs, under `key`.
     static std::vector<WorkerUpgrade> ReadLadder(const Fields& f, std::string_view key);

@@ -120,13 +120,7 @@ void ReadFarmManager(FarmManager& m, const Fields& f) {
 }
 
 void ReadWorker(Worker& w, const Fields& f) {
-    ReadWalkerParts(w, f, "worker");
-    w.animator = f.OptionalComponent<Animator>("animator");
-    w.pickedParent = f.Object("pickedParent");
-    w.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
-    w.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
-    w.pickDropGap = f.Float("pickDropGap", w.pickDropGap);
-    if (!(w.pickDropGap > 0) || !std::isfinite(w.pickDropGap)) f.Fail("pickDropGap", "seconds between two picks, above 0");
+    ReadCarrierParts(w, f, "worker");
 }
 
 void ReadWorkerAnim(WorkerAnim& a, const Fields& f) { a.anim = f.OptionalComponent<Animator>("anim"); }

@@ -231,18 +231,8 @@ void FarmManager::AssignWorkToWorkers() {
 // --- Staff ---------------------------------------------------------------------------------------
 
 Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
-    GameObject* obj = world->Instantiate(workerTemplate, gameObject);
-    Worker* worker = obj ? obj->GetComponent<Worker>() : nullptr;
-    if (!worker) {
-        LogError("worker template makes no Worker=> {}", workerTemplate);
-        if (obj) world->Destroy(obj);
-        return nullptr;
-    }
-    obj->name = "Worker " + std::to_string(id);
-    if (spawnPoint) {
-        obj->SetPosition(spawnPoint->Position());
-        obj->SetRotation(spawnPoint->Rotation());
-    }
+    Worker* worker = LabourAI::MakeStaff<Worker>(*gameObject, workerTemplate, spawnPoint, "Worker " + std::to_string(id));
+    if (!worker) return nullptr;
     WaitPoint* wp = AvailWaitPoint();
     if (!wp) LogWarning("Phir wait point nhi mila mja=>");
     worker->StartLoading(wp, id, speed, cap, placeOnWp);
@@ -293,14 +283,14 @@ constexpr int kNoLadderCap = 3;
 
 float FarmManager::SpeedOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? WorkerUpgradeSo::Rung(workersLvlupSos[i].speedUpgrades, level) : nullptr;
-    return r ? r->targetVal : kNoLadderSpeed;
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderSpeed;
+    return WorkerUpgradeSo::TargetAt(workersLvlupSos[i].speedUpgrades, level, kNoLadderSpeed);
 }
 
 int FarmManager::CapOf(int id, int level) const {
     const auto i = static_cast<std::size_t>(id - 1);
-    const WorkerUpgrade* r = id >= 1 && i < workersLvlupSos.size() ? WorkerUpgradeSo::Rung(workersLvlupSos[i].capacityUpgrades, level) : nullptr;
-    return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderCap;
+    return static_cast<int>(WorkerUpgradeSo::TargetAt(workersLvlupSos[i].capacityUpgrades, level, kNoLadderCap));
 }
 
 int FarmManager::WorkerUnlockPrice(int workerId) const {
@@ -324,12 +314,7 @@ Worker* FarmManager::GetWorkerByIndex(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < workers.size() ? workers[static_cast<std::size_t>(index)] : nullptr;
 }
 
-WaitPoint* FarmManager::AvailWaitPoint() {
-    for (WaitPoint& wp : waitPoints) {
-        if (!wp.Using) return &wp;
-    }
-    return nullptr;
-}
+WaitPoint* FarmManager::AvailWaitPoint() { return FirstFree(waitPoints); }
 
 const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const {
     int i = itemSo.IndexOf(itemName);

@@ -8,16 +8,12 @@
 #include "core/item_source_base.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
-#include "platform/character_controller.hpp"
 #include "platform/log.hpp"
-#include "platform/tweens.hpp"
-#include "platform/world.hpp"
 #include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
 constexpr float kNearEnough = 1.0f;       // metres: a point this close is not walked to
-constexpr float kStillSpeed = 0.05f;      // metres per second: at most this counts as standing still
 constexpr float kRecheckSourceAfter = 1.0f;
 constexpr float kReplanAfter = 0.5f;
 constexpr float kBinAfter = 0.5f;
@@ -25,27 +21,14 @@ constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.2f;
 }  // namespace
 
-float Worker::Now() const { return static_cast<float>(world->time.time); }
-
 void Worker::ChangeState(WorkerState s) {
     lastStateChangeTime = Now();
     WorkState = s;
 }
 
 void Worker::StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp) {
-    if (wp) SetWp(*wp);
     Id = id;
-    SetSpeed(speed, false);
-    SetCap(cap, false);
-    ControllerEnabled = true;
-    if (!wp || !wp->waitPoint) return;
-    if (placeOnWp) {
-        gameObject->SetPosition(wp->waitPoint->Position());
-        gameObject->SetForward(wp->waitPoint->Forward());
-        return;
-    }
-    TargetPos = wp->waitPoint->Position();
-    CalculateAiPath();
+    StartStaff(wp, speed, cap, placeOnWp);
 }
 
 void Worker::SetCap(int currCap, bool show) {
@@ -57,11 +40,8 @@ void Worker::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();
     DoAnimBoolean("Holding", StockCount > 0);
-    const float now = Now();
-    const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
-    if (now > lastStateChangeTime + kStuckTime && WorkState != WorkerState::Free && speed <= kStillSpeed) {
+    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
         LogWarning("Resetting worker state=>");
-        lastStateChangeTime = now;
         WorkState = WorkerState::Free;
         GotoPickItems();
     }
@@ -253,14 +233,7 @@ void Worker::PickingItemsNow() {
 }
 
 void Worker::PickItem(ItemName itemName) {
-    FarmManager* farm = GameManager::FarmManager();
-    GameObject* parent = pickedParent ? pickedParent : gameObject;
-    Item* item = farm ? farm->InstantiateItem(itemName, parent) : nullptr;
-    if (!item) return;
-    item->gameObject->SetLocalPosition(Vec3::Up() * pickedOffsetY);
-    item->gameObject->SetLocalRotation(Quat::Identity());
-    PickedItems.push_back(item);
-    pickedOffsetY += item->yOffset;
+    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
     StockCount = std::clamp(StockCount + 1, 0, pickCapacity);
 }
 
@@ -270,17 +243,10 @@ void Worker::DropItem(Item* item) {
         LogWarning("dropped item is not carried=> {}", item ? item->gameObject->name : std::string("none"));
         return;
     }
-    pickedOffsetY = 0;
     PickedItems.erase(it);
     StockCount = std::clamp(StockCount - 1, 0, pickCapacity);
-    Tweens& tweens = world->GetTweens();
-    tweens.KillAll(item->gameObject);
-    FarmManager::ReturnItem(item);
-    for (Item* rest : PickedItems) {
-        tweens.KillAll(rest->gameObject);
-        tweens.LocalMove(rest->gameObject, Vec3(0, pickedOffsetY, 0), kRestackTime);
-        pickedOffsetY += rest->yOffset;
-    }
+    ReturnItem(item);
+    Restack(PickedItems, pickedOffsetY, kRestackTime);
 }
 
 // --- Dropping ----------------------------------------------------------------------------------
@@ -363,6 +329,7 @@ void Worker::DropingItems() {
         if (item && dropSource->TakesIngredient(item->itemName)) {
             dropSource->ReceiveItem(item->itemName);
             DropItem(item);
+            if (GameManager::inst) GameManager::inst->tally.ItemCarried();
             break;
         }
     }
@@ -401,12 +368,7 @@ void Worker::InstantBin() {
     ChangeState(WorkerState::BinIt);
     StockCount = 0;
     pickedOffsetY = 0;
-    Tweens& tweens = world->GetTweens();
-    for (Item* item : PickedItems) {
-        tweens.KillAll(item->gameObject);
-        FarmManager::ReturnItem(item);
-    }
-    PickedItems.clear();
+    ReturnAll(PickedItems);
     GotoPickItems();
 }
 
@@ -419,19 +381,8 @@ void Worker::SendOnRest() {
     }
     ChangeState(WorkerState::GoingOnRest);
     FarmManager* farm = GameManager::FarmManager();
-    WaitPoint* wp = farm ? farm->AvailWaitPoint() : nullptr;
-    if (!wp) {
-        LogWarning("Phir wait point nhi mila mja=>");
-        WorkState = WorkerState::Free;
-        return;
-    }
-    SetWp(*wp);
-    TargetPos = wp->waitPoint ? wp->waitPoint->Position() : gameObject->Position();
-    if (Vec3::Distance(gameObject->Position(), TargetPos) > kNearEnough) {
-        CalculateAiPath(false);
-        return;
-    }
-    WorkState = WorkerState::Free;
+    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
+    if (!WalkToRest(farm ? farm->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
 }
 
 }  // namespace orc

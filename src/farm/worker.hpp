@@ -78,7 +78,6 @@ private:
     ItemReceiver* MakerWantingLoad() const;
     bool Carries(ItemName kind) const;
     bool AtMaker() const;
-    float Now() const;
     void ChangeState(WorkerState s);
 
     std::map<ItemName, int> noNeeds_;  // what ItemsNeeded is before a drop maker is chosen

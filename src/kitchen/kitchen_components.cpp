@@ -5,10 +5,13 @@
 
 #include "content/component_registry.hpp"
 #include "content/content.hpp"
+#include "content/walker_fields.hpp"
 #include "kitchen/chef_anim.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/engine.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -113,9 +116,41 @@ void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
     if (speeds != waiters || caps != waiters)
         f.Fail("kitchenSo", "a default record with as many waitersSpeedLvl and waitersCapLvl as workersUnlock entries (" +
                                 std::to_string(waiters) + ")");
-    // The waiters' ladders come with the waiters; when given, one per waiter entry.
+    // A waiter without a ladder walks and carries at a new staff member's defaults.
     if (!k.workersLvlupSos.empty() && k.workersLvlupSos.size() != waiters)
         f.Fail("workersLvlupSos", "one ladder per waiter entry of the default record (" + std::to_string(waiters) + ")");
+}
+
+// The waiters' part of the kitchen: one hiring zone per waiter entry of the record, in id order,
+// a template that makes a Waiter, the spawn point and the rest spots.
+void ReadWaiterStaff(KitchenManager& k, const Fields& f) {
+    k.waitersUnlocks = f.Has("waitersUnlocks") ? f.Components<UnlockNPC>("waitersUnlocks") : std::vector<UnlockNPC*>{};
+    const KitchenData& rec = k.kitchenSo.kitchenData;
+    const std::size_t entries = rec.workersUnlock ? rec.workersUnlock->size() : 0;
+    if (k.waitersUnlocks.size() != entries)
+        f.Fail("waitersUnlocks", "one hiring zone per waiter entry of the default record (" + std::to_string(entries) + "), found " +
+                                     std::to_string(k.waitersUnlocks.size()));
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto& e = (*rec.workersUnlock)[i];
+        if (!e || e->id != static_cast<int>(i) + 1)
+            f.Fail("kitchenSo", "waiter entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
+        if (k.waitersUnlocks[i]->npcType != NpcType::Waiter) f.Fail("waitersUnlocks", "zones that hire waiters (npcType Waiter)");
+    }
+    if (entries == 0) return;
+    k.waiterTemplate = f.String("waiterTemplate");
+    if (World* w = f.Scope().world; w && !w->HasTemplate(k.waiterTemplate))
+        f.Fail("waiterTemplate", "the name of a template (a scene file's \"templates\"), found '" + k.waiterTemplate + "'");
+    if (!k.spawnPoint) f.Fail("spawnPoint", "where a newly hired waiter is placed");
+    k.waitPoints.clear();
+    for (GameObject* o : f.Objects("waitPoints")) k.waitPoints.push_back({o, false});
+    if (k.waitPoints.size() < entries)
+        f.Fail("waitPoints", "at least one rest spot per waiter (" + std::to_string(entries) + "), found " + std::to_string(k.waitPoints.size()));
+}
+
+void ReadWaiter(Waiter& w, const Fields& f) {
+    ReadCarrierParts(w, f, "waiter");
+    w.pickCapacity = f.Int("pickCapacity", w.pickCapacity);
+    if (w.pickCapacity < 1) f.Fail("pickCapacity", "items carried at most, 1 or more");
 }
 
 void ReadKitchenManager(KitchenManager& k, const Fields& f) {
@@ -133,6 +168,7 @@ void ReadKitchenManager(KitchenManager& k, const Fields& f) {
     }
     k.spawnPoint = f.OptionalObject("spawnPoint");
     CheckRecordMatchesMakers(k, f);
+    ReadWaiterStaff(k, f);
     // Every animator of the scene has its controller by now.
     for (ItemMaker* m : k.itemMakers) {
         std::string error;
@@ -146,6 +182,7 @@ void RegisterKitchenComponents(ComponentRegistry& r) {
     r.Add<ItemMaker>("ItemMaker", CreationRank::Default, ReadItemMaker);
     r.Add<ChefAnim>("ChefAnim", CreationRank::Default, ReadChefAnim);
     r.Add<KitchenManager>("KitchenManager", CreationRank::KitchenManager, ReadKitchenManager);
+    r.Add<Waiter>("Waiter", CreationRank::Default, ReadWaiter);
 }
 
 }  // namespace orc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
@@ -9,8 +10,10 @@
 #include "core/unlockable_station.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/item_maker.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -29,6 +32,9 @@ const WorkerUpgrade& Rung(const std::vector<WorkerUpgrade>& ladder, int lvl) {
 }
 
 bool Gives(const ItemMaker* m, ItemName key) { return m && m->Unlocked && m->madeItem == key && m->BakedStock > 0; }
+
+constexpr float kWaitersFirstWork = 2.0f;  // seconds after a load before restored waiters are offered work
+constexpr float kHireFirstWork = 0.5f;     // seconds after a hire before work is offered
 }  // namespace
 
 void KitchenManager::Awake() {
@@ -57,8 +63,12 @@ void KitchenManager::LoadData() {
         case AreaLoad::Failed:
             return;
         case AreaLoad::Loaded:
-            // The makers may hold pointers into the old record (a second load): let go first.
+            // The makers and hiring zones may hold pointers into the old record (a second
+            // load): let go first.
             DetachMakers();
+            for (UnlockNPC* z : waitersUnlocks) {
+                if (z) z->DetachRecord();
+            }
             kitchenSo.kitchenData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
@@ -67,8 +77,23 @@ void KitchenManager::LoadData() {
     std::string error;
     if (StartMakers(error)) SetProbVals();
     else LogError("=> " + error);
-    // The waiter entries (hiring zones and the restore of hired waiters, with the work offered to
-    // them 2 s later) start with the waiters.
+    StartWaiters();
+    if (!waiters.empty()) Invoke("AssignWorkToWaiters", kWaitersFirstWork, [this] { AssignWorkToWaiters(); });
+}
+
+void KitchenManager::StartWaiters() {
+    KitchenData& rec = kitchenSo.kitchenData;
+    if (!rec.workersUnlock) return;
+    for (std::size_t i = 0; i < rec.workersUnlock->size(); ++i) {
+        auto& entry = (*rec.workersUnlock)[i];
+        if (!entry) continue;
+        if (i < waitersUnlocks.size() && waitersUnlocks[i]) waitersUnlocks[i]->LoadStart(*entry);
+        if (entry->paidAmount < entry->unlockPrice) continue;
+        const int id = static_cast<int>(i) + 1;
+        // A load run once more keeps the waiters it made the first time.
+        if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) continue;
+        MakeWaiter(id, SpeedOf(id, LevelAt(rec.waitersSpeedLvl, i)), CapOf(id, LevelAt(rec.waitersCapLvl, i)), true);
+    }
 }
 
 bool KitchenManager::StartMakers(std::string& error) {
@@ -388,14 +413,105 @@ void KitchenManager::AddNewPlacedOrder(OrderPtr order) {
 void KitchenManager::RemoveServedOrder(const OrderPtr& order) {
     auto it = std::find(AllOrders.begin(), AllOrders.end(), order);
     if (it != AllOrders.end()) AllOrders.erase(it);
-    // Each waiter then drops its fully served orders; the waiters come with their own issue.
+    // No waiter lets go of a claim on an order the player served; it would stay for the session.
+    if (order && !order->Outstanding()) std::erase(AssignedOrders, order);
+    for (Waiter* w : waiters) {
+        if (w) w->RemoveServedOrder();
+    }
 }
 
 void KitchenManager::AssignWorkToWaiters() {
-    // A direct offer replaces a delayed one. Hired waiters come with their own work; with none
-    // hired there is no one to offer work to.
     CancelInvoke("AssignWorkToWaiters");
+    // Orders served at a seat leave AllOrders without a word to anyone; their claims go here.
+    std::erase_if(AssignedOrders, [](const OrderPtr& o) { return !o || !o->Outstanding(); });
+    for (Waiter* w : waiters) {
+        if (w && w->Avail()) w->AssignWork();
+    }
 }
+
+// --- Staff ---------------------------------------------------------------------------------------
+
+Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp) {
+    Waiter* waiter = LabourAI::MakeStaff<Waiter>(*gameObject, waiterTemplate, spawnPoint, "Waiter " + std::to_string(id));
+    if (!waiter) return nullptr;
+    WaitPoint* wp = AvailWaitPoint();
+    if (!wp) LogWarning("Phir wait point nhi mila mja=>");
+    waiter->StartLoading(wp, id, speed, cap, placeOnWp);
+    waiters.push_back(waiter);
+    return waiter;
+}
+
+void KitchenManager::UnlockWaiter(int id) {
+    KitchenData& rec = kitchenSo.kitchenData;
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
+        LogError("no such waiter in the kitchen record=> {}", id);
+        return;
+    }
+    if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) {
+        LogWarning("waiter already hired=> {}", id);
+        return;
+    }
+    if (rec.waitersSpeedLvl && i < rec.waitersSpeedLvl->size()) (*rec.waitersSpeedLvl)[i] = 1;
+    if (rec.waitersCapLvl && i < rec.waitersCapLvl->size()) (*rec.waitersCapLvl)[i] = 1;
+    // A hire reaches the disk in its frame, as its payment does.
+    world->GetSaves().SaveAtFrameEnd();
+    if (!MakeWaiter(id, SpeedOf(id, 1), CapOf(id, 1), false)) return;
+    Invoke("AssignWorkToWaiters", kHireFirstWork, [this] { AssignWorkToWaiters(); });
+}
+
+void KitchenManager::LvlupCharSpeed(int id) {
+    LvlupChar(kitchenSo.kitchenData.waitersSpeedLvl, id, "Map1:Labour:Waiter:Speed",
+              [this, id](Waiter& w, int level) { w.SetSpeed(SpeedOf(id, level), true); });
+}
+
+void KitchenManager::LvlupCharCap(int id) {
+    LvlupChar(kitchenSo.kitchenData.waitersCapLvl, id, "Map1:Labour:Waiter:Capacity",
+              [this, id](Waiter& w, int level) { w.SetCap(CapOf(id, level), true); });
+}
+
+void KitchenManager::LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Waiter&, int)> apply) {
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || !levels || i >= levels->size()) {
+        LogError("no such waiter in the kitchen record=> {}", id);
+        return;
+    }
+    const int level = ++(*levels)[i];
+    world->GetSaves().SaveAtFrameEnd();
+    auto it = std::find_if(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; });
+    if (it != waiters.end()) apply(**it, level);
+    ReportDesignEvent(std::string(eventName) + std::to_string(level));
+}
+
+namespace {
+// A waiter without a ladder walks and carries as a new staff member does.
+constexpr float kNoLadderSpeed = 5.0f;
+constexpr int kNoLadderCap = 3;
+}  // namespace
+
+float KitchenManager::SpeedOf(int id, int level) const {
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderSpeed;
+    return WorkerUpgradeSo::TargetAt(workersLvlupSos[i].speedUpgrades, level, kNoLadderSpeed);
+}
+
+int KitchenManager::CapOf(int id, int level) const {
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderCap;
+    return static_cast<int>(WorkerUpgradeSo::TargetAt(workersLvlupSos[i].capacityUpgrades, level, kNoLadderCap));
+}
+
+void KitchenManager::DoStartWaiters() {
+    for (UnlockNPC* z : waitersUnlocks) {
+        if (z) z->LoadStart();
+    }
+}
+
+Waiter* KitchenManager::GetWaiterByIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < waiters.size() ? waiters[static_cast<std::size_t>(index)] : nullptr;
+}
+
+WaitPoint* KitchenManager::AvailWaitPoint() { return FirstFree(waitPoints); }
 
 void KitchenManager::BakeNow() {
     for (ItemMaker* m : itemMakers) {

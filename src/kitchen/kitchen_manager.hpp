@@ -3,10 +3,8 @@
 // when the application pauses, looks up the makers' level ladders, keeps the order catalogue (what
 // customers may order and how a customer's order is chosen) and the list of placed orders, and
 // answers the farm workers' and waiters' questions about which makers can take or give items.
-//
-// The waiters (their hiring zones, template, rest spots and work) come with their own issue. Until
-// then the record's waiter entries are loaded and saved as they stand, AssignWorkToWaiters has no
-// waiter to offer work to, and a served order has no waiter to tell.
+// It also owns the waiters: their hiring zones, rest spots and template, the hire, the restore of
+// hired waiters at load, their level-ups and the offer of work to idle ones.
 #include <array>
 #include <map>
 #include <string>
@@ -22,11 +20,15 @@
 #include "kitchen/order.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
+#include "platform/small_fn.hpp"
+#include "staff/wait_point.hpp"
 
 namespace orc {
 
 class ItemMaker;
 class ItemReceiver;
+class UnlockNPC;
+class Waiter;
 
 class KitchenManager : public Behaviour, public SavedFile {
 public:
@@ -41,6 +43,10 @@ public:
     std::vector<GameObject*> binPoints;    // where staff throw unwanted items away
     std::vector<WorkerUpgradeSo> workersLvlupSos;  // per waiter, index waiter id - 1
     GameObject* spawnPoint = nullptr;      // where a newly hired waiter is placed
+    std::vector<UnlockNPC*> waitersUnlocks;  // the hiring zones, same index as the record's workersUnlock
+    std::string waiterTemplate;            // the template waiters are made from
+    std::vector<Waiter*> waiters;          // the hired waiters, in the order of hiring
+    std::vector<WaitPoint> waitPoints;     // the waiters' rest spots; fixed once loaded
     std::vector<ItemName> ItemsCanOrder;   // the order catalogue, in the order items joined it
     std::vector<OrderPtr> AllOrders;       // placed and not fully served, in placing order
     std::vector<OrderPtr> AssignedOrders;  // claimed by a waiter
@@ -111,8 +117,26 @@ public:
     void AddNewPlacedOrder(OrderPtr order);
     void RemoveServedOrder(const OrderPtr& order);
 
-    // Offers work to idle waiters. None can be hired yet, so there is none to offer it to.
+    // Offers work to every available waiter, in hiring order (so earlier hires choose first);
+    // cancels a pending delayed call.
     void AssignWorkToWaiters();
+
+    // Staff operations; waiter ids from 1.
+    // Hires waiter `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
+    // offered 0.5 s later.
+    void UnlockWaiter(int id);
+    // Raise waiter `id`'s speed or capacity level by one and apply the new rung.
+    void LvlupCharSpeed(int id);
+    void LvlupCharCap(int id);
+    // The tutorial's refresh of every hiring zone, in order.
+    void DoStartWaiters();
+    // The waiter at 0-based `index` of waiters; null outside.
+    Waiter* GetWaiterByIndex(int index) const;
+    int GetWaiterCount() const { return static_cast<int>(waiters.size()); }
+    // The first rest spot not in use, or null.
+    WaitPoint* AvailWaitPoint();
+    // The maker of `madeItem`, or null (for scene controls).
+    ItemMaker* GetMakerByMadeName(ItemName madeItem) const { return FindMaker(madeItem); }
     // Starts every unlocked, idle maker (for scene controls).
     void BakeNow();
 
@@ -123,6 +147,16 @@ private:
     // cannot be (the makers after it keep their scene state).
     bool StartMakers(std::string& error);
     void DetachMakers();
+    // The end of a load: every hiring zone with its entry, and the hired waiters restored.
+    void StartWaiters();
+    Waiter* MakeWaiter(int id, float speed, int cap, bool placeOnWp);
+    // The target value of rung `level` - 1 of waiter `id`'s ladder, clamped to the ladder; a new
+    // waiter's own default without a ladder.
+    float SpeedOf(int id, int level) const;
+    int CapOf(int id, int level) const;
+    // Raises entry id - 1 of a level array by one, gives the waiter of that id the new level and
+    // sends the design event `eventName` followed by the level.
+    void LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Waiter&, int)> apply);
 
     bool defaultsWritten_ = false;  // this run began without a kitchen file
 };

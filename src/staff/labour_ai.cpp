@@ -4,11 +4,14 @@
 
 #include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
+#include "core/item.hpp"
+#include "farm/farm_manager.hpp"
 #include "platform/animator.hpp"
 #include "platform/character_controller.hpp"
 #include "platform/log.hpp"
 #include "platform/path_finder.hpp"
 #include "platform/seeker.hpp"
+#include "platform/tweens.hpp"
 #include "platform/world.hpp"
 #include "staff/wait_point.hpp"
 
@@ -86,6 +89,92 @@ void LabourAI::ShowLevelUp(bool speed) {
 void LabourAI::SetWp(WaitPoint& wp) {
     wp.Using = true;
     waitPoint = &wp;
+}
+
+GameObject* LabourAI::InstantiateStaff(GameObject& owner, const std::string& templateName, GameObject* spawn, const std::string& name) {
+    GameObject* obj = owner.GetWorld().Instantiate(templateName, &owner);
+    if (!obj) return nullptr;
+    obj->name = name;
+    if (spawn) {
+        obj->SetPosition(spawn->Position());
+        obj->SetRotation(spawn->Rotation());
+    }
+    return obj;
+}
+
+void LabourAI::DiscardStaff(GameObject& obj, const std::string& templateName) {
+    LogError("staff template makes no member of its kind=> {}", templateName);
+    obj.GetWorld().Destroy(&obj);
+}
+
+void LabourAI::StartStaff(WaitPoint* wp, float speed, int cap, bool placeOnWp) {
+    if (wp) SetWp(*wp);
+    SetSpeed(speed, false);
+    SetCap(cap, false);
+    ControllerEnabled = true;
+    if (!wp || !wp->waitPoint) return;
+    if (placeOnWp) {
+        gameObject->SetPosition(wp->waitPoint->Position());
+        gameObject->SetForward(wp->waitPoint->Forward());
+        return;
+    }
+    TargetPos = wp->waitPoint->Position();
+    CalculateAiPath();
+}
+
+float LabourAI::Now() const { return static_cast<float>(world->time.time); }
+
+bool LabourAI::StuckFor(float& lastChange, bool working, float stuckTime) const {
+    constexpr float kStillSpeed = 0.05f;  // metres per second: at most this counts as standing still
+    const float now = Now();
+    const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
+    if (!working || now <= lastChange + stuckTime || speed > kStillSpeed) return false;
+    lastChange = now;
+    return true;
+}
+
+bool LabourAI::WalkToRest(WaitPoint* wp) {
+    constexpr float kNearEnough = 1.0f;  // metres: a rest spot this close is not walked to
+    if (!wp) {
+        LogWarning("Phir wait point nhi mila mja=>");
+        return false;
+    }
+    SetWp(*wp);
+    TargetPos = wp->waitPoint ? wp->waitPoint->Position() : gameObject->Position();
+    if (Vec3::Distance(gameObject->Position(), TargetPos) <= kNearEnough) return false;
+    CalculateAiPath(false);
+    return true;
+}
+
+Item* LabourAI::StackItem(ItemName kind, GameObject* parent, std::vector<Item*>& items, float& offsetY) {
+    FarmManager* farm = GameManager::FarmManager();
+    Item* item = farm ? farm->InstantiateItem(kind, parent ? parent : gameObject) : nullptr;
+    if (!item) return nullptr;
+    item->gameObject->SetLocalPosition(Vec3::Up() * offsetY);
+    item->gameObject->SetLocalRotation(Quat::Identity());
+    items.push_back(item);
+    offsetY += item->yOffset;
+    return item;
+}
+
+void LabourAI::Restack(std::vector<Item*>& items, float& offsetY, float time) {
+    Tweens& tweens = world->GetTweens();
+    offsetY = 0;
+    for (Item* rest : items) {
+        tweens.KillAll(rest->gameObject);
+        tweens.LocalMove(rest->gameObject, Vec3(0, offsetY, 0), time);
+        offsetY += rest->yOffset;
+    }
+}
+
+void LabourAI::ReturnItem(Item* item) {
+    world->GetTweens().KillAll(item->gameObject);
+    FarmManager::ReturnItem(item);
+}
+
+void LabourAI::ReturnAll(std::vector<Item*>& items) {
+    for (Item* item : items) ReturnItem(item);
+    items.clear();
 }
 
 void LabourAI::RemoveWp() {

@@ -5,6 +5,10 @@
 // spot the member reserved. When a walk ends it asks the subclass what to do next
 // (DecideNewTask); all task logic lives in the subclasses, whose Update runs this one's first.
 #include <span>
+#include <string>
+#include <vector>
+
+#include "core/item_name.hpp"
 
 #include "core/walking_body.hpp"
 #include "platform/math.hpp"
@@ -12,6 +16,7 @@
 namespace orc {
 
 class CharacterController;
+class Item;
 class Seeker;
 struct PathResult;
 struct WaitPoint;
@@ -55,6 +60,16 @@ public:
 
     WaitPoint* GetWaitPoint() const { return waitPoint; }
 
+    // A new member of kind T: a copy of `templateName` under `owner`, at `spawn`'s place when
+    // given, named `name`; null, logged and discarded, when the template makes no T.
+    template <class T>
+    static T* MakeStaff(GameObject& owner, const std::string& templateName, GameObject* spawn, const std::string& name) {
+        GameObject* obj = InstantiateStaff(owner, templateName, spawn, name);
+        T* member = obj ? obj->GetComponent<T>() : nullptr;
+        if (obj && !member) DiscardStaff(*obj, templateName);
+        return member;
+    }
+
     void Start() override;
     void Update() override;
 
@@ -62,6 +77,30 @@ protected:
     // Moves the camera rig to lvlupCamPoint and, when it arrives, shows the level-up effect
     // (speed or capacity) at lvlupVfxPoint: what SetSpeed and the subclasses' SetCap show.
     void ShowLevelUp(bool speed);
+
+    // What every kind of staff shares beyond walking.
+
+    // Start-up on rest spot `wp` (null when none is free) at `speed` and `cap`: placed on it at
+    // once with placeOnWp, else walking there from where the member was made.
+    void StartStaff(WaitPoint* wp, float speed, int cap, bool placeOnWp);
+    // A member standing still in a working state for stuckTime since lastChange is stuck: true
+    // then, with lastChange moved to now so that the next reset waits as long.
+    bool StuckFor(float& lastChange, bool working, float stuckTime) const;
+    // Reserves rest spot `wp` and walks to it unless it is within a metre: whether it walks.
+    // Without a spot (null) it logs so and stays.
+    bool WalkToRest(WaitPoint* wp);
+    // The carried stack: a new item of `kind` on top (from the catalogue's pool), null, logged,
+    // for a kind without one; the items above a removed one dropping into place over `time`; every
+    // item handed back to its pool.
+    Item* StackItem(ItemName kind, GameObject* parent, std::vector<Item*>& items, float& offsetY);
+    void Restack(std::vector<Item*>& items, float& offsetY, float time);
+    void ReturnItem(Item* item);
+    void ReturnAll(std::vector<Item*>& items);
+    float Now() const;
+
+private:
+    static GameObject* InstantiateStaff(GameObject& owner, const std::string& templateName, GameObject* spawn, const std::string& name);
+    static void DiscardStaff(GameObject& obj, const std::string& templateName);
 };
 
 }  // namespace orc

@@ -9,6 +9,8 @@
 #include "dining/dining_manager.hpp"
 #include "farm/farm_manager.hpp"
 #include "farm/worker.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
@@ -72,10 +74,17 @@ void UnlockNPC::HireByKind() {
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
             break;
         }
-        case NpcType::Waiter:
-            // Kitchen waiters are hired by their own manager, which takes no staff yet.
-            LogWarning("No manager hires this kind of staff yet=> {} {}", KindName(npcType), id);
+        case NpcType::Waiter: {
+            orc::KitchenManager* kitchen = GameManager::KitchenManager();
+            if (!kitchen) {
+                LogError("No kitchen manager to hire a waiter=> {}", id);
+                return;
+            }
+            kitchen->UnlockWaiter(id);
+            if (CameraRig* rig = GameManager::camFollow; rig && kitchen->GetWaiterCount() > 0)
+                rig->MoveOnOtherTarget(kitchen->GetWaiterByIndex(0)->gameObject, kCameraFocusTime);
             break;
+        }
         case NpcType::Supervisor: {
             orc::DiningManager* dining = GameManager::DiningManager();
             if (!dining) {

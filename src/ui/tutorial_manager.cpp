@@ -255,7 +255,7 @@ void TutorialManager::StartEveryStation() {
         farm->DoStartItemSources();
         farm->DoStartWorkerUnlocker();
     }
-    if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers();
+    if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->DoStartMakers(), kitchen->DoStartWaiters();
     if (DiningManager* dining = GameManager::DiningManager()) dining->DoStartDinings();
 }
 

@@ -123,8 +123,9 @@ json DiningScene(const TableWorldSetup& setup) {
 
 KitchenSetup Kitchen(const TableWorldSetup& setup) {
     KitchenSetup k;
+    if (setup.kitchen) k = *setup.kitchen;
+    else k.makers = {MakerSetup{}};
     k.farm.player = setup.player;
-    k.makers = {MakerSetup{}};
     return k;
 }
 }  // namespace

@@ -13,6 +13,7 @@
 //   World& w = tw.Build();           // with a saved dining record unless setup.saved is false
 //   Customer& c = tw.SeatCustomer(1, 1, ItemName::AppleGlass, 2);
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ struct TableWorldSetup {
     bool saved = true;               // a dining record as a previous run left it; else a first start
     bool spawnRegularly = false;     // the record's SpawnCustomerRegularly
     bool player = true;              // a bare player at (0, 0, -8)
+    // The kitchen beneath (its farm's player follows `player`); none: one locked AppleGlass maker.
+    std::optional<KitchenSetup> kitchen;
 };
 
 class TableWorld {

@@ -80,6 +80,25 @@ json MakerObject(const MakerSetup& m, int index) {
               {{"name", "SendingPoint"}, {"position", {1.6, 0, 0}}}}}};
 }
 
+json WaiterHiringObject(int id, int gate) {
+    json deps = json::array();
+    return {
+        {"name", "WaiterHiring" + std::to_string(id)},
+        {"position", {20, 0, 5.0 * (id - 1)}},
+        {"components",
+         {{{"type", "UnlockNPC"}, {"npcType", "Waiter"}, {"showUnlockAfterTutIndex", gate}, {"unlockTrig", "./UnlockZone"},
+           {"unlockTxt", "./UnlockZone/Price"}, {"unlockBar", "./UnlockZone/Bar"}, {"playerTargetPoints", {"./Points/Near"}},
+           {"dependentToUnlock", deps}}}},
+        {"children",
+         {{{"name", "UnlockZone"}, {"tag", "UnlockNPC"}, {"active", false},
+           {"components", {{{"type", "Collider"}, {"isTrigger", true}, {"size", {2, 2, 2}}}}},
+           {"children",
+            {{{"name", "Price"}, {"components", {{{"type", "Text"}}}}},
+             {{"name", "Bar"}, {"components", {{{"type", "Image"}, {"fillAmount", 0}}}}}}}},
+          {{"name", "Points"}, {"children", {{{"name", "Near"}, {"position", {0, 0, -1.5}}}}}}}},
+    };
+}
+
 json KitchenScene(const KitchenSetup& setup) {
     json makers = json::array(), paths = json::array(), ladders = json::array();
     for (std::size_t i = 0; i < setup.makers.size(); ++i) {
@@ -94,17 +113,41 @@ json KitchenScene(const KitchenSetup& setup) {
     auto item = [](const char* kind, double xOffset, double yOffset) {
         return json{{"name", kind}, {"components", {{{"type", "Item"}, {"itemName", kind}, {"xOffset", xOffset}, {"yOffset", yOffset}}}}};
     };
-    return {{"objects",
-             {{{"name", "Kitchen"},
-               {"components",
-                {{{"type", "KitchenManager"}, {"kitchenSo", "kitchen"}, {"itemMakers", paths}, {"orderProb", weights},
-                  {"makersLvlupSo", ladders}, {"binPoints", {"./BinPoints/West", "./BinPoints/East"}}}}},
-               {"children", makers}}}},
+    json manager = {{"type", "KitchenManager"}, {"kitchenSo", "kitchen"}, {"itemMakers", paths}, {"orderProb", weights},
+                    {"makersLvlupSo", ladders}, {"binPoints", {"./BinPoints/West", "./BinPoints/East"}}};
+    if (!setup.waiters.empty()) {
+        json zones = json::array(), rests = json::array(), restPaths = json::array(), waiterLadders = json::array();
+        for (std::size_t i = 0; i < setup.waiters.size(); ++i) {
+            makers.push_back(WaiterHiringObject(static_cast<int>(i) + 1, setup.waiterGate));
+            zones.push_back("./WaiterHiring" + std::to_string(i + 1));
+            waiterLadders.push_back("waiter_ladder");
+        }
+        const int spots = setup.waiterRestSpots >= 0 ? setup.waiterRestSpots : static_cast<int>(setup.waiters.size()) + 1;
+        for (int k = 1; k <= spots; ++k) {
+            rests.push_back({{"name", "Rest" + std::to_string(k)}, {"position", {2.0 * k, 0, -12}}, {"rotation", {0, 180, 0}}});
+            restPaths.push_back("./WaiterRest/Rest" + std::to_string(k));
+        }
+        makers.push_back({{"name", "WaiterSpawn"}, {"position", {0, 0, -12}}});
+        makers.push_back({{"name", "WaiterRest"}, {"children", rests}});
+        manager["waitersUnlocks"] = zones;
+        manager["waiterTemplate"] = "KitchenWaiter";
+        manager["spawnPoint"] = "./WaiterSpawn";
+        manager["waitPoints"] = restPaths;
+        if (setup.waiterLadders) manager["workersLvlupSos"] = waiterLadders;
+    }
+    return {{"objects", {{{"name", "Kitchen"}, {"components", {manager}}, {"children", makers}}}},
             {"templates",
              {{"AppleGlassItem", item("AppleGlass", 0.6, 0.5)},
               {"GrapeGlassItem", item("GrapeGlass", 0.6, 0.5)},
               {"MixedGlassItem", item("MixedGlass", 0.6, 0.55)},
-              {"MixedBowlItem", item("MixedBowl", 0.8, 0.4)}}}};
+              {"MixedBowlItem", item("MixedBowl", 0.8, 0.4)},
+              {"KitchenWaiter",
+               {{"name", "KitchenWaiter"},
+                {"components",
+                 {{{"type", "CharacterController"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
+                  {{"type", "Seeker"}},
+                  {{"type", "Waiter"}, {"pickedParent", "./Holder"}, {"lvlupCamPoint", "./Holder"}, {"lvlupVfxPoint", "./Holder"}}}},
+                {"children", {{{"name", "Holder"}, {"position", {0, 1.1, 0.4}}}}}}}}}};
 }
 }  // namespace
 
@@ -140,6 +183,12 @@ KitchenWorld::KitchenWorld(const KitchenSetup& s) : fw(s.farm), setup(s) {
         speeds.push_back({{"targetVal", setup.speeds[i]}, {"price", 10 * static_cast<int>(i)}, {"onVideo", i == 2}});
     for (std::size_t i = 0; i < setup.caps.size(); ++i) caps.push_back({{"targetVal", setup.caps[i]}, {"price", 20 * static_cast<int>(i)}});
     tw.Asset("maker_ladder", "maker_ladder.json", json{{"bakingUpgrades", speeds}, {"capacityUpgrades", caps}}.dump());
+    json waiterSpeeds = json::array(), waiterCaps = json::array();
+    for (int i = 0; i < 5; ++i) {
+        waiterSpeeds.push_back({{"targetVal", 2 + i}, {"price", 10 * i}});
+        waiterCaps.push_back({{"targetVal", 1 + i}, {"price", 10 * i}});
+    }
+    tw.Asset("waiter_ladder", "waiter_ladder.json", json{{"speedUpgrades", waiterSpeeds}, {"capacityUpgrades", waiterCaps}}.dump());
     tw.Asset("items", "items.json", R"({
       "itemsData": ["AppleItem", "AppleGlassItem", "GrapeItem", "GrapeGlassItem", "MixedGlassItem", "MixedBowlItem"],
       "itemsSprites": ["i0", "i1", "i2", "i3", "i4", "i5"],
@@ -159,6 +208,12 @@ KitchenManager& KitchenWorld::kitchen() {
     KitchenManager* k = world().Find("Kitchen")->GetComponent<KitchenManager>();
     if (!k) throw std::runtime_error("no KitchenManager");
     return *k;
+}
+
+UnlockNPC& KitchenWorld::WaiterHiring(int id) {
+    GameObject* o = world().Find("Kitchen/WaiterHiring" + std::to_string(id));
+    if (!o) throw std::runtime_error("no waiter hiring zone " + std::to_string(id));
+    return *o->GetComponent<UnlockNPC>();
 }
 
 ItemMaker& KitchenWorld::Maker(std::string_view name) {

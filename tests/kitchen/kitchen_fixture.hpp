@@ -10,6 +10,9 @@
 //   KitchenWorld kw(setup);
 //   kw.WriteSave(KitchenWorld::Record(setup));   // as a previous run left it; else a first start
 //   World& w = kw.Build();
+//
+// Each waiter entry has a hiring zone "WaiterHiring<id>" at (20, 0, 5 * (id - 1)); waiters are made
+// from "KitchenWaiter" at "WaiterSpawn" (0, 0, -12) and rest at "WaiterRest/Rest<k>" (2 * k, 0, -12).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,9 @@ struct KitchenSetup {
     std::vector<float> speeds = {6, 5, 4, 3, 2};  // every maker's speed ladder, seconds per item
     std::vector<int> caps = {3, 4, 5, 6, 8};      // every maker's capacity ladder
     std::vector<EntrySetup> waiters;          // hiring entries of the default record
+    bool waiterLadders = true;               // each waiter entry has its ladders (speeds 2..6, capacities 1..5)
+    int waiterGate = 1;                      // showUnlockAfterTutIndex of every waiter hiring zone
+    int waiterRestSpots = -1;                // -1: one more than waiter entries
 };
 
 // A locked maker of `made` from `with`, at the setup's defaults otherwise.
@@ -72,6 +78,7 @@ public:
     World& world() { return fw.world(); }
 
     KitchenManager& kitchen();
+    UnlockNPC& WaiterHiring(int id);
     ItemMaker& Maker(std::string_view name);
     ItemMaker& Maker(std::size_t index) { return *kitchen().itemMakers.at(index); }
     static std::string MakerName(const MakerSetup& m) { return m.made + "Maker"; }

@@ -284,6 +284,7 @@ TEST(KitchenLadders, CompletionAveragesTheMakersAndTheWaitersLevels) {
     KitchenSetup setup = With({levelled, kGrapeGlass});
     EXPECT_FLOAT_EQ([&] { return Loaded(setup).k().CalculatePercent(); }(), 6.0f / 22.0f) << "no waiter entries";
     setup.waiters = {{1, 100, 100}, {2, 500, 0}};
+    setup.waiterLadders = false;
     // Without the waiters' ladders a hired waiter counts as complete.
     EXPECT_FLOAT_EQ([&] { return Loaded(setup).k().CalculatePercent(); }(), (6.0f / 22.0f + 1.0f / 2.0f) * 0.5f);
 }

@@ -1,0 +1,94 @@
+#pragma once
+// A kitchen waiter: carries finished items from the makers to the seated customers who ordered
+// them. Work is offered by the kitchen manager whenever an order is placed or a maker finishes an
+// item; the waiter claims up to four unclaimed orders, fetches what they need from makers that
+// have it, serves the customers at their seats (a table's chair or a bar stool alike), throws
+// away at the nearest bin what nobody wants any more, and rests on a free rest spot of the
+// kitchen when there is nothing to do. Trips and claims are not saved.
+//
+// Beyond the plain loop: a waiter that has stood still in a working state for 10 s (a path that
+// never came, a seat that never freed) lets its claims go and plans anew, as a farm worker does;
+// a trip whose last kind has no maker in stock goes on to the maker found for an earlier kind and
+// lets the orders of the missing kinds go, instead of resting on claims nobody else may take; the
+// bin decision made on arrival is dropped when the waiter was sent to a customer meanwhile.
+#include <utility>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "kitchen/order.hpp"
+#include "platform/math.hpp"
+#include "staff/labour_ai.hpp"
+
+namespace orc {
+
+class Chair;
+class Item;
+class ItemSourceBase;
+
+class Waiter : public LabourAI {
+public:
+    int Id = 0;                                 // the waiter's number, from 1: index of its hiring entry + 1
+    WorkerState WorkState = WorkerState::Free;  // current task
+    // Items still to fetch on this trip, by kind, in the order the kinds were added.
+    std::vector<std::pair<ItemName, int>> ItemsNeeded;
+    std::vector<OrderPtr> myOrders;             // the orders claimed for this trip
+    GameObject* pickedParent = nullptr;         // base of the carried stack
+    float pickedOffsetY = 0;                    // height of the carried stack so far, metres
+    int pickCapacity = 3;                       // most items carried at once; from the capacity ladder
+    int StockCount = 0;                         // items carried
+    std::vector<Item*> PickedItems;             // the carried items, bottom first
+    ItemSourceBase* itemSource = nullptr;       // the maker walked to or picked from
+    Chair* dropChair = nullptr;                 // the seat walked to or served
+    float pickDropGap = 0.5f;                   // game seconds between two picks and between two drops
+    float lastStateChangeTime = -1000;          // game time of the last task change; the watchdog measures from it
+
+    static constexpr float kStuckTime = 10.0f;  // seconds in a working state without moving before the watchdog acts
+    static constexpr std::size_t kMaxOrders = 4;  // orders claimed for one trip at most
+
+    // Set-up of a new waiter on rest spot `wp` (may be null when the kitchen has none free):
+    // placed on it at once with placeOnWp, else walking there from where it was made.
+    void StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp);
+    void SetCap(int currCap, bool show) override;
+    // Free or on its way to rest: work may be offered.
+    bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
+    void AssignWork() { GotoPickItems(); }
+    void DecideNewTask() override;
+    // Drops the fully served orders; a waiter heading for a seat re-plans when that dropped any.
+    void RemoveServedOrder();
+
+    // Trip steps.
+    void GotoPickItems();
+    void PickingItemsNow();
+    void GoForDropItems();
+    void DropingItems();
+    void GoForBin();
+    void RecheckSaveToBin();
+    void BinItNow();
+    void InstantBin();
+    void SendOnRest();
+    void PickItem(ItemName itemName);
+    void DropItem(ItemName itemName);
+
+    void Update() override;
+
+private:
+    void ChangeState(WorkerState s);
+    void HeadFor(Vec3 point);
+    void Claim(const OrderPtr& order);
+    void ReleaseClaims();
+    // Lets go of the claims on orders of `kind`, keeping the others.
+    void ReleaseClaimsOf(ItemName kind);
+    // Asks the kitchen for a maker of each kind of ItemsNeeded in order; the last kind found sets
+    // the target. Whether any kind was found.
+    bool AskMakersForNeeds();
+    // The first outstanding order of `orders` for the first carried item's kind, or null.
+    static OrderPtr FirstOrderFor(const std::vector<OrderPtr>& orders, ItemName kind);
+    // The first outstanding order of AllOrders for any carried kind, or null.
+    OrderPtr OrderForAnyCarried() const;
+    bool AnyOutstanding() const;
+    // Claims `order` and walks to its customer's seat; false when the customer has no seat.
+    bool ServeOrder(const OrderPtr& order);
+    void CancelTripSteps();
+};
+
+}  // namespace orc
