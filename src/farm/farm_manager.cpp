@@ -249,6 +249,8 @@ void FarmManager::UnlockWorker(int id) {
     }
     if (rec.laboursSpeedLvl && i < rec.laboursSpeedLvl->size()) (*rec.laboursSpeedLvl)[i] = 1;
     if (rec.laboursCapLvl && i < rec.laboursCapLvl->size()) (*rec.laboursCapLvl)[i] = 1;
+    // A hire reaches the disk in its frame: the paid price alone would restore no worker.
+    world->GetSaves().SaveAtFrameEnd();
     if (!MakeWorker(id, SpeedOf(id, 1), CapOf(id, 1), false)) return;
     Invoke("AssignWorkToWorkers", 0.5f, [this] { AssignWorkToWorkers(); });
 }
@@ -270,6 +272,7 @@ void FarmManager::LvlupChar(Array<std::int32_t>& levels, int id, std::string_vie
         return;
     }
     const int level = ++(*levels)[i];
+    world->GetSaves().SaveAtFrameEnd();
     auto it = std::find_if(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; });
     if (it != workers.end()) apply(**it, level);
     ReportDesignEvent(std::string(eventName) + std::to_string(level));

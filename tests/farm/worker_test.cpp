@@ -267,7 +267,9 @@ TEST(WorkerHire, AHiredWorkerWalksToARestSpotAndStartsItsFirstTripHalfASecondLat
     const InventoryData& rec = farm.GetInventoryData();
     EXPECT_EQ((*rec.laboursSpeedLvl)[0], 1);
     EXPECT_EQ((*rec.laboursCapLvl)[0], 1);
-    f.w().RunFor(0.45);
+    f.w().Step();
+    EXPECT_EQ((*f.kw.fw.ReadSave().laboursSpeedLvl)[0], 1) << "the hire is in the farm file at the end of its frame";
+    f.w().RunFor(0.45 - 1.0 / 60);
     EXPECT_TRUE(wk.WorkState == WorkerState::Free) << "still on its way to rest";
     f.w().RunFor(0.1);
     EXPECT_EQ(wk.WorkState, WorkerState::GoingForItem);
