@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,10 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
+#include "content/content.hpp"
 #include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "scene/shipped_saves.hpp"
 #include "platform/world.hpp"
 #include "bot/bot.hpp"
 #include "sim_summary.hpp"
@@ -24,7 +28,39 @@ struct SimOptions {
     std::string contentDir;
     bool json = false;
     std::string logLevel = "warning";
+    std::string start = "new";   // "full": every price paid and every staff member hired
+    std::string player = "bot";  // "idle": nobody at the stick
 };
+
+// The records of a game with everything bought and every staff member hired, the tutorial over,
+// written into an empty data folder. Refuses a folder that holds a game: it is not overwritten.
+bool WriteFullStart(const std::string& dataDir, const std::string& contentDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dataDir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == "settings.json" || e.path().extension() == ".Tovra") {
+            std::cerr << "orchardine sim: --start full needs a data folder without a game; " << dataDir << " holds " << name
+                      << "\n";
+            return false;
+        }
+    }
+    try {
+        ShippedSaves saves = ShippedSaves::Read(contentDir.empty() ? Content::DefaultDir() : contentDir);
+        saves.BuyEverything();
+        saves.HireEveryone();
+        std::string error = saves.Write(dataDir);
+        if (error.empty()) error = WriteTutorialDone(dataDir);
+        if (!error.empty()) {
+            std::cerr << "orchardine sim: cannot write the full start: " << error << "\n";
+            return false;
+        }
+    } catch (const ContentError& e) {
+        std::cerr << "orchardine sim: content error: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
 
 void DrawProgress(double done, double total, bool final) {
     constexpr int kWidth = 40;
@@ -39,11 +75,18 @@ int RunSim(const SimOptions& o) {
     SetLogLevel(o.logLevel);
     auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
-    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    const std::string folder = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    if (o.start == "full") {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (!WriteFullStart(folder, o.contentDir)) return 1;
+    }
+    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = folder, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
     const std::string& dataDir = game.dataDir;
     Bot bot(world);
+    bot.SetIdle(o.player == "idle");
     SimSummary summary(world, bot);
     const bool progress = !o.json && ::isatty(STDERR_FILENO);
     const long long frames = static_cast<long long>(o.seconds * world.Options().framesPerSecond + 0.5);
@@ -100,6 +143,10 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(NonEmptyPath());
     sim->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
     sim->add_flag("--json", opts->json, "Print the summary as one JSON object");
+    sim->add_option("--start", opts->start, "new: the game in the data folder (a new one if empty); full: everything bought and every staff member hired, into an empty data folder")
+        ->check(CLI::IsMember({"new", "full"}));
+    sim->add_option("--player", opts->player, "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
+        ->check(CLI::IsMember({"bot", "idle"}));
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
     sim->callback([opts, &status] { status = RunSim(*opts); });

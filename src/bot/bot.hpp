@@ -42,6 +42,9 @@ public:
 
     // Looks, decides and sets the stick for the coming frame. Call before every World::Step.
     void Tick();
+    // An idle player keeps its hands off the stick and the panels, so the staff run the place
+    // alone; it still comes back to a game paused for inactivity.
+    void SetIdle(bool idle) { idle_ = idle; }
     Errand Current() const { return errand_; }
     const Stats& GetStats() const { return stats_; }
 
@@ -100,6 +103,7 @@ private:
     bool havePos_ = false;
     Stats stats_;
     double nextUpgradeLook_ = 0;  // game time of the next look at the player's upgrades
+    bool idle_ = false;
 };
 
 }  // namespace orc

@@ -86,6 +86,26 @@ void ShippedSaves::BuyEverything() {
     d.SpawnCustomerRegularly = true;
 }
 
+void ShippedSaves::HireEveryone() {
+    // Each hiring entry paid, and the levels of the same slot set to 1 (as a hire leaves them).
+    auto hire = [](ObjectArray<UnlockPriceData>& zones, Array<std::int32_t>& speed, Array<std::int32_t>& cap) {
+        if (!zones) return;
+        for (std::size_t i = 0; i < zones->size(); ++i) {
+            PayInFull((*zones)[i]);
+            if (speed && i < speed->size()) (*speed)[i] = std::max((*speed)[i], 1);
+            if (cap && i < cap->size()) (*cap)[i] = std::max((*cap)[i], 1);
+        }
+    };
+    InventoryData& f = farm.inventoryData;
+    hire(f.workersUnlock, f.laboursSpeedLvl, f.laboursCapLvl);
+    KitchenData& k = kitchen.kitchenData;
+    hire(k.workersUnlock, k.waitersSpeedLvl, k.waitersCapLvl);
+    DiningData& d = dining.diningData;
+    PayInFull(d.supervisorUnlock);
+    d.supervisorSpeedLvl = std::max(d.supervisorSpeedLvl, 1);
+    d.supervisorCapLvl = std::max(d.supervisorCapLvl, 1);
+}
+
 std::string ShippedSaves::Write(const std::string& dataDir) const {
     if (std::string e = WriteSaveFile(dataDir, farm.datName, farm.inventoryData); !e.empty()) return e;
     if (std::string e = WriteSaveFile(dataDir, kitchen.datName, kitchen.kitchenData); !e.empty()) return e;

@@ -30,6 +30,9 @@ struct ShippedSaves {
     // and capacity level 1 (as a purchase leaves them), and customers coming regularly (as the
     // tutorial leaves it once it reaches the dining room).
     void BuyEverything();
+    // Every staff member hired at speed and capacity level 1: the farm workers, the waiters and
+    // the supervisor.
+    void HireEveryone();
     static void PayInFull(std::optional<UnlockPriceData>& entry);
 
     // Writes the three records as "<datName>.Tovra" into `dataDir` (which must exist); an error

@@ -56,3 +56,24 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     }
 }
+
+// A full start: everything bought and every staff member hired; with nobody at the stick the
+// staff serve, collect and earn alone. A folder that holds a game is not overwritten.
+TEST(SimCommand, AFullStartWithAnIdlePlayerIsRunByTheStaffAndNeverOverwritesAGame) {
+    TempFolder data("sim-full");
+    const std::string dir = ShellQuote(data.Path().string());
+    CommandResult r = Sim("--start full --player idle --seconds 240 --data-dir " + dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json s = nlohmann::json::parse(r.out);
+    EXPECT_EQ(s.at("player_distance_m").get<double>(), 0.0);
+    EXPECT_GT(s.at("orders_served_by_waiters").get<int>(), 0);
+    EXPECT_GT(s.at("customers_seated_at_bar").get<int>(), 0);
+    const double dropped = s.at("supervisor_cash").get<double>();
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(s.at("cash_collected").get<double>(), 0.0) << "the player collected nothing";
+    EXPECT_NEAR(s.at("wallet").get<int>(), dropped, 1.0) << "the wallet is what the supervisor dropped";
+
+    CommandResult again = Sim("--start full --seconds 1 --data-dir " + dir);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("--start full needs a data folder without a game"), std::string::npos) << again.err;
+}
