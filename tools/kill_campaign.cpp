@@ -119,6 +119,8 @@ struct ContentFacts {
     std::vector<LadderPair> farmWorkers;
     std::vector<LadderPair> makers;
     std::vector<LadderPair> waiters;
+    LadderPair player;
+    LadderPair supervisor;
 };
 
 std::string ReadText(const fs::path& p) {
@@ -210,6 +212,19 @@ ContentFacts ReadContent(const std::string& dir) {
     facts.farmWorkers = ladders("FarmManager", "workersLvlupSos", "speedUpgrades", "capacityUpgrades");
     facts.makers = ladders("KitchenManager", "makersLvlupSo", "bakingUpgrades", "capacityUpgrades");
     facts.waiters = ladders("KitchenManager", "workersLvlupSos", "speedUpgrades", "capacityUpgrades");
+    // One ladder asset named by a single field of a component.
+    auto single = [&](const char* type, const char* field) {
+        std::vector<const nlohmann::json*> found;
+        for (const auto& sc : scenes) FindByType(sc, type, found);
+        for (const nlohmann::json* c : found) {
+            if (!c->contains(field) || !(*c)[field].is_string()) continue;
+            auto it = assets.find((*c)[field].get<std::string>());
+            if (it != assets.end()) return LadderPair{ReadLadder(it->second, "speedUpgrades"), ReadLadder(it->second, "capacityUpgrades")};
+        }
+        return LadderPair{};
+    };
+    facts.player = single("PlayerUpgradePanel", "playerLvlupSo");
+    facts.supervisor = single("DiningManager", "supervisorLvlupSo");
     return facts;
 }
 
@@ -331,11 +346,10 @@ void AddWorth(const KitchenData& r, const ContentFacts& c, Worth& w) {
     AddLevels(r.waitersCapLvl, c.waiters, false, "waiter", w);
 }
 
-void AddWorth(const DiningData& r, const ContentFacts&, Worth& w) {
+void AddWorth(const DiningData& r, const ContentFacts& c, Worth& w) {
     ForEachUnlock(r, [&](const UnlockPriceData& u) { AddUnlocks(u, w); });
-    static const std::optional<Ladder> none;
-    AddLevel(none, r.supervisorSpeedLvl, "supervisor speed", w);
-    AddLevel(none, r.supervisorCapLvl, "supervisor capacity", w);
+    AddLevel(c.supervisor.speed, r.supervisorSpeedLvl, "supervisor speed", w);
+    AddLevel(c.supervisor.cap, r.supervisorCapLvl, "supervisor capacity", w);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,9 +464,10 @@ Snapshot Look(const fs::path& dir, const ContentFacts& content) {
             s.wallet = floatOf(Keys::Currency_1.name).value_or(Keys::Currency_1.defaultValue);
             s.pile = floatOf(Keys::StartCurrency_1.name);
             s.step = static_cast<int>(intOf(Keys::TutIndex.name, Keys::TutIndex.defaultValue));
-            static const std::optional<Ladder> none;
-            AddLevel(none, intOf(Keys::PlayerSpeedLvl.name, Keys::PlayerSpeedLvl.defaultValue), "player speed", s.worth);
-            AddLevel(none, intOf(Keys::PlayerCapLvl.name, Keys::PlayerCapLvl.defaultValue), "player capacity", s.worth);
+            AddLevel(content.player.speed, intOf(Keys::PlayerSpeedLvl.name, Keys::PlayerSpeedLvl.defaultValue), "player speed",
+                     s.worth);
+            AddLevel(content.player.cap, intOf(Keys::PlayerCapLvl.name, Keys::PlayerCapLvl.defaultValue), "player capacity",
+                     s.worth);
         }
     }
     if (fs::exists(dir / "settings.json.bak", ec)) {
