@@ -28,6 +28,7 @@
 #include "ui/tutorial_manager.hpp"
 #include "ui/upgrade_offer.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/worker_unlock_ui.hpp"
 
 namespace orc {
 namespace {
@@ -539,6 +540,22 @@ bool Bot::BuyPlayerUpgrade() {
     while (PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt) ||
            PressWhenAffordable(panel->playerSpeedUpBtn, panel->playerSpeedUpTxt))
         bought = true;
+    // Then the staff's levels, with what is left.
+    if (Button* staffTab = panel->staffTabBtn ? panel->staffTabBtn->gameObject->GetComponent<Button>() : nullptr) {
+        staffTab->Press();
+        bool any = true;
+        while (any) {
+            any = false;
+            for (const std::vector<GameObject*>* rows : {&panel->unlockedWorkers, &panel->unlockedWaiters}) {
+                for (GameObject* row : *rows) {
+                    WorkerUnlockUI* ui = row ? row->GetComponent<WorkerUnlockUI>() : nullptr;
+                    if (!ui) continue;
+                    while (PressWhenAffordable(ui->capUpBtn, ui->capUpTxt) || PressWhenAffordable(ui->speedUpBtn, ui->speedUpTxt))
+                        any = bought = true;
+                }
+            }
+        }
+    }
     if (panel->closeBtn) panel->closeBtn->Press();
     return bought;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the areas ask of the interface: the map and upgrade buttons' slide, the maker level-up
-// panel, the order board's counts, and the inactivity clock every reaction to the player resets.
+// panel, the order board's counts, the staff tab's rows, and the inactivity clock every reaction
+// to the player resets.
 // The interface implements it (UIManager) and registers as Hud::inst; without one the requests go
 // nowhere.
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     // count of a kind's open orders (the quantity when a customer orders, -1 per served item).
     virtual void AddNewOrderUI(ItemName /*itemName*/) {}
     virtual void UpdateOrder(ItemName /*orderName*/, int /*orderVal*/) {}
+    // A farm worker or waiter was hired: the upgrade panel's staff tab makes its rows again.
+    virtual void MapStaffRows() {}
 };
 
 }  // namespace orc

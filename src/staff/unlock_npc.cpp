@@ -5,6 +5,7 @@
 #include "core/analytics_sender.hpp"
 #include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
+#include "core/hud.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/dining_manager.hpp"
 #include "farm/farm_manager.hpp"
@@ -69,6 +70,7 @@ void UnlockNPC::HireByKind() {
                 return;
             }
             farm->UnlockWorker(id);
+            if (Hud::inst) Hud::inst->MapStaffRows();
             if (id == 1) TutorialStep::Report(TutSteps::FarmWorker1Hired);
             if (CameraRig* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
                 rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
@@ -81,6 +83,7 @@ void UnlockNPC::HireByKind() {
                 return;
             }
             kitchen->UnlockWaiter(id);
+            if (Hud::inst) Hud::inst->MapStaffRows();
             if (CameraRig* rig = GameManager::camFollow; rig && kitchen->GetWaiterCount() > 0)
                 rig->MoveOnOtherTarget(kitchen->GetWaiterByIndex(0)->gameObject, kCameraFocusTime);
             break;

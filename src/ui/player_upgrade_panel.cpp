@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "core/analytics_sender.hpp"
+#include "core/game_manager.hpp"
 #include "core/hud.hpp"
 #include "core/rewarded_video.hpp"
 #include "core/tutorial_step.hpp"
+#include "farm/farm_manager.hpp"
+#include "kitchen/kitchen_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "ui/upgrade_offer.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/worker_unlock_ui.hpp"
 
 namespace orc {
 namespace {
@@ -209,9 +214,37 @@ void PlayerUpgradePanel::MapPlayerLvlupData() {
     MapPlayerSkinData();
 }
 
-// The staff rows (one per hired farm worker or waiter, from wulUiTemplate) come with the staff
-// upgrade panels; no row is made before then, so there is nothing to destroy.
-void PlayerUpgradePanel::MapFarmStaffData() { unlockedWorkers.clear(); }
-void PlayerUpgradePanel::MapKitchenStaffData() { unlockedWaiters.clear(); }
+void PlayerUpgradePanel::MapFarmStaffData() {
+    const FarmManager* farm = GameManager::FarmManager();
+    MapStaffRows(unlockedWorkers, farm ? &farm->inventorySo.inventoryData.laboursSpeedLvl : nullptr, true);
+}
+
+void PlayerUpgradePanel::MapKitchenStaffData() {
+    const KitchenManager* kitchen = GameManager::KitchenManager();
+    MapStaffRows(unlockedWaiters, kitchen ? &kitchen->kitchenSo.kitchenData.waitersSpeedLvl : nullptr, false);
+}
+
+void PlayerUpgradePanel::MapStaffRows(std::vector<GameObject*>& rows, const Array<std::int32_t>* levels, bool worker) {
+    for (GameObject* row : rows) {
+        if (!row) continue;
+        // Destroy acts at the frame's end: hidden now, the old row is not seen beside its successor.
+        row->SetActive(false);
+        world->Destroy(row);
+    }
+    rows.clear();
+    if (!levels || !*levels || wulUiTemplate.empty()) return;
+    for (std::size_t i = 0; i < (*levels)->size(); ++i) {
+        if ((**levels)[i] <= 0) continue;
+        GameObject* copy = world->Instantiate(wulUiTemplate, staffUiParent);
+        WorkerUnlockUI* ui = copy ? copy->GetComponent<WorkerUnlockUI>() : nullptr;
+        if (!ui) {
+            LogError("the staff row template makes no WorkerUnlockUI=> {}", wulUiTemplate);
+            if (copy) world->Destroy(copy);
+            return;
+        }
+        ui->SetUI(static_cast<int>(i) + 1, worker, worker ? "Worker" : "Waiter", worker ? workerSp : waiterSp);
+        rows.push_back(copy);
+    }
+}
 
 }  // namespace orc

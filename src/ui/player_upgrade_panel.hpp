@@ -10,11 +10,12 @@
 // at start-up: a stored speed level applies to the player as the capacity level does, and the
 // speed button sells the next level from the first frame.
 //
-// The staff rows come with the staff upgrade panels: until then MapFarmStaffData and
-// MapKitchenStaffData only empty their (still empty) lists.
+// The staff tab holds a row (WorkerUnlockUI, made from wulUiTemplate) per hired farm worker and
+// waiter; the rows are made afresh at start-up and after every hire.
 #include <string>
 #include <vector>
 
+#include "core/save_records.hpp"
 #include "core/settings_keys.hpp"
 #include "core/worker_upgrade_so.hpp"
 #include "platform/behaviour.hpp"
@@ -96,6 +97,11 @@ public:
     void MapPlayerSkinData();
     void MapFarmStaffData();
     void MapKitchenStaffData();
+    // Both staff tabs, as a hire asks (through the HUD).
+    void MapStaffRows() {
+        MapFarmStaffData();
+        MapKitchenStaffData();
+    }
     // The capacity row, then the skins.
     void MapPlayerLvlupData();
 
@@ -123,6 +129,8 @@ private:
     // The tutorial's first capacity purchase: the forced form ends and the panel closes.
     void EndFirstCapPurchase();
     void ShowTab(bool player);
+    // Destroys `rows` and makes one per member whose level in `levels` is above 0.
+    void MapStaffRows(std::vector<GameObject*>& rows, const Array<std::int32_t>* levels, bool worker);
     void WireButtons();
 };
 

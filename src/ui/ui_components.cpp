@@ -10,6 +10,7 @@
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/worker_unlock_ui.hpp"
 
 namespace orc {
 namespace {
@@ -63,7 +64,7 @@ void ReadPlayerUpgradePanel(PlayerUpgradePanel& p, const Fields& f) {
     p.playerSkinsImages = OptionalComponents<Image>(f, "playerSkinsImages");
     p.playerSkinTxts = OptionalComponents<Text>(f, "playerSkinTxts");
     p.playerSkinBtns = OptionalComponents<Button>(f, "playerSkinBtns");
-    p.wulUiTemplate = f.String("wulUiTemplate", "");
+    p.wulUiTemplate = f.Has("wulUiTemplate") ? TemplateName(f, "wulUiTemplate") : std::string();
     p.workerSp = f.String("workerSp", "");
     p.waiterSp = f.String("waiterSp", "");
 }
@@ -130,6 +131,21 @@ void RegisterUiComponents(ComponentRegistry& r) {
         b.orderUiTemplate = TemplateName(f, "orderUiTemplate");
         b.orderUiParent = f.Object("orderUiParent");
         b.orderUiParentVlg = f.ComponentOr<VerticalLayoutGroup>("orderUiParentVlg", *b.orderUiParent);
+    });
+    r.Add<WorkerUnlockUI>("WorkerUnlockUI", CreationRank::Default, [](WorkerUnlockUI& row, const Fields& f) {
+        row.lvlupBarSp = f.String("lvlupBarSp", "");
+        row.lvlupSpeedCol = ReadColor(f, "lvlupSpeedCol", row.lvlupSpeedCol);
+        row.lvlupCapCol = ReadColor(f, "lvlupCapCol", row.lvlupCapCol);
+        row.nameTxt = f.OptionalComponent<Text>("nameTxt");
+        row.charIcon = f.OptionalComponent<Image>("charIcon");
+        row.speedLvlBars = OptionalComponents<Image>(f, "speedLvlBars");
+        row.speedUpBtn = f.OptionalComponent<Button>("speedUpBtn");
+        row.speedUpTxt = f.OptionalComponent<Text>("speedUpTxt");
+        row.speedVideoBtn = f.OptionalObject("speedVideoBtn");
+        row.capLvlBars = OptionalComponents<Image>(f, "capLvlBars");
+        row.capUpBtn = f.OptionalComponent<Button>("capUpBtn");
+        row.capUpTxt = f.OptionalComponent<Text>("capUpTxt");
+        row.capVideoBtn = f.OptionalObject("capVideoBtn");
     });
     r.Add<OrderUI>("OrderUI", CreationRank::Default, [](OrderUI& line, const Fields& f) {
         line.anim = f.ComponentOr<Animator>("anim", *line.gameObject);

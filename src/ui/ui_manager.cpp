@@ -21,6 +21,7 @@
 #include "platform/world.hpp"
 #include "ui/maker_lvlup_panel.hpp"
 #include "ui/order_board.hpp"
+#include "ui/player_upgrade_panel.hpp"
 #include "player/player_controller.hpp"
 #include "ui/tutorial_manager.hpp"
 
@@ -92,6 +93,9 @@ void UIManager::UI_Maker_LvlupExit() {
 }
 void UIManager::HideMakerLvlupPanel() {
     if (MakerLvlupPanel::inst) MakerLvlupPanel::inst->HideMakerLvlupPanel();
+}
+void UIManager::MapStaffRows() {
+    if (PlayerUpgradePanel::inst) PlayerUpgradePanel::inst->MapStaffRows();
 }
 void UIManager::AddNewOrderUI(ItemName itemName) {
     if (OrderBoard::inst) OrderBoard::inst->AddNewOrderUI(itemName);

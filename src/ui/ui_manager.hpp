@@ -92,6 +92,7 @@ public:
     void HideMakerLvlupPanel() override;
     void AddNewOrderUI(ItemName itemName) override;
     void UpdateOrder(ItemName orderName, int orderVal) override;
+    void MapStaffRows() override;
 
     // The map button: counts as activity and fills the map panel.
     void UI_Map_MapCal();
