@@ -9,6 +9,7 @@
 #include "commands.hpp"
 #include "core/data.hpp"
 #include "platform/nrbf/json.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/settings.hpp"
 
 namespace orc::app {
@@ -32,6 +33,12 @@ int Load(const std::string& jsonFile, const std::string& file) {
     if (!in) return Fail("load", jsonFile + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    // A save's JSON nests a few levels; far more is not one, and is not walked.
+    constexpr int kMaxDepth = 32;
+    constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    if (text.str().size() > kMaxBytes) return Fail("load", jsonFile + ": larger than any save's JSON");
+    if (JsonNestsDeeperThan(text.str(), kMaxDepth))
+        return Fail("load", jsonFile + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
     AnyRecord record;
     try {
         record = nrbf::FromJsonAny<AnyRecord>(nrbf::Json::parse(text.str()));

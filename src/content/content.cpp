@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_limits.hpp"
+
 namespace orc {
 
 std::string Content::DefaultDir() {
@@ -18,10 +20,21 @@ const Content::Document& Content::LoadDocument(const std::string& relativePath) 
     doc->file = dir_ + "/" + relativePath;
     std::ifstream in(doc->file, std::ios::binary);
     if (!in) throw ContentError(doc->file, "", "cannot open the file");
+    // Content files are a few kilobytes; nesting beyond a few levels is never ours.
+    constexpr std::uintmax_t kMaxBytes = std::uintmax_t{8} << 20;
+    constexpr int kMaxDepth = 64;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(doc->file, ec);
+    if (!ec && size > kMaxBytes)
+        throw ContentError(doc->file, "", "larger than any content file (" + std::to_string(size) + " bytes, at most " +
+                                              std::to_string(kMaxBytes) + ")");
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    if (JsonNestsDeeperThan(text, kMaxDepth))
+        throw ContentError(doc->file, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
-        doc->json = nlohmann::json::parse(ss.str());
+        doc->json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(doc->file, "", std::string("not valid JSON: ") + e.what());
     }

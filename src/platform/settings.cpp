@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_limits.hpp"
 #include "platform/log.hpp"
 
 namespace orc {
@@ -67,27 +68,6 @@ std::string WriteThrough(const std::string& path, const std::string& tmp, std::s
         return err;
     }
     return {};
-}
-
-// True when the JSON text nests deeper than `limit` (brackets outside strings): refused before
-// parsing, so no reader recurses or allocates in proportion to it.
-bool NestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
 }
 
 // A JSON string as nlohmann::json writes it: quotes, backslashes and control characters escaped,
@@ -190,7 +170,7 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
         error = "cannot be read";
         return ReadStatus::Failed;
     }
-    if (NestsDeeperThan(text, kMaxDepth)) {
+    if (JsonNestsDeeperThan(text, kMaxDepth)) {
         error = "nested deeper than a settings file";
         return ReadStatus::Failed;
     }

@@ -1,6 +1,8 @@
 // `orchardine save dump` and `orchardine save load`, run as the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/data.hpp"
 #include "support/run_command.hpp"
 #include "support/save_samples.hpp"
@@ -66,4 +68,11 @@ TEST_F(SaveCommand, LoadRefusesBadJsonAndWritesNothing) {
                          "cannot be read");
     EXPECT_EQ(ReadText(File("kept.Tovra")), "the old file");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kept.Tovra", "syntax.json", "unknown.json", "wrong.json"}));
+}
+
+// A JSON file nested deeper than any save's is refused with one line before it is walked.
+TEST_F(SaveCommand, LoadRefusesJsonNestedTooDeep) {
+    WriteBytes(File("deep.json"), std::string(100000, '[') + std::string(100000, ']'));
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("deep.json")) + " " + ShellQuote(File("out.Tovra"))), "nested deeper than 32 levels");
+    EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
 }
