@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bot/bot.hpp"
+#include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
 #include "person_input.hpp"
@@ -126,17 +127,20 @@ int RunPlay(const PlayOptions& o) {
 void AddPlayCommand(CLI::App& app, int& status) {
     auto opts = std::make_shared<PlayOptions>();
     auto* play = app.add_subcommand("play", "Play the default game in a desktop window");
-    play->add_option("--seed", opts->seed, "Seed of the world's random generator");
+    play->add_option("--seed", opts->seed, "Seed of the world's random generator")->check(SeedNumber());
     play->add_option("--data-dir", opts->dataDir,
-                     "Folder of the save files and settings (default: the user's data folder)");
-    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)");
-    play->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off");
+                     "Folder of the save files and settings (default: the user's data folder)")
+        ->check(NonEmptyPath());
+    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
+    play->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
+        ->check(LogLevelName());
     play->add_flag("--bot", opts->bot, "Let the built-in bot play, to watch");
     play->add_option("--frames", opts->frames, "Quit after this many game frames (0: when the window closes)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteNumber(0, 31536000.0 * 60));  // a simulated year of frames at most, as for sim
     play->add_option("--width", opts->width, "Window width in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
-    play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file");
+    play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file")
+        ->check(NonEmptyPath());
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

@@ -45,6 +45,9 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
         {"sim --log-level loud", "--log-level: expected info, warning, error or off, got 'loud'"},
         {"sim --data-dir ''", "--data-dir: expected a path, got nothing"},
         {"bogus", "unknown subcommand 'bogus' (expected sim, play, save)"},
+        {"play --frames nan", "--frames: expected a number from 0 to"},
+        {"play --seed -1", "--seed: expected a whole number"},
+        {"play --log-level loud", "--log-level: expected info, warning, error or off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
