@@ -21,21 +21,6 @@ constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.2f;
 }  // namespace
 
-void Worker::ChangeState(WorkerState s) {
-    lastStateChangeTime = Now();
-    WorkState = s;
-}
-
-void Worker::StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp) {
-    Id = id;
-    StartStaff(wp, speed, cap, placeOnWp);
-}
-
-void Worker::SetCap(int currCap, bool show) {
-    pickCapacity = currCap;
-    if (show) ShowLevelUp(false);
-}
-
 void Worker::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();

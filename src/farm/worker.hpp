@@ -10,7 +10,7 @@
 
 #include "core/item_name.hpp"
 #include "platform/math.hpp"
-#include "staff/labour_ai.hpp"
+#include "staff/carrier_ai.hpp"
 
 namespace orc {
 
@@ -18,31 +18,12 @@ class Item;
 class ItemReceiver;
 class ItemSourceBase;
 
-class Worker : public LabourAI {
+class Worker : public CarrierAI {
 public:
-    int Id = 0;                                  // the worker's number, from 1: index of its hiring entry + 1
-    WorkerState WorkState = WorkerState::Free;   // current task
     // The kinds still to fetch for the drop maker, with counts: once a drop maker is chosen, the
     // maker's own needs map (which the maker refills on every query), never a copy.
     std::map<ItemName, int>* ItemsNeeded = &noNeeds_;
-    float lastStateChangeTime = -1000;           // game time of the last task change; the watchdog measures from it
-    GameObject* pickedParent = nullptr;          // base of the carried stack on the worker's back
-    float pickedOffsetY = 0;                     // height of the carried stack so far, metres
-    int pickCapacity = 3;                        // most items carried at once; from the capacity ladder
-    int StockCount = 0;                          // items carried
-    std::vector<Item*> PickedItems;              // the carried items, bottom first
-    ItemSourceBase* itemSource = nullptr;        // the source or maker being fetched from
     ItemReceiver* dropSource = nullptr;          // the maker being supplied (the drop maker)
-    float pickDropGap = 0.5f;                    // game seconds between two picks and between two drops
-
-    static constexpr float kStuckTime = 10.0f;   // seconds in a working state without moving before the watchdog acts
-
-    // Set-up of a new worker on rest spot `wp` (may be null when the farm has none free): placed
-    // on it at once with placeOnWp, else walking there from where it was made.
-    void StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp);
-    void SetCap(int currCap, bool show) override;
-    // Free or on its way to rest: work may be offered.
-    bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
     void AssignWork() { GotoPickItems(); }
     void DecideNewTask() override;
     // The answer of the source query.
@@ -78,7 +59,6 @@ private:
     ItemReceiver* MakerWantingLoad() const;
     bool Carries(ItemName kind) const;
     bool AtMaker() const;
-    void ChangeState(WorkerState s);
 
     std::map<ItemName, int> noNeeds_;  // what ItemsNeeded is before a drop maker is chosen
     bool rechecking_ = false;          // the source query being answered is RecheckForItem's

@@ -29,21 +29,6 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-void Waiter::ChangeState(WorkerState s) {
-    lastStateChangeTime = Now();
-    WorkState = s;
-}
-
-void Waiter::StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp) {
-    Id = id;
-    StartStaff(wp, speed, cap, placeOnWp);
-}
-
-void Waiter::SetCap(int currCap, bool show) {
-    pickCapacity = currCap;
-    if (show) ShowLevelUp(false);
-}
-
 void Waiter::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();

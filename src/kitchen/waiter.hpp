@@ -17,7 +17,7 @@
 #include "core/item_name.hpp"
 #include "kitchen/order.hpp"
 #include "platform/math.hpp"
-#include "staff/labour_ai.hpp"
+#include "staff/carrier_ai.hpp"
 
 namespace orc {
 
@@ -25,32 +25,14 @@ class Chair;
 class Item;
 class ItemSourceBase;
 
-class Waiter : public LabourAI {
+class Waiter : public CarrierAI {
 public:
-    int Id = 0;                                 // the waiter's number, from 1: index of its hiring entry + 1
-    WorkerState WorkState = WorkerState::Free;  // current task
     // Items still to fetch on this trip, by kind, in the order the kinds were added.
     std::vector<std::pair<ItemName, int>> ItemsNeeded;
     std::vector<OrderPtr> myOrders;             // the orders claimed for this trip
-    GameObject* pickedParent = nullptr;         // base of the carried stack
-    float pickedOffsetY = 0;                    // height of the carried stack so far, metres
-    int pickCapacity = 3;                       // most items carried at once; from the capacity ladder
-    int StockCount = 0;                         // items carried
-    std::vector<Item*> PickedItems;             // the carried items, bottom first
-    ItemSourceBase* itemSource = nullptr;       // the maker walked to or picked from
     Chair* dropChair = nullptr;                 // the seat walked to or served
-    float pickDropGap = 0.5f;                   // game seconds between two picks and between two drops
-    float lastStateChangeTime = -1000;          // game time of the last task change; the watchdog measures from it
-
-    static constexpr float kStuckTime = 10.0f;  // seconds in a working state without moving before the watchdog acts
     static constexpr std::size_t kMaxOrders = 4;  // orders claimed for one trip at most
 
-    // Set-up of a new waiter on rest spot `wp` (may be null when the kitchen has none free):
-    // placed on it at once with placeOnWp, else walking there from where it was made.
-    void StartLoading(WaitPoint* wp, int id, float speed, int cap, bool placeOnWp);
-    void SetCap(int currCap, bool show) override;
-    // Free or on its way to rest: work may be offered.
-    bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
     void AssignWork() { GotoPickItems(); }
     void DecideNewTask() override;
     // Drops the fully served orders; a waiter heading for a seat re-plans when that dropped any.
@@ -72,7 +54,6 @@ public:
     void Update() override;
 
 private:
-    void ChangeState(WorkerState s);
     void HeadFor(Vec3 point);
     void Claim(const OrderPtr& order);
     void ReleaseClaims();

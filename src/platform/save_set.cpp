@@ -16,11 +16,12 @@ void SaveSet::Remove(SavedFile* file) { files_.erase(std::remove(files_.begin(),
 
 bool SaveSet::SaveNow() {
     const auto started = std::chrono::steady_clock::now();
-    struct Timing {
-        std::chrono::steady_clock::time_point started;
-        double& seconds;
-        ~Timing() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
-    } timing{started, lastSaveSeconds_};
+    const bool ok = WriteAll();
+    lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return ok;
+}
+
+bool SaveSet::WriteAll() {
     lastSave_ = clock_;
     pending_ = urgent_ = false;
     bool ok = true;

@@ -53,6 +53,8 @@ public:
     double minInterval = 0.5;  // real seconds between two saves of money moving in portions
 
 private:
+    bool WriteAll();
+
     Settings& settings_;
     std::vector<SavedFile*> files_;
     double lastSave_ = -1e300;

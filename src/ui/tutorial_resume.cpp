@@ -47,39 +47,27 @@ constexpr int kPurchaseSteps[] = {TutSteps::DiningTable1Bought, TutSteps::Maker1
 constexpr int kStartPileStep = TutSteps::StartCashCollected;  // from here on the start pile may be empty
 constexpr int kFirstIncomeStep = TutSteps::ApplePicked;       // the first loop begins: the steps before it only spend
 
-bool Held(int remainingPrice) { return remainingPrice <= 0; }
-
-// What is left to pay for the purchase of `step`, 0 when held or when the content has none.
+// What is left to pay for the station whose purchase completes `step`: 0 when it is held, and for
+// a step without one or a station the content lacks (nothing there can hold the tutorial back).
 int Remaining(int step) {
-    int price = 0;
     const DiningManager* dining = GameManager::DiningManager();
     const KitchenManager* kitchen = GameManager::KitchenManager();
     const FarmManager* farm = GameManager::FarmManager();
+    int price = 0;
     switch (step) {
         case TutSteps::DiningTable1Bought: price = dining ? dining->DiningTableUnlockPrice(1) : 0; break;
         case TutSteps::Maker1Bought: price = kitchen ? kitchen->MakerUnlockPrice(1) : 0; break;
         case TutSteps::AppleSource1Bought: price = farm ? farm->ItemSourceUnlockPrice(0, 1) : 0; break;
+        case TutSteps::DiningTable2Bought: price = dining ? dining->DiningTableUnlockPrice(2) : 0; break;
+        case TutSteps::Maker2Bought: price = kitchen ? kitchen->MakerUnlockPrice(2) : 0; break;
+        case TutSteps::GrapeSource1Bought: price = farm ? farm->ItemSourceUnlockPrice(1, 1) : 0; break;
         default: break;
     }
-    // A station the content lacks has nothing to pay for.
     return price == DiningManager::kNoPrice ? 0 : std::max(price, 0);
 }
 }  // namespace
 
-bool TutorialManager::PurchaseHeld(int step) const {
-    const DiningManager* dining = GameManager::DiningManager();
-    const KitchenManager* kitchen = GameManager::KitchenManager();
-    const FarmManager* farm = GameManager::FarmManager();
-    switch (step) {
-        case TutSteps::DiningTable1Bought: return !dining || Held(dining->DiningTableUnlockPrice(1));
-        case TutSteps::Maker1Bought: return !kitchen || Held(kitchen->MakerUnlockPrice(1));
-        case TutSteps::AppleSource1Bought: return !farm || Held(farm->ItemSourceUnlockPrice(0, 1));
-        case TutSteps::DiningTable2Bought: return !dining || Held(dining->DiningTableUnlockPrice(2));
-        case TutSteps::Maker2Bought: return !kitchen || Held(kitchen->MakerUnlockPrice(2));
-        case TutSteps::GrapeSource1Bought: return !farm || Held(farm->ItemSourceUnlockPrice(1, 1));
-        default: return true;
-    }
-}
+bool TutorialManager::PurchaseHeld(int step) const { return Remaining(step) <= 0; }
 
 void TutorialManager::ResumeWithAreas() {
     const int saved = TutorialIndex;
