@@ -92,6 +92,7 @@ int RunSim(const SimOptions& o) {
     const long long frames = static_cast<long long>(o.seconds * world.Options().framesPerSecond + 0.5);
     const long long progressEvery = world.Options().framesPerSecond * 5;
     for (long long f = 0; f < frames; ++f) {
+        if (world.QuitRequested()) break;
         bot.Tick();
         world.Step();
         if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);

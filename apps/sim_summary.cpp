@@ -7,6 +7,9 @@
 #include "core/tutorial_step.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "services/ads_manager.hpp"
+#include "services/analytics.hpp"
+#include "services/fire_manager.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc::app {
@@ -56,6 +59,18 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
     out["tutorial_step"] = TutorialStep::Index();
     out["upgrades_bought"] = UpgradesBought(world_);
+    WriteAdsAndAnalytics(out);
+}
+
+void SimSummary::WriteAdsAndAnalytics(nlohmann::ordered_json& out) const {
+    const AdsManager::Stats ads = AdsManager::inst ? AdsManager::inst->GetStats() : AdsManager::Stats{};
+    out["ads"] = {{"interstitials_shown", ads.interstitialsShown},
+                  {"rewarded_videos_watched", ads.rewardedVideosWatched},
+                  {"load_failures", ads.loadFailures}};
+    const EventLog* game = Analytics::inst ? Analytics::inst->Log() : nullptr;
+    const AppAnalyticsService* app = FireManager::inst ? FireManager::inst->Service() : nullptr;
+    out["analytics_events"] = {{"game", game ? game->Count() : 0}, {"app", app ? app->Count() : 0}};
+    out["event_files"] = {{"game", game ? game->Path() : ""}, {"app", app ? app->Path() : ""}};
 }
 
 }  // namespace orc::app

@@ -11,6 +11,8 @@ class SimSummary {
 public:
     SimSummary(World& world, const Bot& bot) : world_(world), bot_(bot) {}
     void Write(nlohmann::ordered_json& out) const;
+    // The ads shown and the analytics events sent, with the files that hold them.
+    void WriteAdsAndAnalytics(nlohmann::ordered_json& out) const;
 
 private:
     World& world_;

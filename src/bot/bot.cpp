@@ -571,6 +571,7 @@ void Bot::Tick() {
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
     if (PressResumeWhenPaused() || idle_) return;
+    if (WatchAds()) return;
     if (PressScreenButtons()) return;
     Vec3 pos = p->gameObject->Position();
     if (havePos_) stats_.metresWalked += Distance2D(pos, lastPos_);

@@ -20,6 +20,7 @@ class GameObject;
 class Joystick;
 class UnlockableStation;
 class CashCollect;
+class SimulatedAdNetwork;
 
 class Bot {
 public:
@@ -69,6 +70,11 @@ private:
     bool PressTutorialButton();
     bool BuyInMakerPanel();
     bool BuyPlayerUpgrade();
+    // A shown ad holds the bot as it holds a person: a video watched to its end, then closed; an
+    // interstitial closed after a short look. Now and then it asks for the upgrade panel's video
+    // levels (bot_ads.cpp).
+    bool WatchAds();
+    bool AskForVideoLevels();
 
     Choice FindCashErrand() const;
     Choice FindServeErrand() const;
@@ -104,6 +110,9 @@ private:
     Stats stats_;
     double nextUpgradeLook_ = 0;  // game time of the next look at the player's upgrades
     bool idle_ = false;
+    SimulatedAdNetwork* adNetwork_ = nullptr;  // found with the stick
+    double adSeenAt_ = -1;                    // real time the shown interstitial was first seen
+    double nextVideoLook_ = 0;                // game time of the next look at the video levels
 };
 
 }  // namespace orc

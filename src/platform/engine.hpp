@@ -25,6 +25,7 @@
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
 //   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
 //   platform/joystick.hpp              Joystick: the on-screen stick a person, the bot or a test drives; read every frame
+//   platform/ad_network.hpp            AdNetwork, AdNetworkListener: the ad mediation SDK; its events come in a later frame
 //   platform/path_finder.hpp           PathFinder, PathResult: a request is answered at the start of a later frame, with a status
 //   platform/seeker.hpp                Seeker: a walker's one path request in flight; a new one drops the pending one
 //   platform/nav/nav_mesh_surface.hpp  NavMeshSurface: the walkable ground; makes the mesh and path finder at creation (scene)

@@ -225,6 +225,12 @@ void World::SetApplicationPause(bool paused) {
     if (paused) saves_->SaveNow();
 }
 
+void World::Quit() {
+    if (destroying_ || quitRequested_) return;
+    saves_->SaveNow();
+    quitRequested_ = true;
+}
+
 void World::Destroy(GameObject* obj) {
     if (!obj || obj->destroyRequested_) return;
     obj->destroyRequested_ = true;

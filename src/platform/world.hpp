@@ -135,6 +135,10 @@ public:
     const WorldOptions& Options() const { return options_; }
     void SetApplicationPause(bool paused);
     bool ApplicationPaused() const { return paused_; }
+    // Ends the application: saves now (GetSaves().SaveNow()) and raises QuitRequested, which the
+    // program's frame loop reads to stop. While the world itself ends, the save already happened.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
 
     Camera* mainCamera = nullptr;
     void AddFixedStepSystem(FixedStepSystem* s) { fixedSystems_.push_back(s); }
@@ -211,6 +215,7 @@ private:
     Random random_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     bool destroying_ = false;
     int awakeDepth_ = 0;  // nested AwakeWhere walks; the outermost compacts the queue
 };

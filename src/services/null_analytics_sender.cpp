@@ -6,8 +6,13 @@ namespace orc {
 
 void NullAnalyticsSender::DesignEvent(std::string_view /*eventName*/) {}
 
+namespace {
+NullAnalyticsSender sender;
+}
+
+bool NullAnalyticsSender::IsInstalled() { return AnalyticsSender::inst == &sender; }
+
 void NullAnalyticsSender::Install(World& world) {
-    static NullAnalyticsSender sender;
     // A sender installed already (a test's recorder, a real service) keeps the events.
     if (AnalyticsSender::inst) return;
     AnalyticsSender::inst = &sender;

@@ -16,6 +16,8 @@ public:
     // Makes the one shared sender this thread's until `world` is destroyed, unless a sender is
     // installed already.
     static void Install(World& world);
+    // Whether the installed sender is this one (a real service may take its place).
+    static bool IsInstalled();
 };
 
 }  // namespace orc

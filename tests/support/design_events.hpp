@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "core/analytics_sender.hpp"
+#include "services/null_analytics_sender.hpp"
 
 namespace orc::test {
 
 class DesignEvents : public AnalyticsSender {
 public:
-    DesignEvents() : outer_(inst) { inst = this; }
-    ~DesignEvents() { inst = outer_; }
+    DesignEvents() : outer_(inst), placeholder_(NullAnalyticsSender::IsInstalled() ? inst : nullptr) { inst = this; }
+    // Leaves the sender it replaced only while that one is the null sender, which lives for the
+    // whole program: a world's own sender may have ended with its world meanwhile.
+    ~DesignEvents() { inst = outer_ == placeholder_ ? outer_ : nullptr; }
     DesignEvents(const DesignEvents&) = delete;
     DesignEvents& operator=(const DesignEvents&) = delete;
 
@@ -26,6 +29,7 @@ public:
 
 private:
     AnalyticsSender* outer_;
+    AnalyticsSender* placeholder_;
 };
 
 }  // namespace orc::test

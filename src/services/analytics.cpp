@@ -1,0 +1,259 @@
+#include "services/analytics.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/json_limits.hpp"
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "services/ads_manager.hpp"
+#include "services/null_analytics_sender.hpp"
+
+namespace orc {
+namespace {
+
+constexpr const char* kSdkVersion = "orchardine 0.1";
+constexpr const char* kAdNetwork = "admob";
+constexpr std::uintmax_t kMaxIdentityBytes = 1024;
+
+bool IsUuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Placement(const std::string& adUnitId) { return "[" + adUnitId + "]"; }
+
+}  // namespace
+
+std::string_view AdErrorName(AdErrorKind kind) {
+    switch (kind) {
+        case AdErrorKind::InternalError: return "internal_error";
+        case AdErrorKind::NoFill: return "no_fill";
+        case AdErrorKind::InvalidRequest: return "invalid_request";
+        case AdErrorKind::Offline: return "offline";
+        case AdErrorKind::Unknown: break;
+    }
+    return "unknown";
+}
+
+std::string MakeUuid(World& world) {
+    Random& r = world.GetRandom();
+    unsigned char b[16];
+    for (int i = 0; i < 16; i += 4) {
+        const std::uint32_t v = r.NextU32();
+        for (int k = 0; k < 4; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    char out[37];
+    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return out;
+}
+
+AnalyticsIdentity NextSessionIdentity(World& world, const std::string& dataFolder) {
+    AnalyticsIdentity id;
+    if (dataFolder.empty()) return {MakeUuid(world), 1};
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(dataFolder) / "analytics";
+    const fs::path file = folder / "install.json";
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        const std::uintmax_t size = fs::file_size(file, ec);
+        std::string text;
+        if (!ec && size <= kMaxIdentityBytes) {
+            std::ifstream in(file, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        nlohmann::json j = text.empty() || JsonNestsDeeperThan(text, 2) ? nlohmann::json()
+                                                                          : nlohmann::json::parse(text, nullptr, false);
+        if (j.is_object() && j.size() == 2 && j.contains("user_id") && j["user_id"].is_string() &&
+            IsUuid(j["user_id"].get<std::string>()) && j.contains("session_num") &&
+            j["session_num"].is_number_integer() && j["session_num"].get<std::int64_t>() >= 0 &&
+            j["session_num"].get<std::int64_t>() < 1000000000) {
+            id.userId = j["user_id"].get<std::string>();
+            id.sessionNum = static_cast<int>(j["session_num"].get<std::int64_t>());
+        } else {
+            LogWarning("analytics: {} is not an install identity; a new one is made", file.string());
+        }
+    }
+    if (id.userId.empty()) id = {MakeUuid(world), 0};
+    ++id.sessionNum;
+    fs::create_directories(folder, ec);
+    const fs::path tmp = folder / "install.json.tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << nlohmann::ordered_json{{"user_id", id.userId}, {"session_num", id.sessionNum}}.dump() << "\n";
+        out.flush();
+        if (!out) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) fs::rename(tmp, file, ec);
+    if (ec) LogWarning("analytics: cannot keep the install identity in {}", file.string());
+    return id;
+}
+
+bool Analytics::ValidEventId(std::string_view id) {
+    int segments = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = id.find(':', start);
+        const std::string_view seg = id.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (seg.empty() || seg.size() > 64 || ++segments > 5) return false;
+        for (char c : seg) {
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                            c == '-' || c == '_' || c == '.' || c == '(' || c == ')' || c == '!' || c == '?';
+            if (!ok) return false;
+        }
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+AdErrorKind Analytics::GetLatestAdError(std::string_view error) {
+    if (error == "Internal error") return AdErrorKind::InternalError;
+    if (error == "No fill") return AdErrorKind::NoFill;
+    if (error == "Invalid request") return AdErrorKind::InvalidRequest;
+    if (error == "Network error" || error == "Network Error") return AdErrorKind::Offline;
+    return AdErrorKind::Unknown;
+}
+
+void Analytics::Awake() {
+    if (inst && inst != this) {
+        world->Destroy(gameObject);
+        return;
+    }
+    inst = this;
+    registered_ = true;
+    // The world starts with a sender that drops everything; a test's recorder keeps its place.
+    if (!AnalyticsSender::inst || NullAnalyticsSender::IsInstalled()) AnalyticsSender::inst = this;
+    const std::string& folder = world->Options().dataFolder;
+    log_ = std::make_unique<EventLog>(folder, "game_events");
+    identity_ = NextSessionIdentity(*world, folder);
+    sessionId_ = MakeUuid(*world);
+    sessionStart_ = world->time.unscaledTime;
+    Write(Event("user"));
+}
+
+nlohmann::ordered_json Analytics::Event(std::string_view category) const {
+    nlohmann::ordered_json e;
+    e["category"] = category;
+    e["v"] = 2;
+    e["user_id"] = identity_.userId;
+    e["session_id"] = sessionId_;
+    e["session_num"] = identity_.sessionNum;
+    e["client_ts"] = static_cast<std::int64_t>(std::time(nullptr));
+    e["device"] = "unknown";
+    e["manufacturer"] = "unknown";
+    e["platform"] = "unknown";
+    e["os_version"] = "unknown";
+    e["sdk_version"] = kSdkVersion;
+    e["game_time"] = world->time.time;
+    return e;
+}
+
+void Analytics::Write(const nlohmann::ordered_json& event) {
+    if (log_) log_->Append(event);
+}
+
+void Analytics::DesignEvent(std::string_view eventName) {
+    nlohmann::ordered_json e = Event("design");
+    e["event_id"] = eventName;
+    // The maker level-up keys have six segments, one more than the service takes: the key is kept
+    // as the game gives it, and flagged, so that no purchase is lost from the record.
+    if (!ValidEventId(eventName)) e["id_valid"] = false;
+    Write(e);
+}
+
+void Analytics::AdEvent(std::string_view action, std::string_view type, const std::string& placement,
+                        std::string_view error, double duration) {
+    nlohmann::ordered_json e = Event("ads");
+    e["ad_action"] = action;
+    e["ad_type"] = type;
+    e["ad_sdk_name"] = kAdNetwork;
+    e["ad_placement"] = placement;
+    if (action == "failed_show") e["ad_fail_show_reason"] = AdErrorName(GetLatestAdError(error));
+    if (duration >= 0) e["ad_duration"] = duration;
+    Write(e);
+}
+
+void Analytics::AdShow_Inter() { AdEvent("show", "interstitial", Placement(AdsManager::InterstitialAdUnitId), {}, -1); }
+void Analytics::AdFailed_Inter(std::string_view noAdError) {
+    AdEvent("failed_show", "interstitial", Placement(AdsManager::InterstitialAdUnitId), noAdError, -1);
+}
+void Analytics::Ad_RewardReceived() {
+    AdEvent("reward_received", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), {}, -1);
+}
+void Analytics::AdFailed_Reward(std::string_view noAdError) {
+    AdEvent("failed_show", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), noAdError, -1);
+}
+
+double Analytics::VideoTimerValue() const {
+    if (!timerRunning_) return 0;
+    return timerElapsed_ + (timerPaused_ ? 0 : world->time.unscaledTime - timerStart_);
+}
+
+void Analytics::Ad_VideoTimerStart() {
+    timerRunning_ = true;
+    timerPaused_ = false;
+    timerElapsed_ = 0;
+    timerStart_ = world->time.unscaledTime;
+}
+
+void Analytics::Ad_VideoTimerPause() {
+    if (!timerRunning_ || timerPaused_) return;
+    timerElapsed_ = VideoTimerValue();
+    timerPaused_ = true;
+}
+
+void Analytics::Ad_VideoTimerResume() {
+    if (!timerRunning_ || !timerPaused_) return;
+    timerPaused_ = false;
+    timerStart_ = world->time.unscaledTime;
+}
+
+void Analytics::AdShow_VideoWithTime() {
+    const double seconds = VideoTimerValue();
+    timerRunning_ = timerPaused_ = false;
+    // Whole milliseconds: the file reads the same however the clock's digits fall.
+    AdEvent("show", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), {},
+            static_cast<double>(static_cast<std::int64_t>(seconds * 1000.0 + 0.5)) / 1000.0);
+}
+
+void Analytics::Progression(std::string_view status, std::string_view val1, std::string_view val2) {
+    nlohmann::ordered_json e = Event("progression");
+    std::string id = std::string(status) + ":" + std::string(val1);
+    if (!val2.empty()) id += ":" + std::string(val2);
+    e["event_id"] = id;
+    if (!ValidEventId(id)) e["id_valid"] = false;
+    Write(e);
+}
+
+void Analytics::ProgStart(std::string_view val1, std::string_view val2) { Progression("Start", val1, val2); }
+void Analytics::ProgComplete(std::string_view val1, std::string_view val2) { Progression("Complete", val1, val2); }
+void Analytics::ProgFailed(std::string_view val1, std::string_view val2) { Progression("Fail", val1, val2); }
+
+void Analytics::OnApplicationPause(bool paused) {
+    if (paused && log_) log_->Flush();
+}
+
+void Analytics::OnDestroy() {
+    if (!registered_) return;
+    nlohmann::ordered_json e = Event("session_end");
+    e["length"] = static_cast<std::int64_t>(world->time.unscaledTime - sessionStart_);
+    Write(e);
+    if (log_) log_->Flush();
+    if (inst == this) inst = nullptr;
+    if (AnalyticsSender::inst == this) AnalyticsSender::inst = nullptr;
+}
+
+}  // namespace orc
