@@ -51,7 +51,8 @@ bool Bot::AskForVideoLevels() {
     nextVideoLook_ = world_.time.time + kVideoLookSeconds;
     const bool open = panel->upgradePanel->ActiveInHierarchy();
     if (!open && panel->upgradeBtn) panel->upgradeBtn->Press();
-    if (Button* tab = panel->playerTabBtn ? panel->playerTabBtn->gameObject->GetComponent<Button>() : nullptr) tab->Press();
+    if (Button* tab = panel->playerTabBtn ? panel->playerTabBtn->gameObject->GetComponent<Button>() : nullptr)
+        tab->Press();
     bool asked = PressVideoRow(panel->playerSpeedUpBtn, panel->playerSpeedVideoBtn) ||
                  PressVideoRow(panel->playerCapUpBtn, panel->playerCapVideoBtn);
     if (!asked) {
@@ -61,7 +62,8 @@ bool Bot::AskForVideoLevels() {
             for (GameObject* row : *rows) {
                 WorkerUnlockUI* ui = row ? row->GetComponent<WorkerUnlockUI>() : nullptr;
                 if (asked || !ui) continue;
-                asked = PressVideoRow(ui->speedUpBtn, ui->speedVideoBtn) || PressVideoRow(ui->capUpBtn, ui->capVideoBtn);
+                asked =
+                    PressVideoRow(ui->speedUpBtn, ui->speedVideoBtn) || PressVideoRow(ui->capUpBtn, ui->capVideoBtn);
             }
         }
     }

@@ -13,7 +13,8 @@ namespace orc {
 bool AdsManager::ValidSdkKey(std::string_view key) {
     if (key.size() != 86) return false;
     for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -319,8 +320,10 @@ void AdsManager::OnRewardReceived() {
 
 void AdsManager::OnApplicationPause(bool paused) {
     if (!registered_ || !Analytics::inst) return;
-    if (paused) Analytics::inst->Ad_VideoTimerPause();
-    else Analytics::inst->Ad_VideoTimerResume();
+    if (paused)
+        Analytics::inst->Ad_VideoTimerPause();
+    else
+        Analytics::inst->Ad_VideoTimerResume();
 }
 
 void AdsManager::SelfDestroy() {

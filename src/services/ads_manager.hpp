@@ -42,8 +42,8 @@ public:
     // networks report the reward just after the close.
     static constexpr float kLateRewardSeconds = 1.0f;
 
-    static bool ValidSdkKey(std::string_view key);      // 86 of [A-Za-z0-9_-]
-    static bool ValidAdUnitId(std::string_view id);     // 16 lower-case hex digits
+    static bool ValidSdkKey(std::string_view key);   // 86 of [A-Za-z0-9_-]
+    static bool ValidAdUnitId(std::string_view id);  // 16 lower-case hex digits
     // The first four characters and the length: what a log line may show of a key or id.
     static std::string Masked(std::string_view secret);
 

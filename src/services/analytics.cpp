@@ -76,7 +76,7 @@ AnalyticsIdentity NextSessionIdentity(World& world, const std::string& dataFolde
             text.assign(std::istreambuf_iterator<char>(in), {});
         }
         nlohmann::json j = text.empty() || JsonNestsDeeperThan(text, 2) ? nlohmann::json()
-                                                                          : nlohmann::json::parse(text, nullptr, false);
+                                                                        : nlohmann::json::parse(text, nullptr, false);
         if (j.is_object() && j.size() == 2 && j.contains("user_id") && j["user_id"].is_string() &&
             IsUuid(j["user_id"].get<std::string>()) && j.contains("session_num") &&
             j["session_num"].is_number_integer() && j["session_num"].get<std::int64_t>() >= 0 &&
@@ -107,7 +107,8 @@ bool Analytics::ValidEventId(std::string_view id) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = id.find(':', start);
-        const std::string_view seg = id.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view seg =
+            id.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (seg.empty() || seg.size() > 64 || ++segments > 5) return false;
         for (char c : seg) {
             const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||

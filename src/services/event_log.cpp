@@ -42,8 +42,10 @@ void EventLog::Rotate() {
     std::error_code ec;
     fs::remove(RotatedPath(limits_.keptFiles), ec);
     for (int n = limits_.keptFiles - 1; n >= 1; --n) fs::rename(RotatedPath(n), RotatedPath(n + 1), ec);
-    if (limits_.keptFiles >= 1) fs::rename(path_, RotatedPath(1), ec);
-    else fs::remove(path_, ec);
+    if (limits_.keptFiles >= 1)
+        fs::rename(path_, RotatedPath(1), ec);
+    else
+        fs::remove(path_, ec);
 }
 
 std::uintmax_t EventLog::CutPartialLine(std::uintmax_t size) {

@@ -13,7 +13,7 @@
 namespace orc {
 
 struct EventLogLimits {
-    std::size_t maxFileBytes = 4u << 20;  // a file is rotated before it would grow past this
+    std::size_t maxFileBytes = 4u << 20;   // a file is rotated before it would grow past this
     int keptFiles = 3;                     // rotated files kept besides the current one
     std::size_t maxLineBytes = 16u << 10;  // a longer event is dropped with a warning
     std::size_t flushBytes = 64u << 10;    // held in memory before a write

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <ctime>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "core/settings_keys.hpp"
 #include "platform/log.hpp"
@@ -137,7 +137,8 @@ void FireManager::Start() {
 }
 
 void FireManager::LoginEvent() {
-    if (std::string error = service_->LogEvent(world->time.time, "login"); !error.empty()) LogWarning("Fire===>" + error);
+    if (std::string error = service_->LogEvent(world->time.time, "login"); !error.empty())
+        LogWarning("Fire===>" + error);
 }
 
 void FireManager::CustomEvent(std::string_view eventName) {
@@ -146,7 +147,8 @@ void FireManager::CustomEvent(std::string_view eventName) {
 }
 
 void FireManager::CustomEvent(std::string_view eventName, std::string_view param1, std::string_view param2) {
-    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, std::string(param2)); !error.empty())
+    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, std::string(param2));
+        !error.empty())
         LogWarning("Fire=>" + error);
 }
 

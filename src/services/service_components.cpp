@@ -12,8 +12,7 @@ namespace {
 // A number of `key` in [min, max] (both ends), `def` when absent.
 float Ranged(const Fields& f, std::string_view key, float def, float min, float max) {
     const float v = f.Float(key, def);
-    if (!(v >= min && v <= max))
-        f.Fail(key, "a number from " + std::to_string(min) + " to " + std::to_string(max));
+    if (!(v >= min && v <= max)) f.Fail(key, "a number from " + std::to_string(min) + " to " + std::to_string(max));
     return v;
 }
 

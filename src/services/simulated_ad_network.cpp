@@ -50,20 +50,26 @@ void SimulatedAdNetwork::LoadAd(AdFormat format, std::string_view /*adUnitId*/) 
     if (!started_ || s.loading || s.ready || s.showing) return;
     s.loading = true;
     const float seconds = random_.Range(loadSecondsMin, loadSecondsMax);
-    if (format == AdFormat::Interstitial) Invoke("LoadInter", seconds, [this] { FinishLoad(AdFormat::Interstitial); });
-    else Invoke("LoadVideo", seconds, [this] { FinishLoad(AdFormat::Rewarded); });
+    if (format == AdFormat::Interstitial)
+        Invoke("LoadInter", seconds, [this] { FinishLoad(AdFormat::Interstitial); });
+    else
+        Invoke("LoadVideo", seconds, [this] { FinishLoad(AdFormat::Rewarded); });
 }
 
 void SimulatedAdNetwork::FinishLoad(AdFormat format) {
     Slot& s = slot(format);
     s.loading = false;
     const char* error = nullptr;
-    if (random_.Value() < loadFailureRate) error = random_.Range(0, 2) == 0 ? kNetworkError : kInternalError;
-    else if (random_.Value() >= fillRate) error = kNoFill;
+    if (random_.Value() < loadFailureRate)
+        error = random_.Range(0, 2) == 0 ? kNetworkError : kInternalError;
+    else if (random_.Value() >= fillRate)
+        error = kNoFill;
     if (!error) s.ready = true;
     if (!listener_) return;
-    if (error) listener_->OnAdLoadFailed(format, error);
-    else listener_->OnAdLoaded(format);
+    if (error)
+        listener_->OnAdLoadFailed(format, error);
+    else
+        listener_->OnAdLoaded(format);
 }
 
 bool SimulatedAdNetwork::IsAdReady(AdFormat format, std::string_view /*adUnitId*/) const { return slot(format).ready; }
@@ -80,8 +86,10 @@ void SimulatedAdNetwork::ShowAd(AdFormat format, std::string_view /*adUnitId*/) 
         auto tell = [this, format, error] {
             if (listener_) listener_->OnAdDisplayFailed(format, error);
         };
-        if (format == AdFormat::Interstitial) InvokeRealtime("InterDisplayFailed", 0, tell);
-        else InvokeRealtime("VideoDisplayFailed", 0, tell);
+        if (format == AdFormat::Interstitial)
+            InvokeRealtime("InterDisplayFailed", 0, tell);
+        else
+            InvokeRealtime("VideoDisplayFailed", 0, tell);
         return;
     }
     s.ready = false;
@@ -98,8 +106,10 @@ void SimulatedAdNetwork::ShowAd(AdFormat format, std::string_view /*adUnitId*/) 
 
 void SimulatedAdNetwork::ShowCountdown() {
     if (!videoCountdownTxt) return;
-    if (rewardSent_) videoCountdownTxt->SetText("Reward earned");
-    else videoCountdownTxt->SetText(std::to_string(static_cast<int>(std::ceil(videoSeconds - watched_))));
+    if (rewardSent_)
+        videoCountdownTxt->SetText("Reward earned");
+    else
+        videoCountdownTxt->SetText(std::to_string(static_cast<int>(std::ceil(videoSeconds - watched_))));
 }
 
 void SimulatedAdNetwork::Update() {

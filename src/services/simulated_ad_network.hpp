@@ -20,12 +20,12 @@ class GameObject;
 class SimulatedAdNetwork : public Behaviour, public AdNetwork {
 public:
     // Content settings (checked when read).
-    float fillRate = 0.9f;            // chance that a load finds an ad
+    float fillRate = 0.9f;  // chance that a load finds an ad
     float loadSecondsMin = 1, loadSecondsMax = 4;
-    float loadFailureRate = 0.05f;    // chance of a network or internal error on a load
+    float loadFailureRate = 0.05f;  // chance of a network or internal error on a load
     float displayFailureRate = 0.02f;
-    float startDelay = 1.5f;          // seconds from InitializeSdk to ready
-    float videoSeconds = 30;          // a rewarded video's length
+    float startDelay = 1.5f;  // seconds from InitializeSdk to ready
+    float videoSeconds = 30;  // a rewarded video's length
     GameObject* interPanel = nullptr;
     Button* interCloseBtn = nullptr;
     GameObject* videoPanel = nullptr;

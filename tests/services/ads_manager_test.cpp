@@ -84,7 +84,8 @@ protected:
     }
     World& w() { return *world_; }
     bool RunUntilShows(int n, double seconds) {
-        return test::RunUntil(w(), [&] { return net.shows[0] >= n; }, seconds);
+        return test::RunUntil(
+            w(), [&] { return net.shows[0] >= n; }, seconds);
     }
 
     ScriptedAdNetwork net;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "core/settings_keys.hpp"
 #include "platform/engine.hpp"
@@ -24,10 +24,11 @@ struct ErrorCase {
 };
 
 TEST(Analytics, AdFailureTextsMapToTheServicesKinds) {
-    for (const ErrorCase& c : {ErrorCase{"Network error", AdErrorKind::Offline}, ErrorCase{"Network Error", AdErrorKind::Offline},
-                               ErrorCase{"No fill", AdErrorKind::NoFill}, ErrorCase{"Internal error", AdErrorKind::InternalError},
-                               ErrorCase{"Invalid request", AdErrorKind::InvalidRequest}, ErrorCase{"", AdErrorKind::Unknown},
-                               ErrorCase{"network error", AdErrorKind::Unknown}})
+    for (const ErrorCase& c :
+         {ErrorCase{"Network error", AdErrorKind::Offline}, ErrorCase{"Network Error", AdErrorKind::Offline},
+          ErrorCase{"No fill", AdErrorKind::NoFill}, ErrorCase{"Internal error", AdErrorKind::InternalError},
+          ErrorCase{"Invalid request", AdErrorKind::InvalidRequest}, ErrorCase{"", AdErrorKind::Unknown},
+          ErrorCase{"network error", AdErrorKind::Unknown}})
         EXPECT_EQ(Analytics::GetLatestAdError(c.text), c.kind) << c.text;
 }
 
@@ -35,7 +36,8 @@ TEST(Analytics, EventIdsTakeOneToFiveSegmentsOfTheAllowedCharacters) {
     for (const char* ok : {"Map1:Farm:UnlockSource:Grape:2", "Map1:Player:Capacity2", "Ads:Inter:Inter after gap", "A"})
         EXPECT_TRUE(Analytics::ValidEventId(ok)) << ok;
     for (const char* bad : {"Map1:Kitchen:Maker:1:Speed:2", "", "Map1::Speed", "Map1:", "Map1:Spe/ed",
-                            "A:" "0123456789012345678901234567890123456789012345678901234567890123x"})
+                            "A:"
+                            "0123456789012345678901234567890123456789012345678901234567890123x"})
         EXPECT_FALSE(Analytics::ValidEventId(bad)) << bad;
 }
 
@@ -125,18 +127,25 @@ struct MilestoneCase {
 
 TEST_F(SendersTest, MilestoneEventsAtTheirCountsAndTheInterstitialCountStopsAbove100) {
     const MilestoneCase cases[] = {
-        {"FireInterAd", 9, 10, "InterstitalAds_10"}, {"FireInterAd", 10, 11, nullptr},
-        {"FireInterAd", 24, 25, "InterstitalAds_25"}, {"FireInterAd", 49, 50, "InterstitalAds_50"},
-        {"FireInterAd", 99, 100, "InterstitalAds_100"}, {"FireInterAd", 100, 101, nullptr},
-        {"FireInterAd", 101, 101, nullptr},           {"FireVideoAd", 9, 10, "RewardedAds_10"},
-        {"FireVideoAd", 99, 100, "RewardedAds_100"},  {"FireVideoAd", 101, 102, nullptr},
+        {"FireInterAd", 9, 10, "InterstitalAds_10"},
+        {"FireInterAd", 10, 11, nullptr},
+        {"FireInterAd", 24, 25, "InterstitalAds_25"},
+        {"FireInterAd", 49, 50, "InterstitalAds_50"},
+        {"FireInterAd", 99, 100, "InterstitalAds_100"},
+        {"FireInterAd", 100, 101, nullptr},
+        {"FireInterAd", 101, 101, nullptr},
+        {"FireVideoAd", 9, 10, "RewardedAds_10"},
+        {"FireVideoAd", 99, 100, "RewardedAds_100"},
+        {"FireVideoAd", 101, 102, nullptr},
     };
     Launch();
     std::vector<std::string> expected;
     for (const MilestoneCase& c : cases) {
         world->GetSettings().SetInt(c.key, c.stored);
-        if (std::string_view(c.key) == "FireInterAd") fire->InterSeen();
-        else fire->VideoSeen();
+        if (std::string_view(c.key) == "FireInterAd")
+            fire->InterSeen();
+        else
+            fire->VideoSeen();
         EXPECT_EQ(world->GetSettings().GetInt(c.key, 0), c.storedAfter) << c.key << " from " << c.stored;
         if (c.sent) expected.push_back(c.sent);
     }

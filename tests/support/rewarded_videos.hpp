@@ -36,4 +36,16 @@ private:
     RewardedVideos::Answer pending_;
 };
 
+// Sets the installed rewarded-video service aside while it lives, as in a game without one.
+class NoRewardedVideos {
+public:
+    NoRewardedVideos() : outer_(RewardedVideos::inst) { RewardedVideos::inst = nullptr; }
+    ~NoRewardedVideos() { RewardedVideos::inst = outer_; }
+    NoRewardedVideos(const NoRewardedVideos&) = delete;
+    NoRewardedVideos& operator=(const NoRewardedVideos&) = delete;
+
+private:
+    RewardedVideos* outer_;
+};
+
 }  // namespace orc::test

@@ -247,6 +247,8 @@ TEST_F(MakerPanelTest, AVideoLevelGoesToTheMakerItWasAskedFor) {
     SetLevels(1, 2, 1);
     Open(1);
     {
+        // Without an ads service: the world's own is set aside.
+        const test::NoRewardedVideos none;
         LogCapture log;
         ASSERT_TRUE(panel().makerSpeedUpBtn->Press());
         w.RunFor(0.5);

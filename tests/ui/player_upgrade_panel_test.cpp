@@ -212,6 +212,8 @@ TEST_F(PlayerPanelTest, AVideoLevelComesOnlyWithItsReward) {
     OpenPlayerTab();
     PlayerUpgradePanel& p = panel();
     {
+        // Without an ads service: the world's own is set aside.
+        const test::NoRewardedVideos none;
         LogCapture log;
         ASSERT_TRUE(p.playerCapUpBtn->Press());
         w.RunFor(0.5);

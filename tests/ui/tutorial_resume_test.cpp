@@ -30,7 +30,8 @@ constexpr const char* kAreaFiles[] = {"FarmData.Tovra", "KitchenData.Tovra", "Di
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
-    for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(from))
+        fs::copy(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
 void RemoveAreaFiles(const fs::path& folder) {

@@ -151,6 +151,8 @@ TEST_F(StaffRowTest, AVideoRungIsGrantedOnlyByAReward) {
     Hire(*farm().workersUnlocks.at(0));
     SetWorkerSpeed(2);
     {
+        // Without an ads service: the world's own is set aside.
+        const test::NoRewardedVideos none;
         LogCapture log;
         ASSERT_TRUE(WorkerRow().speedUpBtn->Press());
         EXPECT_EQ(log.Count("no rewarded video ready=>"), 1);
