@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bot/screen_reading.hpp"
 #include "cash/cash_collect.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
@@ -33,6 +34,10 @@
 namespace orc {
 namespace {
 
+using bot_screen::PressWhenAffordable;
+using bot_screen::TutorialTarget;
+using bot_screen::ZoneOpen;
+
 constexpr float kArriveRadius = 0.45f;    // metres from a zone's centre that count as standing in it
 constexpr float kWaypointRadius = 0.35f;
 constexpr double kStuckSeconds = 2.0;     // no progress for this long: ask for a new path
@@ -50,37 +55,6 @@ GameObject* FindTagged(GameObject* root, std::string_view tag) {
 
 PlayerController* Player() { return PlayerController::inst; }
 
-// The price a button's label shows ("$1,250"), or -1 when it shows none (a video level, "MAX").
-int ShownPrice(const Text* label) {
-    if (!label || label->text.empty() || label->text[0] != '$') return -1;
-    int price = 0;
-    for (char c : label->text.substr(1)) {
-        if (c == ',') continue;
-        if (c < '0' || c > '9' || price > 100000000) return -1;
-        price = price * 10 + (c - '0');
-    }
-    return price;
-}
-
-// The station the tutorial's arrow points at, while it is still to buy.
-UnlockableStation* TutorialTarget() {
-    const UIManager* ui = UIManager::inst;
-    GameObject* target = ui ? ui->ArrowTargetTrans : nullptr;
-    auto* station = target ? target->GetComponentInParent<UnlockableStation>() : nullptr;
-    return station && !station->IsPaid() ? station : nullptr;
-}
-
-// The cheapest maker whose unlock zone shows.
-UnlockableStation* CheapestMakerOnOffer() {
-    const KitchenManager* km = GameManager::KitchenManager();
-    UnlockableStation* best = nullptr;
-    for (ItemMaker* m : km ? km->itemMakers : std::vector<ItemMaker*>{}) {
-        if (!m || m->IsPaid() || !m->unlockTrig || !m->unlockTrig->ActiveInHierarchy()) continue;
-        if (!best || m->CashToUnlock() < best->CashToUnlock()) best = m;
-    }
-    return best;
-}
-
 // Money a person keeps for the upgrade the tutorial asks for rather than spend it on a station.
 int TutorialReserve() {
     const int step = TutorialStep::Index();
@@ -91,13 +65,6 @@ int TutorialReserve() {
         if (const KitchenManager* km = GameManager::KitchenManager()) price = km->MakerLvlupPrice(0, 1);
     }
     return price == PlayerUpgradePanel::kNoPrice || price == KitchenManager::kNoPrice ? 0 : std::max(price, 0);
-}
-
-// Presses `btn` when its label shows a price the wallet can pay.
-bool PressWhenAffordable(Button* btn, const Text* label) {
-    const int price = ShownPrice(label);
-    if (!btn || price < 0 || price > Wallet::Amount() || !btn->CanPress()) return false;
-    return btn->Press();
 }
 
 // Whether maker `m`'s next speed or capacity level is for cash the wallet can pay now (as a
@@ -122,8 +89,6 @@ float Distance2D(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
-
-bool ZoneOpen(const GameObject* zone) { return zone && zone->ActiveInHierarchy(); }
 
 }  // namespace
 
@@ -238,11 +203,16 @@ Bot::Choice Bot::FindStoolServeErrand() const {
 Bot::Choice Bot::FindUnlockErrand(bool partial) const {
     int wallet = WalletAmount() - TutorialReserve();
     if (wallet <= 0) return {};
-    // The station the tutorial's arrow points at comes first, as for a person following it, and
-    // after the tutorial a maker on offer, since a new product earns the most: the money goes to
-    // it, and only what is left over to another station.
+    // After the tutorial the money goes to the target alone; with nothing else to do, a person
+    // pays part of it.
+    if (TutorialStep::Index() >= TutSteps::Finished) {
+        UnlockableStation* s = target_.kind == Target::Kind::Station ? target_.station : nullptr;
+        if (!s || s->IsPaid() || !ZoneOpen(s->unlockTrig) || (s->CashToUnlock() > wallet && !partial)) return {};
+        return {Errand::Unlock, s->unlockTrig, s};
+    }
+    // The station the tutorial's arrow points at comes first, as for a person following it; only
+    // what is left over goes to another station.
     UnlockableStation* target = TutorialTarget();
-    if (!target && TutorialStep::Index() >= TutSteps::Finished) target = CheapestMakerOnOffer();
     if (target && ZoneOpen(target->unlockTrig)) {
         if (target->CashToUnlock() <= wallet || partial) return {Errand::Unlock, target->unlockTrig, target};
         wallet -= target->CashToUnlock();
@@ -378,10 +348,15 @@ bool Bot::ErrandDone() {
         case Errand::Bin: return p->StockCount == 0 || stood > 3;
         case Errand::Wander: return stood > 1.0;
         case Errand::LevelUpMaker: {
-            // The panel opens once the player stands still; done when it has nothing more to sell.
+            // The panel opens once the player stands still; done when it has nothing more to sell
+            // (after the tutorial: when the target is no longer a level of this maker).
             const MakerLvlupPanel* panel = MakerLvlupPanel::inst;
             auto* m = static_cast<const ItemMaker*>(station_);
-            return !CashRungAffordable(*m) || (standing && stood > 2.5 && (!panel || panel->ShownMakerId() != m->Id));
+            const bool wanted = TutorialStep::Index() >= TutSteps::Finished
+                                    ? target_.station == m && TargetAffordable() &&
+                                          (target_.kind == Target::Kind::MakerSpeed || target_.kind == Target::Kind::MakerCap)
+                                    : CashRungAffordable(*m);
+            return !wanted || (standing && stood > 2.5 && (!panel || panel->ShownMakerId() != m->Id));
         }
     }
     return true;
@@ -496,6 +471,12 @@ Bot::Choice Bot::FindLevelUpErrand() const {
     const int step = TutorialStep::Index();
     // The level-up zone opens its panel only at these steps.
     if (!km || !(step == TutSteps::Maker1PanelOpened || step > TutSteps::Maker1SpeedLevel2)) return {};
+    if (step >= TutSteps::Finished) {
+        const bool makerLevel = target_.kind == Target::Kind::MakerSpeed || target_.kind == Target::Kind::MakerCap;
+        auto* m = makerLevel ? dynamic_cast<ItemMaker*>(target_.station) : nullptr;
+        if (!m || !ZoneOpen(m->upgradeTrig) || !TargetAffordable()) return {};
+        return {Errand::LevelUpMaker, m->upgradeTrig, m};
+    }
     for (ItemMaker* m : km->itemMakers) {
         if (!m || !ZoneOpen(m->upgradeTrig) || !CashRungAffordable(*m)) continue;
         return {Errand::LevelUpMaker, m->upgradeTrig, m};
@@ -516,6 +497,7 @@ bool Bot::PressTutorialButton() {
 
 bool Bot::BuyInMakerPanel() {
     MakerLvlupPanel* panel = MakerLvlupPanel::inst;
+    if (TutorialStep::Index() >= TutSteps::Finished) return BuyTargetInMakerPanel();
     if (!panel || panel->ShownMakerId() == 0) return false;
     // Speed first: a faster maker serves more customers; the tutorial asks for it too.
     return PressWhenAffordable(panel->makerSpeedUpBtn, panel->makerSpeedUpTxt) ||
@@ -529,35 +511,8 @@ bool Bot::BuyPlayerUpgrade() {
     // The tutorial's capacity step: the panel is open on the player tab, waiting for the buy.
     if (open && TutorialStep::Index() == TutSteps::PlayerCapLevel2)
         return PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt);
-    if (TutorialStep::Index() < TutSteps::Finished || world_.time.time < nextUpgradeLook_) return false;
-    nextUpgradeLook_ = world_.time.time + 20.0;
-    // A station to buy comes first; the player's upgrades are bought with what is spare.
-    if (FindFullUnlockErrand().errand != Errand::None) return false;
-    Button* tab = panel->playerTabBtn ? panel->playerTabBtn->gameObject->GetComponent<Button>() : nullptr;
-    if (!open && panel->upgradeBtn) panel->upgradeBtn->Press();
-    if (tab) tab->Press();
-    bool bought = false;
-    while (PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt) ||
-           PressWhenAffordable(panel->playerSpeedUpBtn, panel->playerSpeedUpTxt))
-        bought = true;
-    // Then the staff's levels, with what is left.
-    if (Button* staffTab = panel->staffTabBtn ? panel->staffTabBtn->gameObject->GetComponent<Button>() : nullptr) {
-        staffTab->Press();
-        bool any = true;
-        while (any) {
-            any = false;
-            for (const std::vector<GameObject*>* rows : {&panel->unlockedWorkers, &panel->unlockedWaiters}) {
-                for (GameObject* row : *rows) {
-                    WorkerUnlockUI* ui = row ? row->GetComponent<WorkerUnlockUI>() : nullptr;
-                    if (!ui) continue;
-                    while (PressWhenAffordable(ui->capUpBtn, ui->capUpTxt) || PressWhenAffordable(ui->speedUpBtn, ui->speedUpTxt))
-                        any = bought = true;
-                }
-            }
-        }
-    }
-    if (panel->closeBtn) panel->closeBtn->Press();
-    return bought;
+    if (TutorialStep::Index() < TutSteps::Finished) return false;
+    return BuyTargetOnUpgradePanel();
 }
 
 bool Bot::PressScreenButtons() { return PressTutorialButton() || BuyInMakerPanel() || BuyPlayerUpgrade(); }
@@ -571,7 +526,11 @@ void Bot::Tick() {
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
     if (PressResumeWhenPaused() || idle_) return;
+    // An ad on screen is watched and closed as a person would.
     if (WatchAds()) return;
+    // A rewarded video asked for: hands off the stick until it pays out or is given up.
+    if (KeepWatching()) return;
+    UpdateTarget();
     if (PressScreenButtons()) return;
     Vec3 pos = p->gameObject->Position();
     if (havePos_) stats_.metresWalked += Distance2D(pos, lastPos_);

@@ -5,7 +5,9 @@
 // calls a station's operations itself: everything happens through the zones, as for a person.
 // Used by `orchardine sim` and by the scenario tests.
 #include <cstdint>
+#include <map>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,8 @@ class Joystick;
 class UnlockableStation;
 class CashCollect;
 class SimulatedAdNetwork;
+class ItemMaker;
+class WorkerUnlockUI;
 
 class Bot {
 public:
@@ -29,6 +33,25 @@ public:
         Serve, Bin, Wander, LevelUpMaker, CollectStoolCash, ServeStool
     };
     static std::string_view ErrandName(Errand e);
+
+    // What the bot is saving up for or about to buy next: one station, or one level of the player,
+    // a maker or a staff member, for cash or for a rewarded video. During the tutorial it is what
+    // the tutorial asks for; afterwards the bot's own choice (see ChooseTarget). None when nothing
+    // is on offer: the bot then just keeps earning.
+    struct Target {
+        enum class Kind : std::uint8_t { None, Station, MakerSpeed, MakerCap, PlayerSpeed, PlayerCap, StaffSpeed, StaffCap };
+        Kind kind = Kind::None;
+        int price = 0;       // cash; 0 for a video level
+        bool video = false;  // bought by watching a rewarded video
+        UnlockableStation* station = nullptr;  // the station, or the maker whose level it is
+        int staffId = 0;       // the member of a staff level, from 1
+        bool worker = false;   // a farm worker's level, else a waiter's
+        // "maker MixedBowl for $1,200", "player speed level 4 for a video", ...
+        std::string Describe() const;
+        bool SameAs(const Target& o) const {
+            return kind == o.kind && station == o.station && staffId == o.staffId && worker == o.worker && video == o.video;
+        }
+    };
 
     struct Stats {
         double metresWalked = 0;
@@ -48,6 +71,9 @@ public:
     void SetIdle(bool idle) { idle_ = idle; }
     Errand Current() const { return errand_; }
     const Stats& GetStats() const { return stats_; }
+    const Target& NextTarget() const { return target_; }
+    // True while the bot waits for a rewarded video it asked for (it keeps its hands off the game).
+    bool WatchingVideo() const { return watch_.active; }
 
 private:
     struct Choice {
@@ -71,10 +97,8 @@ private:
     bool BuyInMakerPanel();
     bool BuyPlayerUpgrade();
     // A shown ad holds the bot as it holds a person: a video watched to its end, then closed; an
-    // interstitial closed after a short look. Now and then it asks for the upgrade panel's video
-    // levels (bot_ads.cpp).
+    // interstitial closed after a short look (bot_ads.cpp).
     bool WatchAds();
-    bool AskForVideoLevels();
 
     Choice FindCashErrand() const;
     Choice FindServeErrand() const;
@@ -87,6 +111,25 @@ private:
     Choice FindSourceErrand() const;
     Choice FindBinErrand() const;
     Choice FindLevelUpErrand() const;
+
+    // Choosing and buying the next target (bot_shopping.cpp).
+    void UpdateTarget();
+    Target ChooseTarget() const;
+    void OfferedStations(std::vector<Target>& out) const;
+    void OfferedLevels(std::vector<Target>& out) const;
+    bool OnCooldown(const Target& t) const;
+    // The target's current level (stations: 0 unpaid, 1 paid), to tell when a purchase landed.
+    int LevelOf(const Target& t) const;
+    WorkerUnlockUI* StaffRow(const Target& t) const;
+    // Presses the target's button on the upgrade panel (player and staff levels); the maker
+    // panel's button while it shows the target's maker.
+    bool BuyTargetOnUpgradePanel();
+    bool BuyTargetInMakerPanel();
+    // After a press of a video button: waits, hands off, until the level rises or the wait runs
+    // out (then that level is left for a while before the next try).
+    void StartWatching(const Target& t);
+    bool KeepWatching();
+    bool TargetAffordable() const;
     int WantedOf(ItemName kind) const;    // items of a kind the open orders still need, minus carried
     int CarriedOf(ItemName kind) const;
     bool MakerTakesAnyCarried() const;
@@ -108,11 +151,20 @@ private:
     Vec3 lastPos_;
     bool havePos_ = false;
     Stats stats_;
-    double nextUpgradeLook_ = 0;  // game time of the next look at the player's upgrades
+    double nextUpgradeLook_ = 0;  // game time of the next visit to the upgrade panel
+    Target target_;
+    double nextTargetLook_ = 0;
+    struct Watch {
+        bool active = false;
+        Target target;
+        int levelBefore = 0;
+        double until = 0;
+    } watch_;
+    std::map<std::string, double> videoRetryAt_;  // per video level: game time of the next try
+    std::map<std::string, int> videoFailures_;
     bool idle_ = false;
     SimulatedAdNetwork* adNetwork_ = nullptr;  // found with the stick
     double adSeenAt_ = -1;                    // real time the shown interstitial was first seen
-    double nextVideoLook_ = 0;                // game time of the next look at the video levels
 };
 
 }  // namespace orc

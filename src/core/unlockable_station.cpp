@@ -1,5 +1,7 @@
 #include "core/unlockable_station.hpp"
 
+#include <algorithm>
+
 #include "core/base_class.hpp"
 #include "core/tutorial_step.hpp"
 #include "platform/log.hpp"
@@ -65,17 +67,17 @@ void UnlockableStation::ShowPriceAndFill() {
 }
 
 void UnlockableStation::ShowZoneAtLoad() {
-    bool show = false;
-    if (GatePassed()) {
-        show = true;
-        for (UnlockableStation* d : dependentToUnlock) {
-            if (d && !d->Unlocked) {
-                d->OnUnlockActList.emplace_back([this] { RecheckUnlockDependency(); });
-                show = false;
-            }
-        }
+    const bool gate = GatePassed();
+    if (gate) WaitForLockedDependencies();
+    SetZoneActive(gate && !AnyDependencyLocked());
+}
+
+void UnlockableStation::WaitForLockedDependencies() {
+    for (UnlockableStation* d : dependentToUnlock) {
+        if (!d || d->Unlocked || std::find(waitingOn_.begin(), waitingOn_.end(), d) != waitingOn_.end()) continue;
+        waitingOn_.push_back(d);
+        d->OnUnlockActList.emplace_back([this] { RecheckUnlockDependency(); });
     }
-    SetZoneActive(show);
 }
 
 void UnlockableStation::RefreshUnlockZone(Action hideModel) {
@@ -86,6 +88,7 @@ void UnlockableStation::RefreshUnlockZone(Action hideModel) {
     }
     ShowPriceAndFill();
     if (hideModel) hideModel();
+    WaitForLockedDependencies();
     RecheckUnlockDependency();
 }
 

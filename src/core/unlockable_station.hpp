@@ -72,6 +72,11 @@ protected:
     // The locked branch of a load: when the gate is passed, registers RecheckUnlockDependency on
     // every dependency still locked; the zone shows only when the gate is passed and none is.
     void ShowZoneAtLoad();
+    // Puts RecheckUnlockDependency into the unlock actions of every dependency still locked, once
+    // per dependency: the zone then shows when the last one unlocks. A refresh needs this as much
+    // as a load does: a station whose gate was not yet passed at load (a later stage of the
+    // tutorial) would otherwise never show when its dependency is bought in the same session.
+    void WaitForLockedDependencies();
     void SetZoneActive(bool on);
     // One payment: adds to paidAmount, rewrites the label, stops the running fill tween. Returns
     // true when the price is now paid in full. The caller then tweens the fill (TweenFill).
@@ -97,6 +102,7 @@ private:
     UnlockPriceData* unlockData_ = nullptr;
     TweenHandle fillTween_;
     bool unlockStarted_ = false;  // the completing payment was made
+    std::vector<const UnlockableStation*> waitingOn_;  // dependencies that recheck this station on unlock
 };
 
 }  // namespace orc

@@ -51,6 +51,7 @@ void DiningTable::LoadStart() {
     if (!UnlockData()) return;
     if (!IsPaid()) {
         ShowPriceAndFill();
+        WaitForLockedDependencies();
         RecheckUnlockDependency();
         return;
     }

@@ -16,6 +16,7 @@
 #include "core/item.hpp"
 #include "core/settings_keys.hpp"
 #include "core/tutorial_steps.hpp"
+#include "dining/dining_manager.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer_fixture.hpp"
 #include "dining/table.hpp"
@@ -24,8 +25,10 @@
 #include "farm/worker.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "platform/settings.hpp"
 #include "player/player_controller.hpp"
 #include "staff/unlock_npc.hpp"
+#include "support/rewarded_videos.hpp"
 #include "support/shipped_game.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -310,7 +313,7 @@ TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
     w.Step();
     TutorialManager::inst->TutorialIndex = TutSteps::Finished;
     dw.dining().DoStartDinings();
-    UIManager::inst->AddCurrency(4000, "Currency_1");
+    UIManager::inst->AddCurrency(12000, "Currency_1");  // enough for everything on offer before the supervisor
     {
         Bot bot(w);
         for (int f = 0; f < 60 * 600 && Tally().supervisorCash <= 0; ++f) {
@@ -335,4 +338,108 @@ TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
     std::vector<bool> boughtAgain;
     for (const Chair* c : again.diningBar->chairs) boughtAgain.push_back(c->Unloked);
     EXPECT_EQ(boughtAgain, bought);
+}
+
+// A game where almost everything is bought: every level at the top but maker 1's speed (its next
+// level is for a video) and the player's capacity (the same), table 4 and grape source 3 unpaid,
+// money in the wallet. With a video service that pays out a few seconds after each request, the
+// bot buys the two stations and every level left, the video ones through their buttons, and then
+// has nothing left to aim at, while it goes on serving.
+TEST(BotScenario, TheBotBuysWhatIsLeftIncludingVideoLevels) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
+    saves.BuyEverything();
+    saves.HireEveryone();
+    auto top = [](Array<std::int32_t>& levels) {
+        for (std::int32_t& l : *levels) l = 5;
+    };
+    top(saves.farm.inventoryData.laboursSpeedLvl);
+    top(saves.farm.inventoryData.laboursCapLvl);
+    top(saves.kitchen.kitchenData.waitersSpeedLvl);
+    top(saves.kitchen.kitchenData.waitersCapLvl);
+    for (auto& m : *saves.kitchen.kitchenData.makersData) m->speedLvl = m->capLvl = 5;
+    (*saves.kitchen.kitchenData.makersData)[0]->speedLvl = 2;  // level 3 is for a video
+    (*saves.dining.diningData.tablesUnlockPrice)[3]->paidAmount = 0;
+    (*(*saves.farm.inventoryData.inventPorts)[1]->unlockPrices)[2]->paidAmount = 0;
+    ASSERT_EQ(saves.Write(tw.DataDir()), "");
+    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    {
+        Settings settings(tw.DataDir() + "/settings.json");
+        Set(settings, Keys::PlayerSpeedLvl, 5);
+        Set(settings, Keys::PlayerCapLvl, 3);  // level 4 is for a video
+        Set(settings, Keys::Currency_1, 4000.0f);
+        ASSERT_TRUE(settings.Flush());
+    }
+    World& w = tw.Build();
+    test::ScriptedVideos videos;
+    Bot bot(w);
+    double askedAt = -1;
+    int answered = 0;
+    const ItemMaker& maker1 = *GameManager::KitchenManager()->itemMakers.at(0);
+    const Table& table4 = *GameManager::DiningManager()->diningTables.at(3);
+    const ItemSource& grape3 = *GameManager::FarmManager()->itemSources.at(5);
+    ASSERT_FALSE(table4.IsPaid());
+    ASSERT_FALSE(grape3.IsPaid());
+    auto allBought = [&] {
+        return maker1.SoData->speedLvl == 5 && Get(w.GetSettings(), Keys::PlayerCapLvl) == 5 && table4.Unlocked &&
+               grape3.Unlocked;
+    };
+    const bool done = test::RunUntil(
+        w,
+        [&] {
+            bot.Tick();
+            if (videos.requests > answered && askedAt < 0) askedAt = w.time.time;
+            if (askedAt >= 0 && w.time.time - askedAt >= 5.0) {  // the video ran for 5 s
+                EXPECT_TRUE(videos.Answer(true));
+                ++answered;
+                askedAt = -1;
+            }
+            return allBought();
+        },
+        1800);
+    ASSERT_TRUE(done) << "maker 1 speed " << maker1.SoData->speedLvl << ", player capacity "
+                      << Get(w.GetSettings(), Keys::PlayerCapLvl) << ", target " << bot.NextTarget().Describe();
+    EXPECT_EQ(videos.requests, 2) << "one video per video level";
+    EXPECT_EQ(answered, 2);
+    const int served = Tally().customersServed;
+    test::RunUntil(w, [&] { return bot.Tick(), false; }, 60);
+    EXPECT_EQ(bot.NextTarget().kind, Bot::Target::Kind::None) << bot.NextTarget().Describe();
+    EXPECT_FALSE(bot.WatchingVideo());
+    EXPECT_GT(Tally().customersServed, served) << "the bot keeps earning with nothing left to buy";
+}
+
+// Without a video service a video level's button gives nothing: the bot sees that, leaves the
+// level for later and saves for the next thing on offer instead of waiting at the button.
+TEST(BotScenario, AVideoLevelWithoutVideosIsLeftForLater) {
+    test::TestWorld tw;
+    test::UseShippedGameAllBought(tw);
+    {
+        Settings settings(tw.DataDir() + "/settings.json");
+        Set(settings, Keys::PlayerCapLvl, 3);  // level 4 is for a video
+        ASSERT_TRUE(settings.Flush());
+    }
+    World& w = tw.Build();
+    test::NoRewardedVideos noVideos;  // the shipped ads service set aside: no video can be had
+    LogCapture log;
+    Bot bot(w);
+    std::vector<std::string> targets;
+    test::RunUntil(
+        w,
+        [&] {
+            bot.Tick();
+            const std::string t = bot.NextTarget().Describe();
+            if (targets.empty() || targets.back() != t) targets.push_back(t);
+            return false;
+        },
+        20);
+    // The first look comes before the panel shows its rows; the video level is the first choice then.
+    const auto video = std::find(targets.begin(), targets.end(), "player capacity for a video");
+    ASSERT_NE(video, targets.end());
+    EXPECT_LE(video - targets.begin(), 1) << "a free level comes first";
+    ASSERT_NE(video + 1, targets.end()) << "the bot moved on";
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "player capacity for a video"), 1);
+    EXPECT_EQ(log.Count("no rewarded video ready=>"), 1) << "one try, then the level waits";
+    EXPECT_FALSE(bot.WatchingVideo());
+    EXPECT_EQ(Get(w.GetSettings(), Keys::PlayerCapLvl), 3);
 }

@@ -149,25 +149,25 @@ TEST(ItemSourceLoad, TheRefreshOnALockedSourceShowsTheZoneOnceTheGateIsPassed) {
 
 // ---- Dependencies -----------------------------------------------------------------------------
 
-TEST(ItemSourceDependencies, ALockedDependentShowsItsZoneWhenTheLastDependencyUnlocksOnlyIfItRegisteredAtLoad) {
-    struct Case {
-        int gate;             // the dependent's gate; the tutorial stands at step 2 during the load
-        bool shownAtUnlock;   // registered with the dependencies at load
-    };
-    for (Case c : {Case{1, true}, Case{4, false}}) {
-        SCOPED_TRACE(c.gate);
+// A dependent shows its zone as soon as its last dependency unlocks, whether its gate was passed
+// at load (it registered then) or only later (the start-up refresh registered it): a later stage's
+// station is not held back until a restart.
+TEST(ItemSourceDependencies, ALockedDependentShowsItsZoneWhenTheLastDependencyUnlocks) {
+    for (int gate : {1, 4}) {  // the tutorial stands at step 2 during the load
+        SCOPED_TRACE(gate);
         FarmSetup setup;
-        setup.sources = {{"Apple", 1}, {"Apple", 2}, {"Grape", 1, c.gate, {"AppleSource1", "AppleSource2"}}};
+        setup.sources = {{"Apple", 1}, {"Apple", 2}, {"Grape", 1, gate, {"AppleSource1", "AppleSource2"}}};
         setup.ports = {{"Apple", {{1, 10, 0}, {2, 10, 0}}}, {"Grape", {{1, 50, 0}}}};
         Loaded l(setup);
         EXPECT_FALSE(l.fw.Zone("GrapeSource1")->ActiveSelf());
         TutorialManager::inst->TutorialIndex = 5;  // the gate is passed from now on
         l.fw.Buy("AppleSource1");
         EXPECT_FALSE(l.fw.Zone("GrapeSource1")->ActiveSelf()) << "one dependency is still locked";
-        l.fw.Buy("AppleSource2");
-        EXPECT_EQ(l.fw.Zone("GrapeSource1")->ActiveSelf(), c.shownAtUnlock);
+        l.fw.farm().DoStartItemSources();  // refreshes register once: one recheck per dependency
         l.fw.farm().DoStartItemSources();
-        EXPECT_TRUE(l.fw.Zone("GrapeSource1")->ActiveSelf()) << "the next refresh shows it";
+        EXPECT_EQ(l.s("AppleSource2").OnUnlockActList.size(), 1u);
+        l.fw.Buy("AppleSource2");
+        EXPECT_TRUE(l.fw.Zone("GrapeSource1")->ActiveSelf());
     }
 }
 
