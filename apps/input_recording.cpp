@@ -27,7 +27,7 @@ constexpr std::size_t kMaxFiles = 64;
 constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
 constexpr std::size_t kMaxFilesBytes = std::size_t{16} << 20;
 constexpr std::uintmax_t kMaxRecordingBytes = std::uintmax_t{256} << 20;
-constexpr std::size_t kMaxLineBytes = 64 << 10;                        // every line but a file's
+constexpr std::size_t kMaxLineBytes = 64 << 10;                          // every line but a file's
 constexpr std::size_t kMaxFileLineBytes = kMaxFileBytes / 3 * 4 + 1024;  // a file's, in base64
 constexpr std::int64_t kMaxFrames = 31536000LL * 60;
 constexpr std::size_t kMaxPathParts = 64;
@@ -43,8 +43,7 @@ std::string ToBase64(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
         std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
         for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
     }
     return out;
@@ -178,7 +177,8 @@ private:
     bool Header(const Json& j) {
         if (!j.is_object() || !j.contains("orchardine_recording")) return FailHere("not an orchardine recording");
         std::int64_t version = 0;
-        if (!WholeNumber(j["orchardine_recording"], 0, 1 << 30, version)) return FailHere("the format version is not a number");
+        if (!WholeNumber(j["orchardine_recording"], 0, 1 << 30, version))
+            return FailHere("the format version is not a number");
         if (version != kRecordingVersion)
             return Fail("recording format version " + std::to_string(version) + "; this program reads version " +
                         std::to_string(kRecordingVersion));
@@ -186,7 +186,8 @@ private:
         if (j.size() != 5 || !j.contains("seed") || !j["seed"].is_number_unsigned() || !j.contains("content") ||
             !j["content"].is_string() || !j.contains("player") || !j["player"].is_string() || !j.contains("files") ||
             !WholeNumber(j["files"], 0, kMaxFiles, files))
-            return FailHere("expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"files\"}");
+            return FailHere(
+                "expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"files\"}");
         out_.seed = j["seed"].get<std::uint64_t>();
         out_.contentHash = j["content"].get<std::string>();
         out_.player = j["player"].get<std::string>();
@@ -207,7 +208,8 @@ private:
         if (!PlainFileName(f.name)) return FailHere("a data file's name is not a plain file name");
         for (const RecordedFile& other : out_.files)
             if (other.name == f.name) return FailHere("the data file " + f.name + " comes twice");
-        if (!FromBase64(j[2].get_ref<const std::string&>(), f.bytes)) return FailHere("the data file " + f.name + " is not base64");
+        if (!FromBase64(j[2].get_ref<const std::string&>(), f.bytes))
+            return FailHere("the data file " + f.name + " is not base64");
         filesBytes_ += f.bytes.size();
         if (f.bytes.size() > kMaxFileBytes || filesBytes_ > kMaxFilesBytes)
             return FailHere("the data files are larger than any game's save");
@@ -226,7 +228,8 @@ private:
             if (!std::isfinite(axes.x) || !std::isfinite(axes.y) || axes.Magnitude() > kMaxPush)
                 return FailHere("the stick's push lies outside the stick");
             if (frames > kMaxFrames - out_.frames) return FailHere("longer than any game");
-            out_.events.push_back({.kind = Recording::Event::Kind::Stick, .axes = axes, .touch = touch == 1, .frames = frames});
+            out_.events.push_back(
+                {.kind = Recording::Event::Kind::Stick, .axes = axes, .touch = touch == 1, .frames = frames});
             out_.frames += frames;
             return true;
         }
@@ -235,14 +238,15 @@ private:
             const std::string path = j[1].dump();
             auto [it, added] = widgetIndex_.try_emplace(path, out_.widgets.size());
             if (added) out_.widgets.push_back(path);
-            out_.events.push_back({.kind = Recording::Event::Kind::Press, .axes = {}, .touch = false, .frames = 0, .widget = it->second});
+            out_.events.push_back(
+                {.kind = Recording::Event::Kind::Press, .axes = {}, .touch = false, .frames = 0, .widget = it->second});
             return true;
         }
         if (kind == "end") {
             std::int64_t frames = 0, errands = 0, failures = 0;
             const Json* fig = j.size() == 3 && j[2].is_object() ? &j[2] : nullptr;
-            if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 || !fig->contains("metres_walked") ||
-                !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
+            if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 ||
+                !fig->contains("metres_walked") || !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
                 !WholeNumber((*fig)["errands"], 0, kMaxFrames, errands) || !fig->contains("path_failures") ||
                 !WholeNumber((*fig)["path_failures"], 0, kMaxFrames, failures))
                 return FailHere("expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}]");
@@ -251,7 +255,9 @@ private:
                                 std::to_string(out_.frames));
             const double metres = (*fig)["metres_walked"].get<double>();
             if (!std::isfinite(metres) || metres < 0) return FailHere("the metres walked are not a distance");
-            out_.playerStats = {.metresWalked = metres, .errands = static_cast<int>(errands), .pathFailures = static_cast<int>(failures)};
+            out_.playerStats = {.metresWalked = metres,
+                                .errands = static_cast<int>(errands),
+                                .pathFailures = static_cast<int>(failures)};
             ended = true;
             return true;
         }
@@ -355,8 +361,9 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
         total += ec ? 0 : size;
         if (ec || size > kMaxFileBytes || total > kMaxFilesBytes || !PlainFileName(p.filename().string())) {
             error = "cannot keep " + p.string() + " in a recording: " +
-                    (ec ? ec.message() : "larger than any save file or not a plain name (a recording holds at most " +
-                                             std::to_string(kMaxFilesBytes) + " bytes of them)");
+                    (ec ? ec.message()
+                        : "larger than any save file or not a plain name (a recording holds at most " +
+                              std::to_string(kMaxFilesBytes) + " bytes of them)");
             return false;
         }
         std::ifstream in(p, std::ios::binary);

@@ -34,7 +34,7 @@ namespace orc::app {
 inline constexpr int kRecordingVersion = 1;
 
 struct RecordedFile {
-    std::string name;   // a plain file name in the data folder
+    std::string name;  // a plain file name in the data folder
     std::string bytes;
 };
 
@@ -42,10 +42,10 @@ struct Recording {
     struct Event {
         enum class Kind : std::uint8_t { Stick, Press };
         Kind kind = Kind::Stick;
-        Vec2 axes;               // Stick: the push as the stick holds it
-        bool touch = false;      // Stick: the screen touched
-        std::int64_t frames = 0; // Stick: how many frames it lasts
-        std::size_t widget = 0;  // Press: index in `widgets`
+        Vec2 axes;                // Stick: the push as the stick holds it
+        bool touch = false;       // Stick: the screen touched
+        std::int64_t frames = 0;  // Stick: how many frames it lasts
+        std::size_t widget = 0;   // Press: index in `widgets`
     };
     std::uint64_t seed = 1;
     std::string contentHash;

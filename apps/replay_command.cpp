@@ -55,7 +55,8 @@ bool PrepareDataFolder(std::string& dir, const Recording& rec, std::string& erro
             return false;
         }
         if (!fs::is_empty(dir, ec) || ec) {
-            error = "the data folder " + dir + " is not empty; a replay starts from the recorded files in an empty folder";
+            error =
+                "the data folder " + dir + " is not empty; a replay starts from the recorded files in an empty folder";
             return false;
         }
     }
@@ -102,13 +103,15 @@ int RunReplay(const ReplayOptions& o) {
         if (e.kind == Recording::Event::Kind::Press) {
             Button* button = FindWidget(world, rec.widgets[e.widget]);
             if (!button || !button->Press())
-                return Refuse("the game went another way than recorded: at frame " + std::to_string(frame) + " the button " +
-                                  rec.widgets[e.widget] + (button ? " cannot be pressed" : " is not there"),
+                return Refuse("the game went another way than recorded: at frame " + std::to_string(frame) +
+                                  " the button " + rec.widgets[e.widget] +
+                                  (button ? " cannot be pressed" : " is not there"),
                               4);
             continue;
         }
         if (!joystick && (e.axes.x != 0 || e.axes.y != 0))
-            return Refuse("the recording pushes the stick at frame " + std::to_string(frame) + ", the game has none", 4);
+            return Refuse("the recording pushes the stick at frame " + std::to_string(frame) + ", the game has none",
+                          4);
         for (std::int64_t i = 0; i < e.frames; ++i, ++frame) {
             // Before every frame, as a player sets it: the game may have moved the stick itself.
             if (joystick) joystick->RestoreAxes(e.axes);
@@ -132,6 +135,7 @@ int RunReplay(const ReplayOptions& o) {
     out["saved"] = saved;
     if (o.json) {
         std::cout << out.dump() << "\n";
+        if (o.dataDir.empty()) std::cerr << "orchardine replay: the replayed game's files are in " << dataDir << "\n";
     } else {
         std::cout << "replayed " << world.time.frameCount << " frames (" << world.time.unscaledTime << " s) of "
                   << o.file << " in " << wall << " s wall time\n";
@@ -150,9 +154,13 @@ void AddReplayCommand(CLI::App& app, int& status) {
     replay->add_option("file", opts->file, "The recording (written by sim or play with --record)")
         ->required()
         ->check(NonEmptyPath());
-    replay->add_option("--data-dir", opts->dataDir, "An empty folder for the game's files (default: a new temporary folder)")
+    replay
+        ->add_option("--data-dir", opts->dataDir,
+                     "An empty folder for the game's files (default: a new temporary folder)")
         ->check(NonEmptyPath());
-    replay->add_option("--content", opts->contentDir, "Content folder (default: the shipped content); must be the recorded one")
+    replay
+        ->add_option("--content", opts->contentDir,
+                     "Content folder (default: the shipped content); must be the recorded one")
         ->check(NonEmptyPath());
     replay->add_flag("--json", opts->json, "Print the summary as one JSON object");
     replay->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")

@@ -58,7 +58,8 @@ TEST(ReplayCommand, ARecordedGameReplaysToTheSameSummaryAndSaveFiles) {
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(GameSummary(replay.out), GameSummary(sim.out));
         ASSERT_EQ(replayed.Names(), played.Names());
-        for (const std::string& name : played.Names()) EXPECT_EQ(ReadText(replayed.File(name)), ReadText(played.File(name))) << name;
+        for (const std::string& name : played.Names())
+            EXPECT_EQ(ReadText(replayed.File(name)), ReadText(played.File(name))) << name;
     }
 }
 
@@ -90,11 +91,14 @@ TEST(ReplayCommand, RefusesOtherContentACutShortOrCorruptRecordingAndAnUnknownVe
     const Case cases[] = {
         {"other content", text, "--content " + ShellQuote(otherContent), "was recorded with other content", 2},
         {"no end line", text.substr(0, endLine), "", "cut short at frame 120: the end line is missing", 2},
-        {"cut mid-line", text.substr(0, endLine + 4), "", "line " + endLineNumber + ", frame 120: the last line is cut short", 2},
-        {"garbage", text.substr(0, thirdLine) + "[\"stick\",0,0\n" + text.substr(thirdLine), "", "line 3, frame 1: not valid JSON", 2},
+        {"cut mid-line", text.substr(0, endLine + 4), "",
+         "line " + endLineNumber + ", frame 120: the last line is cut short", 2},
+        {"garbage", text.substr(0, thirdLine) + "[\"stick\",0,0\n" + text.substr(thirdLine), "",
+         "line 3, frame 1: not valid JSON", 2},
         {"a push off the stick", text.substr(0, thirdLine) + "[\"stick\",3,0,1,1]\n" + text.substr(thirdLine), "",
          "line 3, frame 1: the stick's push lies outside the stick", 2},
-        {"frames miscounted", Replace(text, "[\"end\",120,", "[\"end\",119,"), "", "counts 119 frames, the recording holds 120", 2},
+        {"frames miscounted", Replace(text, "[\"end\",120,", "[\"end\",119,"), "",
+         "counts 119 frames, the recording holds 120", 2},
         {"newer version", Replace(text, "{\"orchardine_recording\":1,", "{\"orchardine_recording\":2,"), "",
          "recording format version 2; this program reads version 1", 2},
         {"a data file outside the folder",
