@@ -7,4 +7,5 @@ namespace orc::app {
 void AddSimCommand(CLI::App& app, int& status);
 void AddSaveCommand(CLI::App& app, int& status);
 void AddPlayCommand(CLI::App& app, int& status);
+void AddReplayCommand(CLI::App& app, int& status);
 }  // namespace orc::app

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     orc::app::AddSimCommand(app, status);
     orc::app::AddPlayCommand(app, status);
     orc::app::AddSaveCommand(app, status);
+    orc::app::AddReplayCommand(app, status);
     if (argc > 1 && argv[1][0] != '-') {
         const std::string_view asked = argv[1];
         bool known = false;

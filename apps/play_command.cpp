@@ -12,9 +12,11 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
+#include "input_recording.hpp"
 #include "person_input.hpp"
 #include "platform/device.hpp"
 #include "platform/log.hpp"
+#include "platform/paths.hpp"
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "play_window.hpp"
@@ -35,6 +37,7 @@ struct PlayOptions {
     long long frames = 0;  // 0: until the window is closed
     int width = 1280, height = 720;
     std::string screenshot;  // PNG file of the last frame drawn, for automated runs
+    std::string record;      // file of the game's inputs, for `orchardine replay`
 };
 
 // A desktop has no phone's mail application or short notice: the person at the terminal reads
@@ -55,11 +58,22 @@ int RunPlay(const PlayOptions& o) {
         return 1;
     }
     int status = 0;
+    InputRecorder recorder;
+    std::string recordError;
+    if (!o.record.empty() &&
+        !recorder.Begin(o.record,
+                        {o.seed, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir,
+                         o.dataDir.empty() ? DefaultDataFolder() : o.dataDir, o.bot ? "bot" : "person"},
+                        recordError)) {
+        std::cerr << "orchardine play: cannot record: " << recordError << "\n";
+        return 1;
+    }
     LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
+    recorder.Attach(world);
     PersonInput person(world);
     PlayView view(world);
     WindowInput input;
@@ -87,6 +101,7 @@ int RunPlay(const PlayOptions& o) {
         while (banked >= step && running) {
             if (bot) bot->Tick();
             else person.Apply();
+            recorder.BeforeStep();
             world.Step();
             banked -= step;
             if (o.frames > 0 && ++frames >= o.frames) running = false;
@@ -113,8 +128,13 @@ int RunPlay(const PlayOptions& o) {
         // Without a vertical sync to wait on, sleep until the next game frame is due.
         PlayWindow::Sleep(step - banked - (PlayWindow::Now() - now));
     }
+    const bool recorded = recorder.Finish(bot ? bot->GetStats() : Bot::Stats{}, recordError);
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
+    if (!recorded) {
+        std::cerr << "orchardine play: " << recordError << "\n";
+        return 1;
+    }
     if (window.CaptureFailed()) {
         std::cerr << "orchardine play: cannot write the screenshot " << o.screenshot << "\n";
         return 1;
@@ -140,6 +160,8 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--width", opts->width, "Window width in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file")
+        ->check(NonEmptyPath());
+    play->add_option("--record", opts->record, "Write the game's inputs to this file, for orchardine replay")
         ->check(NonEmptyPath());
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }

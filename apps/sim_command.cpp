@@ -10,6 +10,7 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
+#include "input_recording.hpp"
 #include "content/content.hpp"
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
@@ -30,6 +31,7 @@ struct SimOptions {
     std::string logLevel = "warning";
     std::string start = "new";   // "full": every price paid and every staff member hired
     std::string player = "bot";  // "idle": nobody at the stick
+    std::string record;          // file of the game's inputs, for `orchardine replay`
 };
 
 // The records of a game with everything bought and every staff member hired, the tutorial over,
@@ -81,9 +83,18 @@ int RunSim(const SimOptions& o) {
         std::filesystem::create_directories(folder, ec);
         if (!WriteFullStart(folder, o.contentDir)) return 1;
     }
+    InputRecorder recorder;
+    std::string recordError;
+    if (!o.record.empty() &&
+        !recorder.Begin(o.record, {o.seed, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir, folder, o.player},
+                        recordError)) {
+        std::cerr << "orchardine sim: cannot record: " << recordError << "\n";
+        return 1;
+    }
     LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = folder, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
+    recorder.Attach(world);
     const std::string& dataDir = game.dataDir;
     Bot bot(world);
     bot.SetIdle(o.player == "idle");
@@ -94,9 +105,11 @@ int RunSim(const SimOptions& o) {
     for (long long f = 0; f < frames; ++f) {
         if (world.QuitRequested()) break;
         bot.Tick();
+        recorder.BeforeStep();
         world.Step();
         if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);
     }
+    const bool recorded = recorder.Finish(bot.GetStats(), recordError);
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
     const bool saved = !world.GetSaves().LastSaveFailed();
@@ -129,6 +142,10 @@ int RunSim(const SimOptions& o) {
         std::cerr << "orchardine sim: the game could not be saved in " << dataDir << " (the log says why)\n";
         return 3;
     }
+    if (!recorded) {
+        std::cerr << "orchardine sim: " << recordError << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -148,6 +165,8 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(CLI::IsMember({"new", "full"}));
     sim->add_option("--player", opts->player, "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
         ->check(CLI::IsMember({"bot", "idle"}));
+    sim->add_option("--record", opts->record, "Write the game's inputs to this file, for orchardine replay")
+        ->check(NonEmptyPath());
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
     sim->callback([opts, &status] { status = RunSim(*opts); });

@@ -44,8 +44,8 @@ nlohmann::ordered_json UpgradesBought(World& world) {
 
 void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["objects"] = world_.ObjectCount();
-    out["player_distance_m"] = bot_.GetStats().metresWalked;
-    out["bot_errands"] = bot_.GetStats().errands;
+    out["player_distance_m"] = player_.metresWalked;
+    out["bot_errands"] = player_.errands;
     const PlayTally tally = GameManager::inst ? GameManager::inst->tally : PlayTally{};
     out["items_picked"] = ByKind(tally.picked);
     out["items_made"] = ByKind(tally.made);

@@ -1,5 +1,6 @@
 #pragma once
-// The figures `orchardine sim` reports at the end, read from the bot and the game's play tally.
+// The figures `orchardine sim` and `orchardine replay` report at the end, read from the bot's
+// figures and the game's play tally.
 #include <nlohmann/json.hpp>
 
 #include "bot/bot.hpp"
@@ -9,14 +10,16 @@ namespace orc::app {
 
 class SimSummary {
 public:
-    SimSummary(World& world, const Bot& bot) : world_(world), bot_(bot) {}
+    SimSummary(World& world, const Bot& bot) : world_(world), player_(bot.GetStats()) {}
+    // The player's figures given as they are (a replay's, recorded from the bot that played).
+    SimSummary(World& world, const Bot::Stats& player) : world_(world), player_(player) {}
     void Write(nlohmann::ordered_json& out) const;
     // The ads shown and the analytics events sent, with the files that hold them.
     void WriteAdsAndAnalytics(nlohmann::ordered_json& out) const;
 
 private:
     World& world_;
-    const Bot& bot_;
+    const Bot::Stats& player_;
 };
 
 }  // namespace orc::app

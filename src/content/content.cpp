@@ -1,5 +1,7 @@
 #include "content/content.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,48 @@ namespace orc {
 std::string Content::DefaultDir() {
     if (const char* env = std::getenv("ORCHARDINE_CONTENT"); env && *env) return env;
     return ORCHARDINE_CONTENT_DIR;
+}
+
+std::string Content::FolderHash(const std::string& dir) {
+    namespace fs = std::filesystem;
+    constexpr std::size_t kMaxFiles = 4096;
+    constexpr std::uintmax_t kMaxTotalBytes = std::uintmax_t{256} << 20;
+    std::vector<std::pair<std::string, fs::path>> files;  // name below the folder, with '/' between parts
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        total += it->file_size(ec);
+        if (files.size() >= kMaxFiles || total > kMaxTotalBytes)
+            throw ContentError(dir, "", "more files than any content folder holds (at most " + std::to_string(kMaxFiles) +
+                                            " files, " + std::to_string(kMaxTotalBytes) + " bytes)");
+        files.emplace_back(fs::relative(it->path(), dir, ec).generic_string(), it->path());
+    }
+    if (ec) throw ContentError(dir, "", "cannot read the content folder: " + ec.message());
+    std::sort(files.begin(), files.end());
+    // FNV-1a over each file's name, a separator, its length and its bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const char* data, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    };
+    std::string bytes;
+    for (const auto& [name, path] : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!in) throw ContentError(path.string(), "", "cannot read the file");
+        bytes = ss.str();
+        const std::uint64_t length = bytes.size();
+        mix(name.data(), name.size() + 1);  // with its terminating zero: no name runs into the next
+        for (int b = 0; b < 8; ++b) {
+            const char byte = static_cast<char>((length >> (8 * b)) & 0xff);  // little-endian on every machine
+            mix(&byte, 1);
+        }
+        mix(bytes.data(), bytes.size());
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
 }
 
 const Content::Document& Content::LoadDocument(const std::string& relativePath) {

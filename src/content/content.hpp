@@ -20,6 +20,10 @@ public:
     static std::shared_ptr<Content> Load(const std::string& dir);
     // The content shipped with the program.
     static std::string DefaultDir();
+    // A digest of every file below a content folder, names and bytes, as 16 hex digits: equal
+    // for two folders holding the same game data (it tells folders apart; it is no seal against
+    // forgery). Throws ContentError for a folder that cannot be read or is larger than any content.
+    static std::string FolderHash(const std::string& dir);
 
     const std::string& Dir() const { return dir_; }
     const AnimationLibrary& Animations() const { return animations_; }

@@ -14,6 +14,13 @@ void Joystick::SetAxes(float x, float y) {
     input_ = m > 1.0f ? v * (1.0f / m) : v;
 }
 
+void Joystick::RestoreAxes(Vec2 axes) {
+    // SetAxes leaves lengths up to 1 alone and scales longer ones to about 1, never beyond this.
+    constexpr float kClippedLength = 1.0001f;
+    if (std::isfinite(axes.x) && std::isfinite(axes.y) && axes.Magnitude() <= kClippedLength) input_ = axes;
+    else SetAxes(axes.x, axes.y);
+}
+
 void Joystick::Press(Vec2 screen) {
     pressed_ = true;
     origin_ = screen;

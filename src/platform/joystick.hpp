@@ -22,6 +22,11 @@ public:
 
     // Direct values (keyboard, bot, tests); the push is clipped to the unit circle.
     void SetAxes(float x, float y);
+    // The push as last set, before the dead zone and snapping: what a recording keeps per frame.
+    Vec2 Axes() const { return input_; }
+    // Sets the push to a value Axes() read, bit for bit (SetAxes would clip a push whose length
+    // rounds a hair above 1 a second time); anything else is taken as SetAxes takes it.
+    void RestoreAxes(Vec2 axes);
     // A finger or mouse button, in screen pixels (y up).
     void Press(Vec2 screen);
     void Drag(Vec2 screen);

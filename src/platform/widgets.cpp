@@ -1,6 +1,7 @@
 #include "platform/widgets.hpp"
 
 #include "platform/game_object.hpp"
+#include "platform/world.hpp"
 
 namespace orc {
 
@@ -22,10 +23,14 @@ void Button::RemoveAllListeners() {
 
 bool Button::Press() {
     if (!CanPress() || pressing_) return false;
+    World& world = gameObject->GetWorld();
+    if (world.pressObserver_ && world.pressDepth_ == 0 && !world.stepping_) world.pressObserver_(*this);
+    ++world.pressDepth_;
     pressing_ = true;
     std::size_t count = listeners_.size();  // handlers added by a handler wait for the next press
     for (std::size_t i = 0; i < count && i >= removeAfterPress_; ++i) listeners_[i]();
     pressing_ = false;
+    --world.pressDepth_;
     if (removeAfterPress_ > 0) {
         listeners_.erase(listeners_.begin(), listeners_.begin() + static_cast<std::ptrdiff_t>(removeAfterPress_));
         removeAfterPress_ = 0;

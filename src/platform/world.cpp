@@ -146,6 +146,7 @@ void World::RunFixedSteps() {
 }
 
 void World::Step() {
+    stepping_ = true;
     if (hasPosted_.load(std::memory_order_acquire)) {
         {
             std::lock_guard<std::mutex> lock(postedMutex_);
@@ -180,6 +181,7 @@ void World::Step() {
     RunReturns();
     RunDestroys();
     saves_->EndOfFrame(time.unscaledTime);
+    stepping_ = false;
 }
 
 void World::RunFor(double seconds) {

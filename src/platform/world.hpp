@@ -32,6 +32,7 @@ class Camera;
 class VisibilityProbe;
 class PathFinder;
 class Device;
+class Button;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -155,6 +156,11 @@ public:
     void SetDevice(std::unique_ptr<Device> device);
     Device& GetDevice() { return *device_; }
 
+    // Sees each button press given from outside the frame (a person's, the bot's, a replay's) as it
+    // is accepted, before its handlers run. Presses the game makes itself, inside a frame step or a
+    // press handler, follow from those and are not shown. One observer at a time; empty stops it.
+    void SetPressObserver(std::function<void(Button&)> observer) { pressObserver_ = std::move(observer); }
+
     // Work handed over from another thread; run on the world's thread at the start of a frame.
     void PostToMainThread(std::function<void()> fn);
 
@@ -170,6 +176,7 @@ private:
     friend class GameObject;
     friend class Behaviour;
     friend class ObjectPool;
+    friend class Button;
     void RegisterComponent(Behaviour* b);
     void Activate(GameObject& obj);  // object became active in the hierarchy
     void Deactivate(GameObject& obj);
@@ -202,6 +209,9 @@ private:
     std::vector<FixedStepSystem*> fixedSystems_;
     ObjectPool objectPool_{*this};  // templates and the idle copies of each
     std::vector<std::function<void()>> onDestroyed_;
+    std::function<void(Button&)> pressObserver_;
+    int pressDepth_ = 0;     // press handlers running
+    bool stepping_ = false;  // inside Step
     std::mutex postedMutex_;
     std::atomic<bool> hasPosted_{false};
     std::vector<std::function<void()>> posted_, postedRunning_;

@@ -44,7 +44,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
         {"sim --seed -1", "--seed: expected a whole number"},
         {"sim --log-level loud", "--log-level: expected info, warning, error or off, got 'loud'"},
         {"sim --data-dir ''", "--data-dir: expected a path, got nothing"},
-        {"bogus", "unknown subcommand 'bogus' (expected sim, play, save)"},
+        {"bogus", "unknown subcommand 'bogus' (expected sim, play, save, replay)"},
         {"play --frames nan", "--frames: expected a number from 0 to"},
         {"play --seed -1", "--seed: expected a whole number"},
         {"play --log-level loud", "--log-level: expected info, warning, error or off"},

@@ -1,0 +1,450 @@
+#include "input_recording.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/content.hpp"
+#include "platform/game_object.hpp"
+#include "platform/joystick.hpp"
+#include "platform/json_limits.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+
+namespace orc::app {
+namespace {
+
+using Json = nlohmann::json;
+
+// Bounds of what a recording may hold. The data folder of a game holds a few small save files;
+// a simulated year is the longest game the commands run.
+constexpr std::size_t kMaxFiles = 64;
+constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
+constexpr std::size_t kMaxFilesBytes = std::size_t{16} << 20;
+constexpr std::uintmax_t kMaxRecordingBytes = std::uintmax_t{256} << 20;
+constexpr std::size_t kMaxLineBytes = 64 << 10;                          // every line but a file's
+constexpr std::size_t kMaxFileLineBytes = kMaxFileBytes / 3 * 4 + 1024;  // a file's, in base64
+constexpr std::int64_t kMaxFrames = 31536000LL * 60;
+constexpr std::size_t kMaxPathParts = 64;
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr int kMaxNesting = 8;
+constexpr float kMaxPush = 1.0001f;  // a clipped push's length rounds a hair above 1 at most
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+// Strict: the standard alphabet, padded to whole groups of four, '=' only at the very end.
+bool FromBase64(std::string_view text, std::string& out) {
+    if (text.size() % 4 != 0) return false;
+    out.clear();
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int pad = !last ? 0 : text[i + 3] != '=' ? 0 : text[i + 2] == '=' ? 2 : 1;
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = k >= 4 - pad ? 0 : kBase64.find(text[i + static_cast<std::size_t>(k)]);
+            if (at == std::string_view::npos) return false;
+            v = v << 6 | static_cast<std::uint32_t>(at);
+        }
+        for (int k = 0; k < 3 - pad; ++k) out += static_cast<char>((v >> (16 - 8 * k)) & 0xff);
+    }
+    return true;
+}
+
+// A name the recording may give a file of the data folder: a plain name, never a path.
+bool PlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+// One line of at most `limit` bytes without its newline. False at the end of the file; `cut`
+// tells a last line without its newline (a write cut short), `tooLong` one beyond the limit.
+bool ReadLine(std::streambuf& in, std::size_t limit, std::string& line, bool& cut, bool& tooLong) {
+    line.clear();
+    cut = tooLong = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            cut = !line.empty();
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() >= limit) {
+            tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+}
+
+bool WholeNumber(const Json& j, std::int64_t lowest, std::int64_t highest, std::int64_t& out) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(highest)) return false;
+        out = static_cast<std::int64_t>(v);
+    } else if (j.is_number_integer()) {
+        out = j.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    return out >= lowest && out <= highest;
+}
+
+bool ValidPath(const Json& path) {
+    if (!path.is_array() || path.empty() || path.size() > kMaxPathParts) return false;
+    for (const Json& part : path) {
+        const Json* name = &part;
+        if (part.is_array()) {
+            std::int64_t k = 0;
+            if (part.size() != 2 || !WholeNumber(part[1], 1, 1 << 20, k)) return false;
+            name = &part[0];
+        }
+        if (!name->is_string() || name->get_ref<const std::string&>().size() > kMaxNameBytes) return false;
+    }
+    return true;
+}
+
+class Reader {
+public:
+    Reader(Recording& out, std::string& error) : out_(out), error_(error) {}
+
+    bool Read(const std::string& path) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (ec) return Fail("cannot read the recording: " + ec.message());
+        if (size > kMaxRecordingBytes)
+            return Fail("larger than any recording (" + std::to_string(size) + " bytes, at most " +
+                        std::to_string(kMaxRecordingBytes) + ")");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return Fail("cannot open the recording");
+        std::streambuf& buf = *in.rdbuf();
+        std::string line;
+        bool cut = false, tooLong = false, ended = false;
+        std::size_t filesLeft = 0;
+        for (;;) {
+            const bool fileLine = line_ > 0 && filesLeft > 0;
+            if (!ReadLine(buf, fileLine ? kMaxFileLineBytes : kMaxLineBytes, line, cut, tooLong)) break;
+            ++line_;
+            if (tooLong) return FailHere("a line longer than any recording writes");
+            if (cut) return FailHere("the last line is cut short: the recording was not finished");
+            if (ended) return FailHere("something follows the end line");
+            if (JsonNestsDeeperThan(line, kMaxNesting)) return FailHere("nested deeper than a recording's lines");
+            Json j = Json::parse(line, nullptr, false);
+            if (j.is_discarded()) return FailHere("not valid JSON");
+            if (line_ == 1) {
+                if (!Header(j)) return false;
+                filesLeft = filesDeclared_;
+            } else if (filesLeft > 0) {
+                if (!File(j)) return false;
+                --filesLeft;
+            } else if (!Event(j, ended)) {
+                return false;
+            }
+        }
+        if (line_ == 0) return Fail("empty: not a recording");
+        if (filesLeft > 0 || !ended)
+            return Fail("cut short at frame " + std::to_string(out_.frames) + ": the end line is missing");
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& what) {
+        error_ = what;
+        return false;
+    }
+    bool FailHere(const std::string& what) {
+        return Fail("line " + std::to_string(line_) + ", frame " + std::to_string(out_.frames) + ": " + what);
+    }
+
+    bool Header(const Json& j) {
+        if (!j.is_object() || !j.contains("orchardine_recording")) return FailHere("not an orchardine recording");
+        std::int64_t version = 0;
+        if (!WholeNumber(j["orchardine_recording"], 0, 1 << 30, version))
+            return FailHere("the format version is not a number");
+        if (version != kRecordingVersion)
+            return Fail("recording format version " + std::to_string(version) + "; this program reads version " +
+                        std::to_string(kRecordingVersion));
+        std::int64_t files = 0;
+        if (j.size() != 5 || !j.contains("seed") || !j["seed"].is_number_unsigned() || !j.contains("content") ||
+            !j["content"].is_string() || !j.contains("player") || !j["player"].is_string() || !j.contains("files") ||
+            !WholeNumber(j["files"], 0, kMaxFiles, files))
+            return FailHere(
+                "expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"files\"}");
+        out_.seed = j["seed"].get<std::uint64_t>();
+        out_.contentHash = j["content"].get<std::string>();
+        out_.player = j["player"].get<std::string>();
+        if (out_.contentHash.size() != 16 ||
+            out_.contentHash.find_first_not_of("0123456789abcdef") != std::string::npos)
+            return FailHere("the content hash is not 16 hex digits");
+        if (out_.player != "bot" && out_.player != "idle" && out_.player != "person")
+            return FailHere("the player is not bot, idle or person");
+        filesDeclared_ = static_cast<std::size_t>(files);
+        return true;
+    }
+
+    bool File(const Json& j) {
+        if (!j.is_array() || j.size() != 3 || j[0] != "file" || !j[1].is_string() || !j[2].is_string())
+            return FailHere("expected [\"file\", name, base64] for a file of the data folder");
+        RecordedFile f;
+        f.name = j[1].get<std::string>();
+        if (!PlainFileName(f.name)) return FailHere("a data file's name is not a plain file name");
+        for (const RecordedFile& other : out_.files)
+            if (other.name == f.name) return FailHere("the data file " + f.name + " comes twice");
+        if (!FromBase64(j[2].get_ref<const std::string&>(), f.bytes))
+            return FailHere("the data file " + f.name + " is not base64");
+        filesBytes_ += f.bytes.size();
+        if (f.bytes.size() > kMaxFileBytes || filesBytes_ > kMaxFilesBytes)
+            return FailHere("the data files are larger than any game's save");
+        out_.files.push_back(std::move(f));
+        return true;
+    }
+
+    bool Event(const Json& j, bool& ended) {
+        const std::string kind = j.is_array() && !j.empty() && j[0].is_string() ? j[0].get<std::string>() : "";
+        if (kind == "stick") {
+            std::int64_t touch = 0, frames = 0;
+            if (j.size() != 5 || !j[1].is_number() || !j[2].is_number() || !WholeNumber(j[3], 0, 1, touch) ||
+                !WholeNumber(j[4], 1, kMaxFrames, frames))
+                return FailHere("expected [\"stick\", x, y, touch 0 or 1, frames]");
+            const Vec2 axes{static_cast<float>(j[1].get<double>()), static_cast<float>(j[2].get<double>())};
+            if (!std::isfinite(axes.x) || !std::isfinite(axes.y) || axes.Magnitude() > kMaxPush)
+                return FailHere("the stick's push lies outside the stick");
+            if (frames > kMaxFrames - out_.frames) return FailHere("longer than any game");
+            out_.events.push_back(
+                {.kind = Recording::Event::Kind::Stick, .axes = axes, .touch = touch == 1, .frames = frames});
+            out_.frames += frames;
+            return true;
+        }
+        if (kind == "press") {
+            if (j.size() != 2 || !ValidPath(j[1])) return FailHere("expected [\"press\", path of the button]");
+            const std::string path = j[1].dump();
+            auto [it, added] = widgetIndex_.try_emplace(path, out_.widgets.size());
+            if (added) out_.widgets.push_back(path);
+            out_.events.push_back(
+                {.kind = Recording::Event::Kind::Press, .axes = {}, .touch = false, .frames = 0, .widget = it->second});
+            return true;
+        }
+        if (kind == "end") {
+            std::int64_t frames = 0, errands = 0, failures = 0;
+            const Json* fig = j.size() == 3 && j[2].is_object() ? &j[2] : nullptr;
+            if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 ||
+                !fig->contains("metres_walked") || !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
+                !WholeNumber((*fig)["errands"], 0, kMaxFrames, errands) || !fig->contains("path_failures") ||
+                !WholeNumber((*fig)["path_failures"], 0, kMaxFrames, failures))
+                return FailHere("expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}]");
+            if (frames != out_.frames)
+                return FailHere("the end line counts " + std::to_string(frames) + " frames, the recording holds " +
+                                std::to_string(out_.frames));
+            const double metres = (*fig)["metres_walked"].get<double>();
+            if (!std::isfinite(metres) || metres < 0) return FailHere("the metres walked are not a distance");
+            out_.playerStats = {.metresWalked = metres,
+                                .errands = static_cast<int>(errands),
+                                .pathFailures = static_cast<int>(failures)};
+            ended = true;
+            return true;
+        }
+        return FailHere("expected a stick, press or end line");
+    }
+
+    Recording& out_;
+    std::string& error_;
+    std::size_t line_ = 0;
+    std::size_t filesDeclared_ = 0, filesBytes_ = 0;
+    std::map<std::string, std::size_t> widgetIndex_;
+};
+
+// The shortest text that reads back as the same float, through the double a JSON reader makes of
+// it; the double's own text where that could round the other way.
+std::string FloatText(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string text(buf, r.ptr);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (static_cast<float>(back) != v || std::signbit(static_cast<float>(back)) != std::signbit(v))
+        text = Json(static_cast<double>(v)).dump();
+    return text;
+}
+
+const std::vector<GameObject*>& Siblings(const GameObject& o) {
+    return o.Parent() ? o.Parent()->Children() : o.GetWorld().Roots();
+}
+
+}  // namespace
+
+bool ReadRecording(const std::string& path, Recording& out, std::string& error) {
+    out = Recording{};
+    return Reader(out, error).Read(path);
+}
+
+std::string WidgetPath(const Button& button) {
+    std::vector<Json> parts;
+    for (const GameObject* o = button.gameObject; o; o = o->Parent()) {
+        const auto& siblings = Siblings(*o);
+        const auto at = std::find(siblings.begin(), siblings.end(), o);
+        const auto k = std::count_if(siblings.begin(), at, [o](const GameObject* s) { return s->name == o->name; });
+        parts.push_back(k == 0 ? Json(o->name) : Json::array({o->name, k}));
+    }
+    std::reverse(parts.begin(), parts.end());
+    return Json(parts).dump();
+}
+
+Button* FindWidget(World& world, const std::string& path) {
+    const Json parts = Json::parse(path, nullptr, false);
+    if (!ValidPath(parts)) return nullptr;
+    const std::vector<GameObject*>* level = &world.Roots();
+    GameObject* found = nullptr;
+    for (const Json& part : parts) {
+        const std::string& name = (part.is_array() ? part[0] : part).get_ref<const std::string&>();
+        std::int64_t k = part.is_array() ? part[1].get<std::int64_t>() : 0;
+        found = nullptr;
+        for (GameObject* o : *level) {
+            if (o->name == name && k-- == 0) {
+                found = o;
+                break;
+            }
+        }
+        if (!found) return nullptr;
+        level = &found->Children();
+    }
+    return found->GetComponent<Button>();
+}
+
+bool InputRecorder::Begin(const std::string& file, const Start& start, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string contentHash;
+    try {
+        contentHash = Content::FolderHash(start.contentDir);
+    } catch (const ContentError& e) {
+        error = e.what();
+        return false;
+    }
+    // The data folder as the game will find it; a folder not made yet holds nothing.
+    std::vector<fs::path> names;
+    std::error_code ec;
+    if (fs::exists(start.dataDir, ec)) {
+        for (fs::directory_iterator it(start.dataDir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec)) names.push_back(it->path());
+        if (ec) {
+            error = "cannot read the data folder " + start.dataDir + ": " + ec.message();
+            return false;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() > kMaxFiles) {
+        error = "the data folder " + start.dataDir + " holds more files than a game's save (at most " +
+                std::to_string(kMaxFiles) + ")";
+        return false;
+    }
+    std::vector<RecordedFile> files;
+    std::size_t total = 0;
+    for (const fs::path& p : names) {
+        const std::uintmax_t size = fs::file_size(p, ec);
+        total += ec ? 0 : size;
+        if (ec || size > kMaxFileBytes || total > kMaxFilesBytes || !PlainFileName(p.filename().string())) {
+            error = "cannot keep " + p.string() + " in a recording: " +
+                    (ec ? ec.message()
+                        : "larger than any save file or not a plain name (a recording holds at most " +
+                              std::to_string(kMaxFilesBytes) + " bytes of them)");
+            return false;
+        }
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            error = "cannot read " + p.string();
+            return false;
+        }
+        files.push_back({p.filename().string(), bytes.str()});
+    }
+    out_.open(file, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error = "cannot create the recording " + file;
+        return false;
+    }
+    file_ = file;
+    nlohmann::ordered_json header;
+    header["orchardine_recording"] = kRecordingVersion;
+    header["seed"] = start.seed;
+    header["content"] = contentHash;
+    header["player"] = start.player;
+    header["files"] = files.size();
+    out_ << header.dump() << '\n';
+    for (const RecordedFile& f : files) out_ << Json::array({"file", f.name, ToBase64(f.bytes)}).dump() << '\n';
+    if (!out_) {
+        error = "cannot write the recording " + file;
+        return false;
+    }
+    return true;
+}
+
+void InputRecorder::Attach(World& world) {
+    if (!Active()) return;
+    world_ = &world;
+    joystick_ = Joystick::Find(world);
+    world.SetPressObserver([this](Button& b) { presses_.push_back(WidgetPath(b)); });
+}
+
+void InputRecorder::EndRun() {
+    if (runFrames_ == 0) return;
+    out_ << "[\"stick\"," << FloatText(runAxes_.x) << ',' << FloatText(runAxes_.y) << ',' << (runTouch_ ? 1 : 0) << ','
+         << runFrames_ << "]\n";
+    runFrames_ = 0;
+}
+
+void InputRecorder::BeforeStep() {
+    if (!world_) return;
+    const Vec2 axes = joystick_ ? joystick_->Axes() : Vec2{};
+    const bool touch = world_->pointer.held;
+    const bool same = std::bit_cast<std::uint32_t>(axes.x) == std::bit_cast<std::uint32_t>(runAxes_.x) &&
+                      std::bit_cast<std::uint32_t>(axes.y) == std::bit_cast<std::uint32_t>(runAxes_.y) &&
+                      touch == runTouch_;
+    if (!presses_.empty() || !same) {
+        EndRun();
+        for (const std::string& p : presses_) out_ << "[\"press\"," << p << "]\n";
+        presses_.clear();
+        runAxes_ = axes;
+        runTouch_ = touch;
+    }
+    ++runFrames_;
+    ++frames_;
+}
+
+bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
+    if (!Active()) return true;
+    if (world_) world_->SetPressObserver({});
+    EndRun();
+    for (const std::string& p : presses_) out_ << "[\"press\"," << p << "]\n";
+    presses_.clear();
+    Json figures = Json::object();
+    figures["metres_walked"] = player.metresWalked;
+    figures["errands"] = player.errands;
+    figures["path_failures"] = player.pathFailures;
+    out_ << Json::array({"end", frames_, figures}).dump() << '\n';
+    out_.close();
+    if (out_.fail()) {
+        error = "cannot write the recording " + file_;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orc::app
