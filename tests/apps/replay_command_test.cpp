@@ -16,12 +16,23 @@ namespace {
 
 const std::string kApp = ShellQuote(ORCHARDINE_APP_PATH);
 
-// The summary without the keys that measure the machine rather than the game.
+// The summary without the keys that measure the machine rather than the game, and the event
+// files' paths, which name the data folder.
 nlohmann::json GameSummary(const std::string& out) {
     nlohmann::json s = nlohmann::json::parse(out);
     s.erase("wall_seconds");
     s.erase("frames_per_wall_second");
+    s.erase("event_files");
     return s;
+}
+
+// The save files of a data folder: its regular files. The analytics folder beside them holds
+// events stamped with the wall clock and the launch's session, which no replay repeats.
+std::vector<std::string> SaveFileNames(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : folder.Names())
+        if (std::filesystem::is_regular_file(folder.File(name))) names.push_back(name);
+    return names;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -57,8 +68,9 @@ TEST(ReplayCommand, ARecordedGameReplaysToTheSameSummaryAndSaveFiles) {
                                           " --data-dir " + ShellQuote(replayed.Path().string()));
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(GameSummary(replay.out), GameSummary(sim.out));
-        ASSERT_EQ(replayed.Names(), played.Names());
-        for (const std::string& name : played.Names())
+        ASSERT_EQ(SaveFileNames(replayed), SaveFileNames(played));
+        ASSERT_FALSE(SaveFileNames(played).empty());
+        for (const std::string& name : SaveFileNames(played))
             EXPECT_EQ(ReadText(replayed.File(name)), ReadText(played.File(name))) << name;
     }
 }
