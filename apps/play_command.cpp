@@ -3,6 +3,7 @@
 // as are due, at most a few per drawn frame, so a slow moment slows the game instead of making
 // it catch up in a burst.
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "bot/bot.hpp"
 #include "command_checks.hpp"
 #include "commands.hpp"
+#include "frame_times.hpp"
 #include "game_launch.hpp"
 #include "person_input.hpp"
 #include "platform/device.hpp"
@@ -35,6 +37,7 @@ struct PlayOptions {
     long long frames = 0;  // 0: until the window is closed
     int width = 1280, height = 720;
     std::string screenshot;  // PNG file of the last frame drawn, for automated runs
+    std::string area;        // farm, kitchen or dining: the view stays on it; empty: it follows the player
 };
 
 // A desktop has no phone's mail application or short notice: the person at the terminal reads
@@ -62,6 +65,11 @@ int RunPlay(const PlayOptions& o) {
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
     PersonInput person(world);
     PlayView view(world);
+    if (!o.area.empty()) {
+        if (auto centre = PlayView::AreaCentre(o.area)) view.Pin(*centre);
+        view.Zoom(0.6f);  // most of the area in view
+    }
+    FrameTimes frameTimes;
     WindowInput input;
     PlayOverlay overlay;
     const ViewFrame* shown = nullptr;  // the picture last drawn: where the person's clicks land
@@ -74,6 +82,7 @@ int RunPlay(const PlayOptions& o) {
     int fpsDraws = 0;
     bool running = true;
     while (running) {
+        const double frameStart = PlayWindow::Now();
         window.Poll(input);
         if (input.quit) break;
         int width = 0, height = 0;
@@ -110,11 +119,18 @@ int RunPlay(const PlayOptions& o) {
         if (!running && !o.screenshot.empty()) window.CaptureNextDraw(o.screenshot);
         shown = &view.Build();
         window.Draw(*shown, overlay);
+        frameTimes.Add(PlayWindow::Now() - frameStart);
         // Without a vertical sync to wait on, sleep until the next game frame is due.
         PlayWindow::Sleep(step - banked - (PlayWindow::Now() - now));
     }
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
+    if (frameTimes.Count() > 0) {
+        int width = 0, height = 0;
+        window.OutputSize(width, height);
+        std::printf("orchardine play: median frame time %.2f ms over %zu frames at %dx%d (%.0f fps possible)\n",
+                    frameTimes.Median() * 1000, frameTimes.Count(), width, height, 1 / std::max(frameTimes.Median(), 1e-6));
+    }
     if (window.CaptureFailed()) {
         std::cerr << "orchardine play: cannot write the screenshot " << o.screenshot << "\n";
         return 1;
@@ -141,6 +157,8 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file")
         ->check(NonEmptyPath());
+    play->add_option("--area", opts->area, "Keep the view on one area instead of the player: farm, kitchen or dining")
+        ->check(CLI::IsMember({"farm", "kitchen", "dining"}));
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

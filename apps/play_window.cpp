@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "item_icons.hpp"
 #include "png_writer.hpp"
 
 namespace orc::app {
@@ -74,6 +75,8 @@ bool PlayWindow::Open(const std::string& title, int width, int height, const std
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // The game has no sound of its own: only the video subsystem starts, no audio device is
+    // opened, and the "Audio" setting (the ads' sound) is left as the player set it.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + "); SDL_VIDEODRIVER=offscreen runs without one";
         return false;
@@ -138,14 +141,18 @@ void PlayWindow::Poll(WindowInput& input) {
     float sx = static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
     float sy = static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
     auto at = [sx, sy](int x, int y) { return Vec2{static_cast<float>(x) * sx, static_cast<float>(y) * sy}; };
+    // Touches come as fractions of the window, 0 to 1.
+    auto touch = [ow, oh](float x, float y) {
+        return Vec2{std::clamp(x, 0.0f, 1.0f) * static_cast<float>(ow), std::clamp(y, 0.0f, 1.0f) * static_cast<float>(oh)};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: input.quit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && leftHeld_) {  // no stick left stuck
-                    leftHeld_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (leftHeld_ || fingerHeld_)) {  // no stick left stuck
+                    leftHeld_ = fingerHeld_ = false;
                     input.pointer.push_back({PointerEvent::Kind::Release, {}});
                 }
                 break;
@@ -156,17 +163,42 @@ void PlayWindow::Poll(WindowInput& input) {
                 if (key == SDLK_MINUS || key == SDLK_KP_MINUS) input.zoom /= 1.1f;
                 break;
             }
+            // A finger is the stick's (or a button's) as the mouse is; the first one down is followed
+            // until it lifts, and two fingers pinching zoom. SDL's mouse copies of touches are left
+            // out so that a touch is not taken twice.
+            case SDL_FINGERDOWN:
+                if (!fingerHeld_ && !leftHeld_) {
+                    fingerHeld_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    input.pointer.push_back({PointerEvent::Kind::Press, touch(e.tfinger.x, e.tfinger.y)});
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerHeld_ && e.tfinger.fingerId == finger_)
+                    input.pointer.push_back({PointerEvent::Kind::Drag, touch(e.tfinger.x, e.tfinger.y)});
+                break;
+            case SDL_FINGERUP:
+                if (fingerHeld_ && e.tfinger.fingerId == finger_) {
+                    fingerHeld_ = false;
+                    input.pointer.push_back({PointerEvent::Kind::Release, touch(e.tfinger.x, e.tfinger.y)});
+                }
+                break;
+            case SDL_MULTIGESTURE:
+                if (e.mgesture.numFingers == 2 && std::isfinite(e.mgesture.dDist))
+                    input.zoom *= std::clamp(1.0f + e.mgesture.dDist * 4.0f, 0.5f, 2.0f);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || fingerHeld_) break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     leftHeld_ = true;
                     input.pointer.push_back({PointerEvent::Kind::Press, at(e.button.x, e.button.y)});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (leftHeld_) input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
+                if (leftHeld_ && e.motion.which != SDL_TOUCH_MOUSEID) input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && leftHeld_) {
+                if (e.button.button == SDL_BUTTON_LEFT && leftHeld_ && e.button.which != SDL_TOUCH_MOUSEID) {
                     leftHeld_ = false;
                     input.pointer.push_back({PointerEvent::Kind::Release, at(e.button.x, e.button.y)});
                 }
@@ -233,6 +265,7 @@ void PlayWindow::DrawShape(const ViewShape& s) {
             Outline(s.p, 3, s.edge);
             break;
         case ViewShape::Form::Circle: DrawCircle(s.p[0], s.size, s.fill, s.edge); break;
+        case ViewShape::Form::Icon: DrawIcon(s.icon, s.p[0], s.size); break;
         case ViewShape::Form::Line: {
             Vec2 d = (s.p[1] - s.p[0]).Normalized() * (s.size * 0.5f);
             Vec2 n{-d.y, d.x};
@@ -240,6 +273,19 @@ void PlayWindow::DrawShape(const ViewShape& s) {
             FillPolygon(q, 4, s.fill);
             break;
         }
+    }
+}
+
+void PlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
+    for (const IconPart& part : ItemIconParts(kind)) {
+        if (part.form == IconPart::Form::Circle) {
+            DrawCircle(centre + part.p[0] * half, part.radius * half, part.fill, half >= 6 ? part.edge : Rgba{0, 0, 0, 0});
+            continue;
+        }
+        Vec2 p[IconPart::kMaxPoints];
+        for (int i = 0; i < part.count; ++i) p[i] = centre + part.p[i] * half;
+        FillPolygon(p, part.count, part.fill);
+        if (half >= 6) Outline(p, part.count, part.edge);  // a tiny icon reads better without
     }
 }
 
@@ -364,6 +410,9 @@ void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
         DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
     }
     for (const ViewWidget& widget : frame.widgets) DrawWidget(widget);
+    // The earnings rate of the last minute, under the wallet.
+    if (!h.income.empty())
+        DrawText("$" + h.income, false, {h.incomeAt.x + 4, h.incomeAt.y}, false, {170, 240, 170, 255}, kPanel);
     if (h.maxShown) DrawText("MAX", false, {16, 62}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
     if (overlay.framesPerSecond > 0) {
         std::string fps = std::to_string(static_cast<int>(overlay.framesPerSecond + 0.5)) + " fps";

@@ -1,0 +1,90 @@
+#include "view_pen.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orc::app {
+
+void ViewPen::Circle(ViewThing thing, Vec3 at, float radiusMetres, Rgba fill, Rgba edge) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Circle;
+    s.p[0] = frame_.view.ToScreen(at);
+    s.size = frame_.view.Pixels(radiusMetres);
+    s.height = at.y;
+    s.fill = fill;
+    s.edge = edge;
+    frame_.shapes.push_back(s);
+}
+
+void ViewPen::Footprint(ViewThing thing, Vec3 centre, Vec3 halfRight, Vec3 halfForward, Rgba fill, Rgba edge) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Quad;
+    s.p[0] = frame_.view.ToScreen(centre - halfRight - halfForward);
+    s.p[1] = frame_.view.ToScreen(centre + halfRight - halfForward);
+    s.p[2] = frame_.view.ToScreen(centre + halfRight + halfForward);
+    s.p[3] = frame_.view.ToScreen(centre - halfRight + halfForward);
+    s.height = centre.y;
+    s.fill = fill;
+    s.edge = edge;
+    frame_.shapes.push_back(s);
+}
+
+void ViewPen::Triangle(ViewThing thing, Vec3 a, Vec3 b, Vec3 c, Rgba fill, Rgba edge) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Triangle;
+    s.p[0] = frame_.view.ToScreen(a);
+    s.p[1] = frame_.view.ToScreen(b);
+    s.p[2] = frame_.view.ToScreen(c);
+    s.height = std::max({a.y, b.y, c.y});
+    s.fill = fill;
+    s.edge = edge;
+    frame_.shapes.push_back(s);
+}
+
+void ViewPen::Line(ViewThing thing, Vec3 from, Vec3 to, float widthMetres, Rgba color, float minPixels) {
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Line;
+    s.p[0] = frame_.view.ToScreen(from);
+    s.p[1] = frame_.view.ToScreen(to);
+    s.size = std::max(minPixels, frame_.view.Pixels(widthMetres));
+    s.height = std::max(from.y, to.y);
+    s.fill = color;
+    frame_.shapes.push_back(s);
+}
+
+void ViewPen::Icon(ViewThing thing, Vec3 at, float halfMetres, ItemName kind) {
+    if (kind == ItemName::None) return;
+    ViewShape s;
+    s.thing = thing;
+    s.form = ViewShape::Form::Icon;
+    s.icon = kind;
+    s.p[0] = frame_.view.ToScreen(at);
+    s.size = std::max(3.0f, frame_.view.Pixels(halfMetres));
+    s.height = at.y;
+    frame_.shapes.push_back(s);
+}
+
+void ViewPen::Label(Vec3 at, std::string text, Vec2 offset, Rgba box) {
+    if (text.empty()) return;
+    ViewLabel label;
+    label.at = frame_.view.ToScreen(at) + offset;
+    label.text = std::move(text);
+    label.box = box;
+    frame_.labels.push_back(std::move(label));
+}
+
+void ViewPen::Bar(Vec3 at, float widthMetres, float fill, Rgba color, Vec2 offset) {
+    ViewBar bar;
+    bar.at = frame_.view.ToScreen(at) + offset;
+    bar.width = std::max(24.0f, frame_.view.Pixels(widthMetres));
+    bar.height = 7;
+    bar.fill = Mathf::Clamp01(std::isfinite(fill) ? fill : 0.0f);
+    bar.color = color;
+    frame_.bars.push_back(bar);
+}
+
+}  // namespace orc::app
