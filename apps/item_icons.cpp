@@ -68,15 +68,15 @@ Icon GrapeIcon() {
 Icon AppleGlassIcon() {
     Icon i;
     i.Glass({240, 120, 60, 255}, -0.3f);
-    i.Disc({0.55f, -0.82f}, 0.24f, kAppleRed);  // an apple on the rim
+    i.Disc({0.55f, -0.75f}, 0.22f, kAppleRed);  // an apple on the rim
     return i;
 }
 
 Icon GrapeGlassIcon() {
     Icon i;
     i.Glass({150, 55, 140, 255}, -0.3f);
-    i.Disc({0.42f, -0.86f}, 0.17f, kGrapePurple);  // grapes on the rim
-    i.Disc({0.68f, -0.78f}, 0.17f, kGrapePurple);
+    i.Disc({0.42f, -0.8f}, 0.17f, kGrapePurple);  // grapes on the rim
+    i.Disc({0.68f, -0.74f}, 0.17f, kGrapePurple);
     return i;
 }
 
@@ -104,7 +104,7 @@ Icon MixedBowlIcon() {
 }  // namespace
 
 std::span<const IconPart> ItemIconParts(ItemName kind) {
-    static const std::array<Icon, kItemKindCount> icons = {AppleIcon(),     AppleGlassIcon(), GrapeIcon(),
+    static const std::array<Icon, kItemKindCount> icons = {AppleIcon(),      AppleGlassIcon(), GrapeIcon(),
                                                            GrapeGlassIcon(), MixedGlassIcon(), MixedBowlIcon()};
     const int i = static_cast<int>(kind);
     if (i < 0 || i >= kItemKindCount) return {};

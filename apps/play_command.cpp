@@ -45,7 +45,9 @@ struct PlayOptions {
 class TerminalDevice : public Device {
 public:
     void OpenURL(std::string_view url) override { std::cout << "orchardine play: open " << url << std::endl; }
-    void ShowShortNotice(std::string_view message) override { std::cout << "orchardine play: " << message << std::endl; }
+    void ShowShortNotice(std::string_view message) override {
+        std::cout << "orchardine play: " << message << std::endl;
+    }
 };
 
 int RunPlay(const PlayOptions& o) {
@@ -129,7 +131,8 @@ int RunPlay(const PlayOptions& o) {
         int width = 0, height = 0;
         window.OutputSize(width, height);
         std::printf("orchardine play: median frame time %.2f ms over %zu frames at %dx%d (%.0f fps possible)\n",
-                    frameTimes.Median() * 1000, frameTimes.Count(), width, height, 1 / std::max(frameTimes.Median(), 1e-6));
+                    frameTimes.Median() * 1000, frameTimes.Count(), width, height,
+                    1 / std::max(frameTimes.Median(), 1e-6));
     }
     if (window.CaptureFailed()) {
         std::cerr << "orchardine play: cannot write the screenshot " << o.screenshot << "\n";
@@ -147,7 +150,8 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--data-dir", opts->dataDir,
                      "Folder of the save files and settings (default: the user's data folder)")
         ->check(NonEmptyPath());
-    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
+    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")
+        ->check(NonEmptyPath());
     play->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
     play->add_flag("--bot", opts->bot, "Let the built-in bot play, to watch");

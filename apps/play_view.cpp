@@ -124,11 +124,14 @@ void PlayView::Follow(float realSeconds, int width, int height) {
 std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
     std::vector<const Behaviour*> stations;
     if (area == "farm") {
-        if (const FarmManager* m = GameManager::FarmManager()) stations.assign(m->itemSources.begin(), m->itemSources.end());
+        if (const FarmManager* m = GameManager::FarmManager())
+            stations.assign(m->itemSources.begin(), m->itemSources.end());
     } else if (area == "kitchen") {
-        if (const KitchenManager* m = GameManager::KitchenManager()) stations.assign(m->itemMakers.begin(), m->itemMakers.end());
+        if (const KitchenManager* m = GameManager::KitchenManager())
+            stations.assign(m->itemMakers.begin(), m->itemMakers.end());
     } else if (area == "dining") {
-        if (const DiningManager* m = GameManager::DiningManager()) stations.assign(m->diningTables.begin(), m->diningTables.end());
+        if (const DiningManager* m = GameManager::DiningManager())
+            stations.assign(m->diningTables.begin(), m->diningTables.end());
     }
     Vec2 sum;
     int n = 0;
@@ -410,12 +413,15 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
     ViewWidget w;
     Vec2 units[4];
     rect.Corners(screen, units);
-    for (int i = 0; i < 4; ++i) w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
+    for (int i = 0; i < 4; ++i)
+        w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
     float alpha = 1;
     for (const GameObject* g = &o; g && g != canvas_->Parent(); g = g->Parent()) {
         if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
     }
-    auto faded = [alpha](Rgba c) { return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f)); };
+    auto faded = [alpha](Rgba c) {
+        return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f));
+    };
     const auto* button = o.GetComponent<Button>();
     if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
         w.image = true;
@@ -445,7 +451,8 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
         const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
         Vec2 corners[4];
         panel->GetComponent<RectTransform>()->Corners(screen, corners);
-        walletBottom_ = {corners[0].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
+        walletBottom_ = {corners[0].x * pixelsPerUnit,
+                         static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
     }
     frame_.widgets.push_back(std::move(w));
 }

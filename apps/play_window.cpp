@@ -143,7 +143,8 @@ void PlayWindow::Poll(WindowInput& input) {
     auto at = [sx, sy](int x, int y) { return Vec2{static_cast<float>(x) * sx, static_cast<float>(y) * sy}; };
     // Touches come as fractions of the window, 0 to 1.
     auto touch = [ow, oh](float x, float y) {
-        return Vec2{std::clamp(x, 0.0f, 1.0f) * static_cast<float>(ow), std::clamp(y, 0.0f, 1.0f) * static_cast<float>(oh)};
+        return Vec2{std::clamp(x, 0.0f, 1.0f) * static_cast<float>(ow),
+                    std::clamp(y, 0.0f, 1.0f) * static_cast<float>(oh)};
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -151,7 +152,8 @@ void PlayWindow::Poll(WindowInput& input) {
             case SDL_QUIT: input.quit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (leftHeld_ || fingerHeld_)) {  // no stick left stuck
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                    (leftHeld_ || fingerHeld_)) {  // no stick left stuck
                     leftHeld_ = fingerHeld_ = false;
                     input.pointer.push_back({PointerEvent::Kind::Release, {}});
                 }
@@ -195,7 +197,8 @@ void PlayWindow::Poll(WindowInput& input) {
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (leftHeld_ && e.motion.which != SDL_TOUCH_MOUSEID) input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
+                if (leftHeld_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && leftHeld_ && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -279,7 +282,8 @@ void PlayWindow::DrawShape(const ViewShape& s) {
 void PlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
     for (const IconPart& part : ItemIconParts(kind)) {
         if (part.form == IconPart::Form::Circle) {
-            DrawCircle(centre + part.p[0] * half, part.radius * half, part.fill, half >= 6 ? part.edge : Rgba{0, 0, 0, 0});
+            DrawCircle(centre + part.p[0] * half, part.radius * half, part.fill,
+                       half >= 6 ? part.edge : Rgba{0, 0, 0, 0});
             continue;
         }
         Vec2 p[IconPart::kMaxPoints];
@@ -372,10 +376,10 @@ void PlayWindow::Capture() {
     // Bytes in the order red, green, blue, alpha, whatever the machine's byte order.
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, shot->format->format, shot->pixels, shot->pitch) == 0;
-    captureFailed_ =
-        !read || !WritePng(path, w, h,
-                           {static_cast<const std::uint8_t*>(shot->pixels), static_cast<std::size_t>(shot->pitch) * static_cast<std::size_t>(h)},
-                           static_cast<std::size_t>(shot->pitch));
+    captureFailed_ = !read || !WritePng(path, w, h,
+                                        {static_cast<const std::uint8_t*>(shot->pixels),
+                                         static_cast<std::size_t>(shot->pitch) * static_cast<std::size_t>(h)},
+                                        static_cast<std::size_t>(shot->pitch));
     if (shot) SDL_FreeSurface(shot);
 }
 

@@ -17,7 +17,6 @@ class Button;
 
 namespace orc::app {
 
-
 // What a shape stands for. Shapes are drawn in this order, and by height within one kind.
 enum class ViewThing : std::uint8_t { Floor, Zone, Wall, Prop, Station, Customer, Chef, Staff, Player, Item, Cash };
 
@@ -27,9 +26,9 @@ struct ViewShape {
     Form form = Form::Quad;
     // Quad: corners in turn; Triangle: the first three; Circle and Icon: p[0], the centre; Line: p[0] to p[1]
     Vec2 p[4];
-    float size = 0;   // Circle: radius; Line: width; Icon: from the middle to each side; pixels
+    float size = 0;                  // Circle: radius; Line: width; Icon: from the middle to each side; pixels
     ItemName icon = ItemName::None;  // Icon: the item kind pictured (item_icons.hpp)
-    float height = 0;  // world height it stands for, the order within its kind
+    float height = 0;                // world height it stands for, the order within its kind
     Rgba fill;
     Rgba edge{0, 0, 0, 0};  // outline; none while transparent
 };
@@ -49,8 +48,8 @@ enum class StationKind : std::uint8_t { AppleTree, GrapeVine, Maker, Table, Bar,
 struct ViewStation {
     StationKind kind = StationKind::Maker;
     std::string name;
-    Vec2 at;                        // the name's centre, pixels
-    ItemName item = ItemName::None;  // what a source grows or a maker makes
+    Vec2 at;                          // the name's centre, pixels
+    ItemName item = ItemName::None;   // what a source grows or a maker makes
     NpcType hires = NpcType::Worker;  // Hiring: the kind of staff
     bool forSale = false;
     int priceLeft = 0;  // forSale: what is still to be paid, from the station's own price state
@@ -76,12 +75,12 @@ struct ViewBar {
 struct ViewWidget {
     Vec2 p[4];  // corners: bottom left, bottom right, top right, top left of the widget (y down)
     bool image = false;
-    Rgba fill;               // the image's colour, its canvas groups' alpha applied
-    float fillAmount = 1;    // 0..1 of the width from the left edge
-    std::string sprite;      // "arrow" is drawn as an arrow along the widget's own right
-    std::string text;        // empty: no label
+    Rgba fill;             // the image's colour, its canvas groups' alpha applied
+    float fillAmount = 1;  // 0..1 of the width from the left edge
+    std::string sprite;    // "arrow" is drawn as an arrow along the widget's own right
+    std::string text;      // empty: no label
     Rgba textColor;
-    Button* button = nullptr;  // what a click here presses: its own button or the one it sits on
+    Button* button = nullptr;    // what a click here presses: its own button or the one it sits on
     bool catchesClicks = false;  // a picture or a button: a click here reaches nothing below
 };
 
@@ -93,15 +92,15 @@ struct ViewHit {
 
 // The heads-up display, from the widget state.
 struct ViewHud {
-    std::string wallet;   // the wallet label's text
+    std::string wallet;    // the wallet label's text
     int tutorialStep = 0;  // 0: no tutorial in the scene
     bool tutorialDone = false;
     bool maxShown = false;  // the player's column is full
     bool makerPanelShown = false;
-    std::string makerPanelTitle;  // the maker's name
+    std::string makerPanelTitle;   // the maker's name
     std::string makerPanelDetail;  // its levels
-    std::string income;   // the earnings rate as the last minute's report wrote it, "1,240/Min"
-    Vec2 incomeAt;        // where it is drawn: its top left, under the wallet, pixels
+    std::string income;            // the earnings rate as the last minute's report wrote it, "1,240/Min"
+    Vec2 incomeAt;                 // where it is drawn: its top left, under the wallet, pixels
 };
 
 struct ViewFrame {
@@ -109,10 +108,10 @@ struct ViewFrame {
     std::vector<ViewShape> shapes;  // in drawing order
     std::vector<ViewLabel> labels;  // drawn over the shapes
     std::vector<ViewBar> bars;
-    std::vector<ViewWidget> widgets;  // the interface, over everything else
+    std::vector<ViewWidget> widgets;    // the interface, over everything else
     std::vector<ViewStation> stations;  // the stations shown, each with its name
     std::vector<ViewPerson> people;     // the player, customers, chefs and staff shown
-    bool walletPlaced = false;        // the wallet's label is one of the widgets
+    bool walletPlaced = false;          // the wallet's label is one of the widgets
     ViewHud hud;
 
     // The topmost widget under a drawing pixel that catches clicks. Its button stays valid until

@@ -18,27 +18,23 @@ void ViewPen::Circle(ViewThing thing, Vec3 at, float radiusMetres, Rgba fill, Rg
 }
 
 void ViewPen::Footprint(ViewThing thing, Vec3 centre, Vec3 halfRight, Vec3 halfForward, Rgba fill, Rgba edge) {
-    ViewShape s;
-    s.thing = thing;
-    s.form = ViewShape::Form::Quad;
-    s.p[0] = frame_.view.ToScreen(centre - halfRight - halfForward);
-    s.p[1] = frame_.view.ToScreen(centre + halfRight - halfForward);
-    s.p[2] = frame_.view.ToScreen(centre + halfRight + halfForward);
-    s.p[3] = frame_.view.ToScreen(centre - halfRight + halfForward);
-    s.height = centre.y;
-    s.fill = fill;
-    s.edge = edge;
-    frame_.shapes.push_back(s);
+    const Vec3 corners[4] = {centre - halfRight - halfForward, centre + halfRight - halfForward,
+                             centre + halfRight + halfForward, centre - halfRight + halfForward};
+    Polygon(thing, ViewShape::Form::Quad, corners, 4, centre.y, fill, edge);
 }
 
 void ViewPen::Triangle(ViewThing thing, Vec3 a, Vec3 b, Vec3 c, Rgba fill, Rgba edge) {
+    const Vec3 corners[3] = {a, b, c};
+    Polygon(thing, ViewShape::Form::Triangle, corners, 3, std::max({a.y, b.y, c.y}), fill, edge);
+}
+
+void ViewPen::Polygon(ViewThing thing, ViewShape::Form form, const Vec3* corners, int count, float height, Rgba fill,
+                      Rgba edge) {
     ViewShape s;
     s.thing = thing;
-    s.form = ViewShape::Form::Triangle;
-    s.p[0] = frame_.view.ToScreen(a);
-    s.p[1] = frame_.view.ToScreen(b);
-    s.p[2] = frame_.view.ToScreen(c);
-    s.height = std::max({a.y, b.y, c.y});
+    s.form = form;
+    for (int i = 0; i < count; ++i) s.p[i] = frame_.view.ToScreen(corners[i]);
+    s.height = height;
     s.fill = fill;
     s.edge = edge;
     frame_.shapes.push_back(s);

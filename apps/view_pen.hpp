@@ -29,6 +29,9 @@ public:
     void Bar(Vec3 at, float widthMetres, float fill, Rgba color, Vec2 offset = {});
 
 private:
+    void Polygon(ViewThing thing, ViewShape::Form form, const Vec3* corners, int count, float height, Rgba fill,
+                 Rgba edge);
+
     ViewFrame& frame_;
 };
 
