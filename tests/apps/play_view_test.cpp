@@ -449,3 +449,43 @@ TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
     EXPECT_GT(frame.hud.incomeAt.y, wallet->p[0].y) << "below the wallet";
     EXPECT_LT(frame.hud.incomeAt.x, wallet->p[1].x);
 }
+
+// A window resized, or turned upright, lays the interface out again: each button keeps to its
+// corner of the new size, and the player stays in the middle.
+TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.Step();
+    w.RunFor(2);
+    PlayView view(w);
+    const Button* map = w.Find("UI/MainCanvas/MapBtn")->GetComponent<Button>();
+    const Button* support = w.Find("UI/MainCanvas/SupportBtn")->GetComponent<Button>();
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1280, 720}, Size{720, 1280}, Size{400, 300}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        view.Follow(0, size.width, size.height);
+        const ViewFrame& frame = view.Build();
+        auto centre = [&](const Button* b) {
+            for (const ViewWidget& wd : frame.widgets) {
+                if (wd.button == b && wd.image) return (wd.p[0] + wd.p[1] + wd.p[2] + wd.p[3]) * 0.25f;
+            }
+            return Vec2{-1, -1};
+        };
+        const Vec2 m = centre(map), s = centre(support);
+        const float wd = static_cast<float>(size.width), ht = static_cast<float>(size.height);
+        EXPECT_GT(m.x, wd * 0.75f);
+        EXPECT_LT(m.x, wd);
+        EXPECT_GT(m.y, 0);
+        EXPECT_LT(m.y, ht * 0.25f);
+        EXPECT_GT(s.x, wd * 0.75f);
+        EXPECT_LT(s.x, wd);
+        EXPECT_GT(s.y, ht * 0.75f);
+        EXPECT_LT(s.y, ht);
+        const ViewPerson* player = PersonAt(frame, *PlayerController::inst->gameObject);
+        ASSERT_TRUE(player);
+        EXPECT_NEAR(player->at.x, wd * 0.5f, 0.5f);
+    }
+}
