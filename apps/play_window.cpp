@@ -22,6 +22,7 @@ constexpr int kMaxPolygon = 64;  // points of the largest polygon drawn (a circl
 constexpr int kSmallText = 15, kLargeText = 26;
 constexpr std::uint64_t kTextKeptDraws = 300;  // a label not drawn for this many frames is let go
 constexpr Rgba kPanel{12, 14, 18, 175};
+constexpr Rgba kGround{46, 58, 44, 255};  // beyond the map's floor
 
 SDL_Color ToSdl(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -232,7 +233,11 @@ void PlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
         index[3 * i + 1] = i + 1;
         index[3 * i + 2] = i + 2;
     }
+    // An opaque fill is written straight: blending would read every pixel under it first, which
+    // the software renderer pays for pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, v.data(), count, index.data(), 3 * (count - 2));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
@@ -243,6 +248,31 @@ void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     p[count] = p[0];
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
+}
+
+void PlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
+    const Vec2 middle = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (int e = 0; e < 4; ++e) {
+        const Vec2 a = quad[e], b = quad[(e + 1) % 4];
+        // Positive on the far side of the edge from the quad's middle.
+        auto beyond = [&](Vec2 p) {
+            float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            float inner = (b.x - a.x) * (middle.y - a.y) - (b.y - a.y) * (middle.x - a.x);
+            return inner > 0 ? -side : side;
+        };
+        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's clip).
+        const Vec2 screen[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        Vec2 kept[8];
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = screen[i], q = screen[(i + 1) % 4];
+            float dp = beyond(p), dq = beyond(q);
+            if (dp >= 0) kept[n++] = p;
+            if ((dp >= 0) != (dq >= 0)) kept[n++] = p + (q - p) * (dp / (dp - dq));
+        }
+        FillPolygon(kept, n, color);
+    }
 }
 
 void PlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
@@ -350,9 +380,19 @@ void PlayWindow::DropUnusedText() {
 
 void PlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     ++draws_;
-    SDL_SetRenderDrawColor(renderer_, 46, 58, 44, 255);
-    SDL_RenderClear(renderer_);
-    for (const ViewShape& s : frame.shapes) DrawShape(s);
+    auto shape = frame.shapes.begin();
+    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Quad) {
+        // The floor, usually most of the picture, is the clearing colour; only what lies beyond
+        // it is filled: a software renderer fills a triangle far slower than it clears.
+        SDL_SetRenderDrawColor(renderer_, shape->fill.r, shape->fill.g, shape->fill.b, 255);
+        SDL_RenderClear(renderer_);
+        FillBeyond(shape->p, frame.view.width, frame.view.height, kGround);
+        ++shape;
+    } else {
+        SDL_SetRenderDrawColor(renderer_, kGround.r, kGround.g, kGround.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (; shape != frame.shapes.end(); ++shape) DrawShape(*shape);
     for (const ViewBar& b : frame.bars) DrawBar(b);
     for (const ViewLabel& l : frame.labels) DrawText(l.text, false, l.at, true, l.color, l.box);
     if (overlay.stickShown) {

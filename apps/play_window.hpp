@@ -59,6 +59,8 @@ private:
     void Close();
     void FillPolygon(const Vec2* points, int count, Rgba color);
     void Outline(const Vec2* points, int count, Rgba color);
+    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
+    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
     void DrawShape(const ViewShape& s);
     void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
     void DrawIcon(ItemName kind, Vec2 centre, float half);
