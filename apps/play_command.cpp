@@ -75,7 +75,7 @@ int RunPlay(const PlayOptions& o) {
     WindowInput input;
     PlayOverlay overlay;
     const ViewFrame* shown = nullptr;  // the picture last drawn: where the person's clicks land
-    if (!bot) overlay.note = "Drag with the mouse or use WASD / the arrows to walk; wheel or +/- to zoom; Esc quits";
+    if (!bot) overlay.note = "Drag (mouse or finger) or WASD / the arrows to walk; wheel, pinch or +/- to zoom; Esc quits";
 
     const double step = 1.0 / world.Options().framesPerSecond;
     long long frames = 0;
