@@ -382,8 +382,8 @@ void PlayView::AddCustomer(const Customer& c) {
     float k = Largest(bubble->LossyScale());
     if (k < 0.05f) return;
     Vec3 at = bubble->Position();
-    pen_.Circle(ViewThing::Customer, at, 0.38f * k, {250, 250, 250, 240}, kDarkEdge);
-    if (c.myOrder) pen_.Icon(ViewThing::Customer, at + Vec3{0, 0.01f, 0}, 0.27f * k, c.myOrder->OrderName);
+    pen_.Circle(ViewThing::Customer, at, 0.46f * k, {250, 250, 250, 240}, kDarkEdge);
+    if (c.myOrder) pen_.Icon(ViewThing::Customer, at + Vec3{0, 0.01f, 0}, 0.33f * k, c.myOrder->OrderName);
 }
 
 void PlayView::AddPerson(const GameObject& o, ViewPersonKind kind) {
