@@ -57,6 +57,15 @@ void Stations(const GameObject& o, std::vector<const UnlockableStation*>& out) {
 
 float Distance(Vec2 a, Vec2 b) { return (a - b).Magnitude(); }
 
+// The shipped game as a new player first sees it, past the splash.
+World& ShippedPastSplash(TestWorld& tw) {
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.Step();
+    w.RunFor(2);
+    return w;
+}
+
 }  // namespace
 
 TEST(ViewTransform, GroundPointsRoundTripAndHeightRisesUpTheScreen) {
@@ -219,10 +228,7 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
 // stick; a press dragged off the button presses nothing.
 TEST(PlayViewOnTheShippedGame, AClickOnAButtonsRectanglePressesIt) {
     TestWorld tw;
-    tw.UseShippedContent();
-    World& w = tw.Build();
-    w.Step();
-    w.RunFor(2);  // past the splash
+    World& w = ShippedPastSplash(tw);
     UIManager& ui = *UIManager::inst;
     PlayView view(w);
     view.Follow(0, kWidth, kHeight);
@@ -432,10 +438,7 @@ TEST_F(PlayViewAllBought, StaffAreDrawnByKind) {
 // The earnings rate is what the last minute's report said, while the running counter starts again.
 TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
     TestWorld tw;
-    tw.UseShippedContent();
-    World& w = tw.Build();
-    w.Step();
-    w.RunFor(2);
+    World& w = ShippedPastSplash(tw);
     PlayView view(w);
     view.Follow(0, kWidth, kHeight);
     UIManager::inst->SetCashPerMin(1240);
@@ -454,10 +457,7 @@ TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
 // corner of the new size, and the player stays in the middle.
 TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
     TestWorld tw;
-    tw.UseShippedContent();
-    World& w = tw.Build();
-    w.Step();
-    w.RunFor(2);
+    World& w = ShippedPastSplash(tw);
     PlayView view(w);
     const Button* map = w.Find("UI/MainCanvas/MapBtn")->GetComponent<Button>();
     const Button* support = w.Find("UI/MainCanvas/SupportBtn")->GetComponent<Button>();
