@@ -3,6 +3,7 @@
 // as are due, at most a few per drawn frame, so a slow moment slows the game instead of making
 // it catch up in a burst.
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "bot/bot.hpp"
 #include "command_checks.hpp"
 #include "commands.hpp"
+#include "frame_times.hpp"
 #include "game_launch.hpp"
 #include "input_recording.hpp"
 #include "person_input.hpp"
@@ -38,6 +40,7 @@ struct PlayOptions {
     int width = 1280, height = 720;
     std::string screenshot;  // PNG file of the last frame drawn, for automated runs
     std::string record;      // file of the game's inputs, for `orchardine replay`
+    std::string area;        // farm, kitchen or dining: the view stays on it; empty: it follows the player
 };
 
 // A desktop has no phone's mail application or short notice: the person at the terminal reads
@@ -45,7 +48,9 @@ struct PlayOptions {
 class TerminalDevice : public Device {
 public:
     void OpenURL(std::string_view url) override { std::cout << "orchardine play: open " << url << std::endl; }
-    void ShowShortNotice(std::string_view message) override { std::cout << "orchardine play: " << message << std::endl; }
+    void ShowShortNotice(std::string_view message) override {
+        std::cout << "orchardine play: " << message << std::endl;
+    }
 };
 
 int RunPlay(const PlayOptions& o) {
@@ -76,10 +81,15 @@ int RunPlay(const PlayOptions& o) {
     recorder.Attach(world);
     PersonInput person(world);
     PlayView view(world);
+    if (!o.area.empty()) {
+        if (auto centre = PlayView::AreaCentre(o.area)) view.Pin(*centre);
+        view.Zoom(0.6f);  // most of the area in view
+    }
+    FrameTimes frameTimes;
     WindowInput input;
     PlayOverlay overlay;
     const ViewFrame* shown = nullptr;  // the picture last drawn: where the person's clicks land
-    if (!bot) overlay.note = "Drag with the mouse or use WASD / the arrows to walk; wheel or +/- to zoom; Esc quits";
+    if (!bot) overlay.note = "Drag (mouse or finger) or WASD / the arrows to walk; wheel, pinch or +/- to zoom; Esc quits";
 
     const double step = 1.0 / world.Options().framesPerSecond;
     long long frames = 0;
@@ -88,6 +98,7 @@ int RunPlay(const PlayOptions& o) {
     int fpsDraws = 0;
     bool running = true;
     while (running) {
+        const double frameStart = PlayWindow::Now();
         window.Poll(input);
         if (input.quit) break;
         int width = 0, height = 0;
@@ -125,6 +136,7 @@ int RunPlay(const PlayOptions& o) {
         if (!running && !o.screenshot.empty()) window.CaptureNextDraw(o.screenshot);
         shown = &view.Build();
         window.Draw(*shown, overlay);
+        frameTimes.Add(PlayWindow::Now() - frameStart);
         // Without a vertical sync to wait on, sleep until the next game frame is due.
         PlayWindow::Sleep(step - banked - (PlayWindow::Now() - now));
     }
@@ -134,6 +146,13 @@ int RunPlay(const PlayOptions& o) {
     if (!recorded) {
         std::cerr << "orchardine play: " << recordError << "\n";
         return 1;
+    }
+    if (frameTimes.Count() > 0) {
+        int width = 0, height = 0;
+        window.OutputSize(width, height);
+        std::printf("orchardine play: median frame time %.2f ms over %zu frames at %dx%d (%.0f fps possible)\n",
+                    frameTimes.Median() * 1000, frameTimes.Count(), width, height,
+                    1 / std::max(frameTimes.Median(), 1e-6));
     }
     if (window.CaptureFailed()) {
         std::cerr << "orchardine play: cannot write the screenshot " << o.screenshot << "\n";
@@ -151,7 +170,8 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--data-dir", opts->dataDir,
                      "Folder of the save files and settings (default: the user's data folder)")
         ->check(NonEmptyPath());
-    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
+    play->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")
+        ->check(NonEmptyPath());
     play->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
     play->add_flag("--bot", opts->bot, "Let the built-in bot play, to watch");
@@ -163,6 +183,8 @@ void AddPlayCommand(CLI::App& app, int& status) {
         ->check(NonEmptyPath());
     play->add_option("--record", opts->record, "Write the game's inputs to this file, for orchardine replay")
         ->check(NonEmptyPath());
+    play->add_option("--area", opts->area, "Keep the view on one area instead of the player: farm, kitchen or dining")
+        ->check(CLI::IsMember({"farm", "kitchen", "dining"}));
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

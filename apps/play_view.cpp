@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cash/cash.hpp"
+#include "cash/cash_collect.hpp"
 #include "cash/cash_stack.hpp"
 #include "core/base_class.hpp"
 #include "core/game_manager.hpp"
@@ -11,11 +12,18 @@
 #include "core/save_records.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
+#include "dining/dining_manager.hpp"
+#include "dining/supervisor.hpp"
 #include "dining/table.hpp"
+#include "farm/farm_manager.hpp"
 #include "farm/item_source.hpp"
+#include "farm/worker.hpp"
 #include "kitchen/chef_anim.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
+#include "person_look.hpp"
+#include "station_look.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
@@ -26,24 +34,19 @@
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
+#include "view_pen.hpp"
 
 namespace orc::app {
 namespace {
 
-constexpr float kMetresAcross = 24.0f;  // of the shorter screen side at zoom 1
+constexpr float kMetresAcross = 18.0f;  // of the shorter screen side at zoom 1
 constexpr float kGlideRate = 6.0f;      // the view closes this fraction of the way per real second
 constexpr float kTorso = 1.0f;          // height at which people are drawn, metres
 constexpr Rgba kNoEdge{0, 0, 0, 0};
 constexpr Rgba kDarkEdge{25, 25, 30, 230};
-
-Rgba Shade(Rgba c, float k) {
-    auto f = [k](std::uint8_t v) {
-        return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * k, 0.0f, 255.0f));
-    };
-    return {f(c.r), f(c.g), f(c.b), c.a};
-}
-
-Rgba WithAlpha(Rgba c, std::uint8_t a) { return {c.r, c.g, c.b, a}; }
+constexpr Rgba kNameBox{35, 30, 25, 200};   // behind a working station's name
+constexpr Rgba kSaleBox{120, 90, 10, 220};  // behind what an unlock zone sells
+constexpr float kNameAbovePrice = 21;       // pixels from the price label up to the name
 
 Rgba FromColor(const Color& c) {
     auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -88,19 +91,6 @@ PlayView::PlayView(World& world) : world_(world) {
     if (UIManager::inst) canvas_ = UIManager::inst->gameObject;
 }
 
-Rgba PlayView::ItemColor(ItemName kind) {
-    switch (kind) {
-        case ItemName::Apple: return {220, 40, 40, 255};
-        case ItemName::AppleGlass: return {255, 145, 125, 255};
-        case ItemName::Grape: return {130, 60, 170, 255};
-        case ItemName::GrapeGlass: return {195, 135, 235, 255};
-        case ItemName::MixedGlass: return {250, 175, 50, 255};
-        case ItemName::MixedBowl: return {205, 145, 70, 255};
-        case ItemName::None: break;
-    }
-    return {160, 160, 160, 255};
-}
-
 Rgba PlayView::ZoneColor(const std::string& tag) {
     if (tag == "ItemSource") return {80, 200, 80, 255};
     if (tag == "MakerDrop") return {255, 150, 40, 255};
@@ -122,13 +112,37 @@ void PlayView::Follow(float realSeconds, int width, int height) {
     if (!p) return;
     v.upHeading = p->rotOffset;
     Vec3 at = p->gameObject->Position();
-    Vec2 target{at.x, at.z};
+    Vec2 target = pinned_ ? *pinned_ : Vec2{at.x, at.z};
     if (!placed_) {
         v.centre = target;
         placed_ = true;
         return;
     }
     v.centre = v.centre + (target - v.centre) * Mathf::Clamp01(realSeconds * kGlideRate);
+}
+
+std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
+    std::vector<const Behaviour*> stations;
+    if (area == "farm") {
+        if (const FarmManager* m = GameManager::FarmManager())
+            stations.assign(m->itemSources.begin(), m->itemSources.end());
+    } else if (area == "kitchen") {
+        if (const KitchenManager* m = GameManager::KitchenManager())
+            stations.assign(m->itemMakers.begin(), m->itemMakers.end());
+    } else if (area == "dining") {
+        if (const DiningManager* m = GameManager::DiningManager())
+            stations.assign(m->diningTables.begin(), m->diningTables.end());
+    }
+    Vec2 sum;
+    int n = 0;
+    for (const Behaviour* b : stations) {
+        if (!b) continue;
+        Vec3 at = b->gameObject->Position();
+        sum = sum + Vec2{at.x, at.z};
+        ++n;
+    }
+    if (n == 0) return std::nullopt;
+    return sum * (1.0f / static_cast<float>(n));
 }
 
 void PlayView::Zoom(float factor) {
@@ -140,8 +154,12 @@ const ViewFrame& PlayView::Build() {
     frame_.labels.clear();
     frame_.bars.clear();
     frame_.widgets.clear();
+    frame_.stations.clear();
+    frame_.people.clear();
     frame_.walletPlaced = false;
+    walletBottom_ = {10, 58};
     cashSlots_.clear();
+    priceTexts_.clear();
     maxLabel_ = nullptr;
     for (const GameObject* root : world_.Roots()) Walk(*root, Context{});
     std::stable_sort(frame_.shapes.begin(), frame_.shapes.end(), [](const ViewShape& a, const ViewShape& b) {
@@ -193,17 +211,23 @@ void PlayView::Visit(const GameObject& o, Context context) {
         if (const auto* collider = dynamic_cast<const Collider*>(b)) AddCollider(*collider, context.station);
         else if (const auto* item = dynamic_cast<const Item*>(b)) AddItem(o, item->itemName);
         else if (const auto* customer = dynamic_cast<const Customer*>(b)) AddCustomer(*customer);
-        else if (const auto* player = dynamic_cast<const PlayerController*>(b)) AddPlayer(*player);
-        else if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) AddStation(*station);
-        else if (dynamic_cast<const ChefAnim*>(b)) AddPerson(o, ViewThing::Chef, 0.28f, {245, 245, 245, 255});
+        else if (const auto* player = dynamic_cast<const PlayerController*>(b)) {
+            if (player->maxTxt && player->maxTxt->ActiveInHierarchy()) maxLabel_ = player->maxTxt;
+            AddPerson(o, ViewPersonKind::Player);
+        } else if (dynamic_cast<const Worker*>(b)) AddPerson(o, ViewPersonKind::Worker);
+        else if (dynamic_cast<const Waiter*>(b)) AddPerson(o, ViewPersonKind::Waiter);
+        else if (dynamic_cast<const Supervisor*>(b)) AddPerson(o, ViewPersonKind::Supervisor);
+        else if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) AddStation(*station, station);
+        else if (dynamic_cast<const CashCollect*>(b)) AddStation(*b, nullptr);
+        else if (dynamic_cast<const ChefAnim*>(b)) AddPerson(o, ViewPersonKind::Chef);
         else if (const auto* text = dynamic_cast<const Text*>(b)) {
-            if (context.owner != Owner::Canvas) AddText(o, text->text);
+            if (context.owner != Owner::Canvas) AddText(o, text->text, context.station);
         } else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
             // The progress panel over the player's head, while binning or opening an unlock.
             if (zones->playerCanvas && zones->playerCanvas->ActiveInHierarchy() && zones->fillBar &&
                 zones->fillBar->shown)
-                AddBar(zones->fillBar->gameObject->Position(), 1.2f, zones->fillBar->fillAmount,
-                       FromColor(zones->fillBar->color), false);
+                pen_.Bar(zones->fillBar->gameObject->Position(), 1.2f, zones->fillBar->fillAmount,
+                         FromColor(zones->fillBar->color));
         }
     }
     if (o.Components().empty() && o.Children().empty() && !(o.LocalScale() == Vec3::One())) AddBox(o, context.owner);
@@ -228,11 +252,22 @@ void PlayView::AddCollider(const Collider& c, const UnlockableStation* station) 
         edge = kNoEdge;
         thing = ViewThing::Wall;
     }
-    if (s.kind == ShapeKind::Sphere) {
-        AddCircle(thing, centre, s.radius, fill, edge);
-        return;
-    }
-    AddFootprint(thing, centre, s.ToWorld({s.half.x, 0, 0}), s.ToWorld({0, 0, s.half.z}), fill, edge);
+    if (s.kind == ShapeKind::Sphere) pen_.Circle(thing, centre, s.radius, fill, edge);
+    else pen_.Footprint(thing, centre, s.ToWorld({s.half.x, 0, 0}), s.ToWorld({0, 0, s.half.z}), fill, edge);
+    if (c.isTrigger && c.Tag() == "Bin") AddBin(c);
+}
+
+void PlayView::AddBin(const Collider& zone) {
+    const WorldShape& s = zone.Shape();
+    Vec3 at = Flat(s.center);
+    float radius = std::clamp(std::min(s.half.x, s.half.z) * 0.45f, 0.2f, 0.6f);
+    DrawBin(pen_, at + Vec3{0, 0.8f, 0}, radius);
+    ViewStation v;
+    v.kind = StationKind::Bin;
+    v.name = kBinName;
+    v.at = frame_.view.ToScreen(at + Vec3{0, 2.2f, 0});
+    pen_.Label(at + Vec3{0, 2.2f, 0}, v.name, {}, kNameBox);
+    frame_.stations.push_back(std::move(v));
 }
 
 void PlayView::AddBox(const GameObject& o, Owner owner) {
@@ -244,7 +279,7 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
     Vec3 halfRight = Flat(o.Right()) * (std::fabs(scale.x) * 0.5f);
     Vec3 halfForward = Flat(o.Forward()) * (std::fabs(scale.z) * 0.5f);
     if (&o == floor_) {
-        AddFootprint(ViewThing::Floor, Flat(at), halfRight, halfForward, {196, 184, 150, 255}, kNoEdge);
+        pen_.Footprint(ViewThing::Floor, Flat(at), halfRight, halfForward, {196, 184, 150, 255}, kNoEdge);
         return;
     }
     Rgba base;
@@ -266,94 +301,105 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
     }
     // Higher surfaces are lighter, so a table top stands out from its seats.
     Rgba fill = thing == ViewThing::Cash ? base : Shade(base, 0.6f + 0.4f * Mathf::Clamp01(top));
-    AddFootprint(thing, {at.x, top, at.z}, halfRight, halfForward, fill, Shade(base, 0.45f));
+    pen_.Footprint(thing, {at.x, top, at.z}, halfRight, halfForward, fill, Shade(base, 0.45f));
 }
 
-void PlayView::AddStation(const UnlockableStation& s) {
-    if (!s.Unlocked && s.unlockTrig && s.unlockTrig->ActiveInHierarchy() && s.unlockBar && s.unlockBar->shown &&
-        s.unlockBar->gameObject->ActiveInHierarchy()) {
-        float k = std::fabs(s.unlockTrig->LossyScale().x);  // the zone shrinks away when bought
-        if (k > 0.05f)
-            AddBar(s.unlockBar->gameObject->Position(), 1.6f * k, s.unlockBar->fillAmount, {250, 210, 50, 255}, true);
+void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
+    const std::optional<StationIdentity> id = IdentifyStation(b);
+    if (!id) return;
+    if (const auto* source = dynamic_cast<const ItemSource*>(&b)) DrawPlant(pen_, *source);
+    ViewStation v;
+    v.kind = id->kind;
+    v.item = id->item;
+    v.hires = id->hires;
+    if (s && !s->Unlocked) {
+        // For sale while its zone is open and not yet shrunk away by the purchase.
+        const GameObject* zone = s->unlockTrig;
+        if (!zone || !zone->ActiveInHierarchy() || std::fabs(zone->LossyScale().x) <= 0.05f) return;
+        if (s->unlockTxt) {
+            priceTexts_.insert(s->unlockTxt->gameObject);
+            if (!s->unlockTxt->gameObject->ActiveInHierarchy()) return;
+        }
+        if (id->kind == StationKind::Hiring) DrawHiringSign(pen_, zone->Position(), id->hires);
+        const Vec3 at = s->unlockTxt ? s->unlockTxt->gameObject->Position() : zone->Position() + Vec3{0, 1.0f, 0};
+        v.forSale = true;
+        v.name = ForSaleName(*id);
+        v.priceLeft = s->CashToUnlock();
+        v.at = frame_.view.ToScreen(at) + Vec2{0, -kNameAbovePrice};
+        pen_.Label(at, v.name, {0, -kNameAbovePrice}, kSaleBox);
+        if (s->UnlockData()) pen_.Label(at, "$" + BaseClass::IntToComaString(v.priceLeft));
+        if (s->unlockBar && s->unlockBar->shown && s->unlockBar->gameObject->ActiveInHierarchy()) {
+            float k = std::fabs(zone->LossyScale().x);  // the zone shrinks away when bought
+            pen_.Bar(s->unlockBar->gameObject->Position(), 1.6f * k, s->unlockBar->fillAmount, {250, 210, 50, 255},
+                     {0, 16});
+        }
+        frame_.stations.push_back(std::move(v));
+        return;
     }
-    // A tree has no box model: its crown grows in with the model's scale.
-    const auto* source = dynamic_cast<const ItemSource*>(&s);
-    if (!source || !source->itemToAnim || !source->itemToAnim->ActiveInHierarchy()) return;
-    float k = Largest(source->itemToAnim->LossyScale());
-    if (k < 0.01f) return;
-    Vec3 at = source->itemToAnim->Position();
-    bool grapes = source->itemName() == ItemName::Grape;
-    AddCircle(ViewThing::Station, at + Vec3{0, 0.2f, 0}, 0.3f * k, {110, 75, 45, 255});
-    Rgba crown = grapes ? Rgba{95, 125, 55, 255} : Rgba{60, 145, 65, 255};
-    AddCircle(ViewThing::Station, at + Vec3{0, 1.6f, 0}, 0.85f * k, crown, {30, 70, 30, 255});
+    // Working: a bought station whose model has grown in, or the start pile while it holds cash.
+    switch (id->kind) {
+        case StationKind::Hiring:
+        case StationKind::BarStool: return;  // the hired staff and the stool show themselves
+        case StationKind::CashPile:
+            if (const auto* pile = dynamic_cast<const CashCollect*>(&b); !pile || pile->CashIndex <= 0) return;
+            break;
+        case StationKind::Bar:
+            if (!dynamic_cast<const Table*>(&b)) return;  // a bought piece: the bar itself is named
+            [[fallthrough]];
+        default: {
+            const auto* table = dynamic_cast<const Table*>(&b);
+            const GameObject* model = table ? table->itemToAnim : nullptr;
+            if (const auto* source = dynamic_cast<const ItemSource*>(&b)) model = source->itemToAnim;
+            if (const auto* maker = dynamic_cast<const ItemMaker*>(&b)) {
+                model = maker->itemToAnim;
+                DrawMakerSign(pen_, *maker);
+            }
+            if (model && (!model->ActiveInHierarchy() || Largest(model->LossyScale()) < 0.3f)) return;
+        }
+    }
+    const Vec3 at = NameSpot(b);
+    v.name = id->name;
+    v.at = frame_.view.ToScreen(at);
+    pen_.Label(at, v.name, {}, kNameBox);
+    frame_.stations.push_back(std::move(v));
 }
 
 void PlayView::AddItem(const GameObject& o, ItemName kind) {
     float k = Largest(o.LossyScale());
     if (k < 0.05f) return;  // hidden or still growing in
-    Vec3 at = o.Position();
-    Rgba color = ItemColor(kind);
-    if (IsIngredient(kind)) {
-        AddCircle(ViewThing::Item, at, 0.16f * k, color, kDarkEdge);
-    } else if (kind == ItemName::MixedBowl) {
-        AddCircle(ViewThing::Item, at, 0.21f * k, color, {255, 255, 255, 220});
-    } else {  // a glass: a square, turned with the object
-        Vec3 r = FlatForward(o) * (0.14f * k);
-        Vec3 f = Vec3{r.z, 0, -r.x};
-        AddFootprint(ViewThing::Item, at, f, r, color, {255, 255, 255, 220});
-    }
+    pen_.Icon(ViewThing::Item, o.Position(), (kind == ItemName::MixedBowl ? 0.26f : 0.22f) * k, kind);
 }
 
 void PlayView::AddCustomer(const Customer& c) {
     const GameObject& o = *c.gameObject;
-    AddPerson(o, ViewThing::Customer, 0.3f, CustomerColor(c.currWork));
-    // The speech bubble with the ordered item; its count is the bubble's own label.
+    if (Smallest(o.LossyScale()) < 1e-3f) return;
+    frame_.people.push_back({ViewPersonKind::Customer, frame_.view.ToScreen(o.Position() + Vec3{0, kTorso, 0})});
+    DrawPerson(pen_, ViewThing::Customer, o.Position() + Vec3{0, kTorso, 0}, FlatForward(o), ViewPersonKind::Customer,
+               CustomerColor(c.currWork));
+    // The speech bubble with the picture of the ordered item; its count is the bubble's own label.
     const GameObject* bubble = c.orderCanvas;
     if (!c.orderCanvShowing || !bubble || !bubble->ActiveInHierarchy()) return;
     float k = Largest(bubble->LossyScale());
     if (k < 0.05f) return;
     Vec3 at = bubble->Position();
-    AddCircle(ViewThing::Customer, at, 0.34f * k, {250, 250, 250, 240}, kDarkEdge);
-    if (c.myOrder && c.myOrder->OrderName != ItemName::None)
-        AddCircle(ViewThing::Customer, at + Vec3{0, 0.01f, 0}, 0.2f * k, ItemColor(c.myOrder->OrderName));
+    pen_.Circle(ViewThing::Customer, at, 0.46f * k, {250, 250, 250, 240}, kDarkEdge);
+    if (c.myOrder) pen_.Icon(ViewThing::Customer, at + Vec3{0, 0.01f, 0}, 0.33f * k, c.myOrder->OrderName);
 }
 
-void PlayView::AddPerson(const GameObject& o, ViewThing thing, float radius, Rgba body) {
+void PlayView::AddPerson(const GameObject& o, ViewPersonKind kind) {
     if (Smallest(o.LossyScale()) < 1e-3f) return;
-    Vec3 at = o.Position() + Vec3{0, kTorso, 0};
-    AddCircle(thing, at, radius, body, kDarkEdge);
-    Vec3 nose = at + FlatForward(o) * (radius * 1.5f);
-    ViewShape line;
-    line.thing = thing;
-    line.form = ViewShape::Form::Line;
-    line.p[0] = frame_.view.ToScreen(at);
-    line.p[1] = frame_.view.ToScreen(nose);
-    line.size = std::max(2.0f, frame_.view.Pixels(0.06f));
-    line.height = at.y + 0.001f;
-    line.fill = kDarkEdge;
-    frame_.shapes.push_back(line);
+    const Vec3 torso = o.Position() + Vec3{0, kTorso, 0};
+    frame_.people.push_back({kind, frame_.view.ToScreen(torso)});
+    DrawPerson(pen_, kind == ViewPersonKind::Player ? ViewThing::Player
+                     : kind == ViewPersonKind::Chef ? ViewThing::Chef
+                                                    : ViewThing::Staff,
+               torso, FlatForward(o), kind, PersonBody(kind));
 }
 
-void PlayView::AddPlayer(const PlayerController& p) {
-    const GameObject& o = *p.gameObject;
-    if (p.maxTxt && p.maxTxt->ActiveInHierarchy()) maxLabel_ = p.maxTxt;
-    Vec3 at = o.Position() + Vec3{0, kTorso, 0};
-    AddCircle(ViewThing::Player, at, 0.4f, {50, 120, 235, 255}, {255, 255, 255, 255});
-    Vec3 f = FlatForward(o);
-    Vec3 side{f.z, 0, -f.x};
-    ViewShape nose;
-    nose.thing = ViewThing::Player;
-    nose.form = ViewShape::Form::Triangle;
-    nose.p[0] = frame_.view.ToScreen(at + f * 0.68f);
-    nose.p[1] = frame_.view.ToScreen(at + f * 0.22f + side * 0.22f);
-    nose.p[2] = frame_.view.ToScreen(at + f * 0.22f - side * 0.22f);
-    nose.height = at.y + 0.001f;
-    nose.fill = {255, 255, 255, 255};
-    frame_.shapes.push_back(nose);
-}
-
-void PlayView::AddText(const GameObject& o, const std::string& text) {
+void PlayView::AddText(const GameObject& o, const std::string& text, const UnlockableStation* station) {
     if (text.empty() || Smallest(o.LossyScale()) < 0.05f) return;
+    // An unlock zone's price is drawn with what it sells (AddStation), from the station's state.
+    if (priceTexts_.contains(&o) || (station && station->unlockTxt && station->unlockTxt->gameObject == &o)) return;
     ViewLabel label;
     label.at = frame_.view.ToScreen(o.Position());
     label.text = text;
@@ -367,12 +413,15 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
     ViewWidget w;
     Vec2 units[4];
     rect.Corners(screen, units);
-    for (int i = 0; i < 4; ++i) w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
+    for (int i = 0; i < 4; ++i)
+        w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
     float alpha = 1;
     for (const GameObject* g = &o; g && g != canvas_->Parent(); g = g->Parent()) {
         if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
     }
-    auto faded = [alpha](Rgba c) { return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f)); };
+    auto faded = [alpha](Rgba c) {
+        return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f));
+    };
     const auto* button = o.GetComponent<Button>();
     if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
         w.image = true;
@@ -396,7 +445,15 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
         }
     }
     if (!w.image && w.text.empty()) return;
-    if (UIManager::inst && UIManager::inst->cashTxt && &o == UIManager::inst->cashTxt->gameObject) frame_.walletPlaced = true;
+    if (UIManager::inst && UIManager::inst->cashTxt && &o == UIManager::inst->cashTxt->gameObject) {
+        frame_.walletPlaced = true;
+        // The earnings rate goes under the wallet's panel (the label's parent, when it has one).
+        const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
+        Vec2 corners[4];
+        panel->GetComponent<RectTransform>()->Corners(screen, corners);
+        walletBottom_ = {corners[0].x * pixelsPerUnit,
+                         static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
+    }
     frame_.widgets.push_back(std::move(w));
 }
 
@@ -420,48 +477,15 @@ ViewHit ViewFrame::HitAt(Vec2 pixel) const {
     return {};
 }
 
-void PlayView::AddBar(Vec3 at, float widthMetres, float fill, Rgba color, bool underLabel) {
-    ViewBar bar;
-    bar.at = frame_.view.ToScreen(at) + Vec2{0, underLabel ? 16.0f : 0.0f};
-    bar.width = std::max(24.0f, frame_.view.Pixels(widthMetres));
-    bar.height = 7;
-    bar.fill = Mathf::Clamp01(std::isfinite(fill) ? fill : 0.0f);
-    bar.color = color;
-    frame_.bars.push_back(bar);
-}
-
-void PlayView::AddCircle(ViewThing thing, Vec3 at, float radiusMetres, Rgba fill, Rgba edge) {
-    ViewShape s;
-    s.thing = thing;
-    s.form = ViewShape::Form::Circle;
-    s.p[0] = frame_.view.ToScreen(at);
-    s.size = frame_.view.Pixels(radiusMetres);
-    s.height = at.y;
-    s.fill = fill;
-    s.edge = edge;
-    frame_.shapes.push_back(s);
-}
-
-void PlayView::AddFootprint(ViewThing thing, Vec3 centre, Vec3 halfRight, Vec3 halfForward, Rgba fill, Rgba edge) {
-    ViewShape s;
-    s.thing = thing;
-    s.form = ViewShape::Form::Quad;
-    s.p[0] = frame_.view.ToScreen(centre - halfRight - halfForward);
-    s.p[1] = frame_.view.ToScreen(centre + halfRight - halfForward);
-    s.p[2] = frame_.view.ToScreen(centre + halfRight + halfForward);
-    s.p[3] = frame_.view.ToScreen(centre - halfRight + halfForward);
-    s.height = centre.y;
-    s.fill = fill;
-    s.edge = edge;
-    frame_.shapes.push_back(s);
-}
-
 void PlayView::FillHud() {
     ViewHud& h = frame_.hud;
     h = {};
     static const std::vector<ItemMaker*> noMakers;
+    h.incomeAt = walletBottom_;
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
+        // The running counter starts again at every report: the rate is what the report wrote.
+        if (ui->map1IncomeTxt) h.income = ui->map1IncomeTxt->text;
         if (const MakerLvlupPanel* panel = MakerLvlupPanel::inst; panel && panel->MakerLvlupPanelShown()) {
             h.makerPanelShown = true;
             const KitchenManager* km = GameManager::KitchenManager();

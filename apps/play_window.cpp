@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "item_icons.hpp"
 #include "png_writer.hpp"
 
 namespace orc::app {
@@ -21,6 +22,7 @@ constexpr int kMaxPolygon = 64;  // points of the largest polygon drawn (a circl
 constexpr int kSmallText = 15, kLargeText = 26;
 constexpr std::uint64_t kTextKeptDraws = 300;  // a label not drawn for this many frames is let go
 constexpr Rgba kPanel{12, 14, 18, 175};
+constexpr Rgba kGround{46, 58, 44, 255};  // beyond the map's floor
 
 SDL_Color ToSdl(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -74,6 +76,8 @@ bool PlayWindow::Open(const std::string& title, int width, int height, const std
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // The game has no sound of its own: only the video subsystem starts, no audio device is
+    // opened, and the "Audio" setting (the ads' sound) is left as the player set it.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + "); SDL_VIDEODRIVER=offscreen runs without one";
         return false;
@@ -138,14 +142,20 @@ void PlayWindow::Poll(WindowInput& input) {
     float sx = static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
     float sy = static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
     auto at = [sx, sy](int x, int y) { return Vec2{static_cast<float>(x) * sx, static_cast<float>(y) * sy}; };
+    // Touches come as fractions of the window, 0 to 1.
+    auto touch = [ow, oh](float x, float y) {
+        return Vec2{std::clamp(x, 0.0f, 1.0f) * static_cast<float>(ow),
+                    std::clamp(y, 0.0f, 1.0f) * static_cast<float>(oh)};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: input.quit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && leftHeld_) {  // no stick left stuck
-                    leftHeld_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                    (leftHeld_ || fingerHeld_)) {  // no stick left stuck
+                    leftHeld_ = fingerHeld_ = false;
                     input.pointer.push_back({PointerEvent::Kind::Release, {}});
                 }
                 break;
@@ -156,17 +166,43 @@ void PlayWindow::Poll(WindowInput& input) {
                 if (key == SDLK_MINUS || key == SDLK_KP_MINUS) input.zoom /= 1.1f;
                 break;
             }
+            // A finger is the stick's (or a button's) as the mouse is; the first one down is followed
+            // until it lifts, and two fingers pinching zoom. SDL's mouse copies of touches are left
+            // out so that a touch is not taken twice.
+            case SDL_FINGERDOWN:
+                if (!fingerHeld_ && !leftHeld_) {
+                    fingerHeld_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    input.pointer.push_back({PointerEvent::Kind::Press, touch(e.tfinger.x, e.tfinger.y)});
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerHeld_ && e.tfinger.fingerId == finger_)
+                    input.pointer.push_back({PointerEvent::Kind::Drag, touch(e.tfinger.x, e.tfinger.y)});
+                break;
+            case SDL_FINGERUP:
+                if (fingerHeld_ && e.tfinger.fingerId == finger_) {
+                    fingerHeld_ = false;
+                    input.pointer.push_back({PointerEvent::Kind::Release, touch(e.tfinger.x, e.tfinger.y)});
+                }
+                break;
+            case SDL_MULTIGESTURE:
+                if (e.mgesture.numFingers == 2 && std::isfinite(e.mgesture.dDist))
+                    input.zoom *= std::clamp(1.0f + e.mgesture.dDist * 4.0f, 0.5f, 2.0f);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || fingerHeld_) break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     leftHeld_ = true;
                     input.pointer.push_back({PointerEvent::Kind::Press, at(e.button.x, e.button.y)});
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (leftHeld_) input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
+                if (leftHeld_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.pointer.push_back({PointerEvent::Kind::Drag, at(e.motion.x, e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && leftHeld_) {
+                if (e.button.button == SDL_BUTTON_LEFT && leftHeld_ && e.button.which != SDL_TOUCH_MOUSEID) {
                     leftHeld_ = false;
                     input.pointer.push_back({PointerEvent::Kind::Release, at(e.button.x, e.button.y)});
                 }
@@ -197,7 +233,11 @@ void PlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
         index[3 * i + 1] = i + 1;
         index[3 * i + 2] = i + 2;
     }
+    // An opaque fill is written straight: blending would read every pixel under it first, which
+    // the software renderer pays for pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, v.data(), count, index.data(), 3 * (count - 2));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
@@ -208,6 +248,31 @@ void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     p[count] = p[0];
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
+}
+
+void PlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
+    const Vec2 middle = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (int e = 0; e < 4; ++e) {
+        const Vec2 a = quad[e], b = quad[(e + 1) % 4];
+        // Positive on the far side of the edge from the quad's middle.
+        auto beyond = [&](Vec2 p) {
+            float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            float inner = (b.x - a.x) * (middle.y - a.y) - (b.y - a.y) * (middle.x - a.x);
+            return inner > 0 ? -side : side;
+        };
+        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's clip).
+        const Vec2 screen[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        Vec2 kept[8];
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = screen[i], q = screen[(i + 1) % 4];
+            float dp = beyond(p), dq = beyond(q);
+            if (dp >= 0) kept[n++] = p;
+            if ((dp >= 0) != (dq >= 0)) kept[n++] = p + (q - p) * (dp / (dp - dq));
+        }
+        FillPolygon(kept, n, color);
+    }
 }
 
 void PlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
@@ -233,6 +298,7 @@ void PlayWindow::DrawShape(const ViewShape& s) {
             Outline(s.p, 3, s.edge);
             break;
         case ViewShape::Form::Circle: DrawCircle(s.p[0], s.size, s.fill, s.edge); break;
+        case ViewShape::Form::Icon: DrawIcon(s.icon, s.p[0], s.size); break;
         case ViewShape::Form::Line: {
             Vec2 d = (s.p[1] - s.p[0]).Normalized() * (s.size * 0.5f);
             Vec2 n{-d.y, d.x};
@@ -240,6 +306,20 @@ void PlayWindow::DrawShape(const ViewShape& s) {
             FillPolygon(q, 4, s.fill);
             break;
         }
+    }
+}
+
+void PlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
+    for (const IconPart& part : ItemIconParts(kind)) {
+        if (part.form == IconPart::Form::Circle) {
+            DrawCircle(centre + part.p[0] * half, part.radius * half, part.fill,
+                       half >= 6 ? part.edge : Rgba{0, 0, 0, 0});
+            continue;
+        }
+        Vec2 p[IconPart::kMaxPoints];
+        for (int i = 0; i < part.count; ++i) p[i] = centre + part.p[i] * half;
+        FillPolygon(p, part.count, part.fill);
+        if (half >= 6) Outline(p, part.count, part.edge);  // a tiny icon reads better without
     }
 }
 
@@ -300,9 +380,19 @@ void PlayWindow::DropUnusedText() {
 
 void PlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     ++draws_;
-    SDL_SetRenderDrawColor(renderer_, 46, 58, 44, 255);
-    SDL_RenderClear(renderer_);
-    for (const ViewShape& s : frame.shapes) DrawShape(s);
+    auto shape = frame.shapes.begin();
+    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Quad) {
+        // The floor, usually most of the picture, is the clearing colour; only what lies beyond
+        // it is filled: a software renderer fills a triangle far slower than it clears.
+        SDL_SetRenderDrawColor(renderer_, shape->fill.r, shape->fill.g, shape->fill.b, 255);
+        SDL_RenderClear(renderer_);
+        FillBeyond(shape->p, frame.view.width, frame.view.height, kGround);
+        ++shape;
+    } else {
+        SDL_SetRenderDrawColor(renderer_, kGround.r, kGround.g, kGround.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (; shape != frame.shapes.end(); ++shape) DrawShape(*shape);
     for (const ViewBar& b : frame.bars) DrawBar(b);
     for (const ViewLabel& l : frame.labels) DrawText(l.text, false, l.at, true, l.color, l.box);
     if (overlay.stickShown) {
@@ -326,10 +416,10 @@ void PlayWindow::Capture() {
     // Bytes in the order red, green, blue, alpha, whatever the machine's byte order.
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, shot->format->format, shot->pixels, shot->pitch) == 0;
-    captureFailed_ =
-        !read || !WritePng(path, w, h,
-                           {static_cast<const std::uint8_t*>(shot->pixels), static_cast<std::size_t>(shot->pitch) * static_cast<std::size_t>(h)},
-                           static_cast<std::size_t>(shot->pitch));
+    captureFailed_ = !read || !WritePng(path, w, h,
+                                        {static_cast<const std::uint8_t*>(shot->pixels),
+                                         static_cast<std::size_t>(shot->pitch) * static_cast<std::size_t>(h)},
+                                        static_cast<std::size_t>(shot->pitch));
     if (shot) SDL_FreeSurface(shot);
 }
 
@@ -364,6 +454,9 @@ void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
         DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
     }
     for (const ViewWidget& widget : frame.widgets) DrawWidget(widget);
+    // The earnings rate of the last minute, under the wallet.
+    if (!h.income.empty())
+        DrawText("$" + h.income, false, {h.incomeAt.x + 4, h.incomeAt.y}, false, {170, 240, 170, 255}, kPanel);
     if (h.maxShown) DrawText("MAX", false, {16, 62}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
     if (overlay.framesPerSecond > 0) {
         std::string fps = std::to_string(static_cast<int>(overlay.framesPerSecond + 0.5)) + " fps";

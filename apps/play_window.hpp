@@ -59,8 +59,11 @@ private:
     void Close();
     void FillPolygon(const Vec2* points, int count, Rgba color);
     void Outline(const Vec2* points, int count, Rgba color);
+    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
+    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
     void DrawShape(const ViewShape& s);
     void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
+    void DrawIcon(ItemName kind, Vec2 centre, float half);
     void DrawRect(float x, float y, float w, float h, Rgba fill);
     void DrawBar(const ViewBar& bar);
     // Text centred on `at` (or with its top left there), over `box` when that is not transparent;
@@ -78,6 +81,8 @@ private:
     _TTF_Font* large_ = nullptr;
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool leftHeld_ = false;
+    bool fingerHeld_ = false;     // a finger holds the pointer
+    std::int64_t finger_ = 0;     // which one (SDL's finger id)
     std::unordered_map<std::string, CachedText> texts_;  // key: size letter and text
     std::uint64_t draws_ = 0;
     std::string capturePath_;

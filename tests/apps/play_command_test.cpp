@@ -8,8 +8,14 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/game_object.hpp"
+#include "platform/widgets.hpp"
+#include "platform/world.hpp"
+#include "play_view.hpp"
+#include "scene/shipped_saves.hpp"
 #include "support/run_command.hpp"
 #include "support/stored_png.hpp"
+#include "support/test_world.hpp"
 
 using namespace orc::test;
 
@@ -17,6 +23,39 @@ namespace {
 
 std::string Play(const std::string& environment, const std::string& args) {
     return environment + " " + ShellQuote(ORCHARDINE_APP_PATH) + " play " + args;
+}
+
+// The shipped game with every station bought, everyone hired and the tutorial done.
+void WriteAllBought(const std::string& contentDir, const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    orc::ShippedSaves saves = orc::ShippedSaves::Read(contentDir);
+    saves.BuyEverything();
+    saves.HireEveryone();
+    ASSERT_EQ(saves.Write(dataDir), "");
+    ASSERT_EQ(orc::WriteTutorialDone(dataDir), "");
+}
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+};
+
+Pixel At(const StoredPng& png, orc::Vec2 p) {
+    const int x = std::clamp(static_cast<int>(p.x), 0, png.width - 1),
+              y = std::clamp(static_cast<int>(p.y), 0, png.height - 1);
+    const std::size_t at = (static_cast<std::size_t>(y) * png.width + x) * 3;
+    return {png.rgb[at], png.rgb[at + 1], png.rgb[at + 2]};
+}
+
+// Distinct colours in the middle of the picture, away from the heads-up display.
+std::size_t MiddleColours(const StoredPng& png) {
+    std::set<std::uint32_t> colours;
+    for (int y = png.height / 4; y < png.height * 3 / 4; ++y) {
+        for (int x = png.width / 4; x < png.width * 3 / 4; ++x) {
+            Pixel p = At(png, {static_cast<float>(x), static_cast<float>(y)});
+            colours.insert(static_cast<std::uint32_t>(p.r) << 16 | p.g << 8 | p.b);
+        }
+    }
+    return colours.size();
 }
 
 }  // namespace
@@ -57,4 +96,75 @@ TEST(PlayCommand, WithoutADisplayTellsSoInOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// A screenshot of each area of a game with everything bought: a busy picture, a different one
+// for each area, with the heads-up display's buttons where the view says they are; the player's
+// "Audio" setting is not written.
+TEST(PlayCommand, AScreenshotOfEachAreaShowsItWithTheButtonsWhereTheViewPutsThem) {
+    constexpr int kWidth = 640, kHeight = 400;
+    const std::vector<std::string> areas = {"farm", "kitchen", "dining"};
+    TempFolder folder("play-areas");
+    TestWorld tw;
+    tw.UseShippedContent();
+    std::string runs;
+    for (const std::string& area : areas) {
+        const std::string data = folder.File(area);
+        WriteAllBought(tw.ContentDir(), data);
+        runs += Play("SDL_VIDEODRIVER=offscreen", "--frames 120 --width 640 --height 400 --area " + area +
+                                                      " --data-dir " + ShellQuote(data) + " --screenshot " +
+                                                      ShellQuote(folder.File(area + ".png"))) +
+                " >/dev/null & ";
+    }
+    CommandResult r = RunCommand(runs + "wait %1 && wait %2 && wait %3");  // the three at once
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The same game headless, at the same size and the same moment.
+    WriteAllBought(tw.ContentDir(), tw.DataDir());
+    orc::World& w = tw.Build();
+    w.Step();
+    w.RunFor(2);
+    orc::app::PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    const orc::app::ViewFrame& frame = view.Build();
+    std::vector<const orc::app::ViewWidget*> buttons;
+    for (const char* name : {"UI/MainCanvas/MapBtn", "UI/MainCanvas/UpgradeBtn", "UI/MainCanvas/SupportBtn"}) {
+        const orc::Button* button = w.Find(name)->GetComponent<orc::Button>();
+        auto picture = std::find_if(frame.widgets.begin(), frame.widgets.end(), [&](const orc::app::ViewWidget& wd) {
+            return wd.button == button && wd.image && wd.fill.a == 255;
+        });
+        ASSERT_NE(picture, frame.widgets.end()) << name;
+        buttons.push_back(&*picture);
+    }
+
+    std::vector<StoredPng> shots;
+    for (const std::string& area : areas) {
+        SCOPED_TRACE(area);
+        shots.push_back(ReadStoredPng(ReadBytes(folder.File(area + ".png"))));
+        const StoredPng& png = shots.back();
+        ASSERT_EQ(png.error, "");
+        ASSERT_EQ(png.width, kWidth);
+        ASSERT_EQ(png.height, kHeight);
+        EXPECT_GE(MiddleColours(png), 40u) << "stations, items, people and their names";
+        for (const orc::app::ViewWidget* b : buttons) {
+            // Inside the button, clear of its label: near its left edge, half way up.
+            orc::Vec2 left = (b->p[0] + b->p[3]) * 0.5f, right = (b->p[1] + b->p[2]) * 0.5f;
+            // The software renderer's triangles round colours a few steps off.
+            Pixel p = At(png, left + (right - left) * 0.06f);
+            EXPECT_NEAR(p.r, b->fill.r, 16);
+            EXPECT_NEAR(p.g, b->fill.g, 16);
+            EXPECT_NEAR(p.b, b->fill.b, 16);
+        }
+        const std::string settings(std::filesystem::path(folder.File(area)) / "settings.json");
+        const std::vector<std::uint8_t> bytes = ReadBytes(settings);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("\"Audio\""), std::string::npos);
+    }
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            std::size_t differ = 0;
+            for (std::size_t at = 0; at < shots[i].rgb.size(); at += 3)
+                differ += shots[i].rgb[at] != shots[j].rgb[at] || shots[i].rgb[at + 1] != shots[j].rgb[at + 1];
+            EXPECT_GT(differ, shots[i].rgb.size() / 3 / 5) << areas[i] << " and " << areas[j] << " look alike";
+        }
+    }
 }

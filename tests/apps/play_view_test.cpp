@@ -4,20 +4,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "bot/bot.hpp"
+#include "core/base_class.hpp"
 #include "core/game_manager.hpp"
+#include "core/item.hpp"
 #include "core/unlockable_station.hpp"
 #include "person_input.hpp"
+#include "dining/customer.hpp"
+#include "dining/dining_manager.hpp"
+#include "dining/dining_table.hpp"
+#include "dining/supervisor.hpp"
+#include "farm/farm_manager.hpp"
+#include "farm/item_source.hpp"
+#include "farm/worker.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/game_object.hpp"
+#include "staff/unlock_npc.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "player/player_controller.hpp"
+#include "support/shipped_game.hpp"
 #include "support/test_world.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -25,6 +39,7 @@
 using namespace orc;
 using namespace orc::app;
 using orc::test::TestWorld;
+using orc::test::UseShippedGameAllBought;
 
 namespace {
 
@@ -41,6 +56,15 @@ void Stations(const GameObject& o, std::vector<const UnlockableStation*>& out) {
 }
 
 float Distance(Vec2 a, Vec2 b) { return (a - b).Magnitude(); }
+
+// The shipped game as a new player first sees it, past the splash.
+World& ShippedPastSplash(TestWorld& tw) {
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    w.Step();
+    w.RunFor(2);
+    return w;
+}
 
 }  // namespace
 
@@ -113,7 +137,8 @@ TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows)
 }
 
 // After a minute of the bot's play: the heads-up display reads the widgets, every open unlock
-// zone shows its price label and fill, the walls are drawn, and the view sits on the player.
+// zone shows what it sells, its price left and fill, the walls are drawn, and the view sits on the
+// player.
 TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
     TestWorld tw;
     tw.UseShippedContent();
@@ -153,6 +178,22 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
                                 [&](const ViewBar& b) { return Distance(b.at, at) < 20.0f; });
         ASSERT_NE(bar, frame.bars.end());
         EXPECT_FLOAT_EQ(bar->fill, s->unlockBar->fillAmount);
+        // Over the price, what paying here buys, with the price left from the station itself.
+        auto sale = std::find_if(frame.stations.begin(), frame.stations.end(), [&](const ViewStation& v) {
+            return v.forSale && Distance(v.at, at) < 30.0f && v.at.y < at.y;
+        });
+        ASSERT_NE(sale, frame.stations.end());
+        EXPECT_EQ(sale->priceLeft, s->CashToUnlock());
+        EXPECT_EQ(label->text, "$" + BaseClass::IntToComaString(sale->priceLeft));
+        if (dynamic_cast<const UnlockNPC*>(s)) {
+            EXPECT_TRUE(sale->name.starts_with("Hire ")) << sale->name;
+        }
+        if (const auto* source = dynamic_cast<const ItemSource*>(s)) {
+            EXPECT_EQ(sale->name, source->itemName() == ItemName::Grape ? "Grape vine" : "Apple tree");
+        }
+        EXPECT_TRUE(std::any_of(frame.labels.begin(), frame.labels.end(), [&](const ViewLabel& l) {
+            return l.text == sale->name && Distance(l.at, sale->at) < 0.5f;
+        }));
     }
 
     auto walls = std::count_if(frame.shapes.begin(), frame.shapes.end(),
@@ -187,10 +228,7 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
 // stick; a press dragged off the button presses nothing.
 TEST(PlayViewOnTheShippedGame, AClickOnAButtonsRectanglePressesIt) {
     TestWorld tw;
-    tw.UseShippedContent();
-    World& w = tw.Build();
-    w.Step();
-    w.RunFor(2);  // past the splash
+    World& w = ShippedPastSplash(tw);
     UIManager& ui = *UIManager::inst;
     PlayView view(w);
     view.Follow(0, kWidth, kHeight);
@@ -234,4 +272,220 @@ TEST(PlayViewOnTheShippedGame, AClickOnAButtonsRectanglePressesIt) {
     in.pointer = {{PointerEvent::Kind::Press, {kWidth * 0.5f, kHeight * 0.6f}}};
     person.Take(in, kHeight, frame);
     EXPECT_TRUE(person.StickHeld());
+}
+
+namespace {
+
+// Every active item object that is not scaled away, as the view would show it.
+void ShownItems(const GameObject& o, std::vector<const Item*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (const auto* item = o.GetComponent<Item>()) {
+        const Vec3 s = o.LossyScale();
+        if (std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) >= 0.05f) out.push_back(item);
+    }
+    for (const GameObject* ch : o.Children()) ShownItems(*ch, out);
+}
+
+const ViewShape* IconAt(const ViewFrame& f, Vec2 at, ItemName kind) {
+    for (const ViewShape& s : f.shapes) {
+        if (s.form == ViewShape::Form::Icon && s.icon == kind && Distance(s.p[0], at) < 0.5f) return &s;
+    }
+    return nullptr;
+}
+
+const ViewPerson* PersonAt(const ViewFrame& f, const GameObject& o) {
+    Vec2 at = f.view.ToScreen(o.Position() + Vec3{0, 1, 0});
+    for (const ViewPerson& p : f.people) {
+        if (Distance(p.at, at) < 0.5f) return &p;
+    }
+    return nullptr;
+}
+
+// The body drawn for a person: the widest circle centred on it.
+Rgba BodyOf(const ViewFrame& f, const ViewPerson& p) {
+    const ViewShape* body = nullptr;
+    for (const ViewShape& s : f.shapes) {
+        if (s.form == ViewShape::Form::Circle && Distance(s.p[0], p.at) < 0.5f && (!body || s.size > body->size))
+            body = &s;
+    }
+    return body ? body->fill : Rgba{0, 0, 0, 0};
+}
+
+// The shipped game with everything bought and everyone hired, after 45 s of customers and staff
+// at work (short of the pause that a minute without the player brings).
+class PlayViewAllBought : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseShippedGameAllBought(tw);
+        ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
+        saves.BuyEverything();
+        saves.HireEveryone();
+        ASSERT_EQ(saves.Write(tw.DataDir()), "");
+        World& w = tw.Build();
+        w.Step();
+        w.RunFor(45);
+        view.emplace(w);
+        view->Follow(0, kWidth, kHeight);
+        view->Zoom(0.4f);  // the whole map in the picture
+        view->Follow(0, kWidth, kHeight);
+    }
+    TestWorld tw;
+    std::optional<PlayView> view;
+};
+
+}  // namespace
+
+// Each bought station is named over its model, with what it grows or makes; the bins are named too.
+TEST_F(PlayViewAllBought, StationsCarryTheirNames) {
+    const ViewFrame& frame = view->Build();
+    auto named = [&](const std::string& name, ItemName item) {
+        return std::count_if(frame.stations.begin(), frame.stations.end(), [&](const ViewStation& s) {
+            bool labelled = std::any_of(frame.labels.begin(), frame.labels.end(), [&](const ViewLabel& l) {
+                return l.text == s.name && Distance(l.at, s.at) < 0.5f;
+            });
+            return s.name == name && s.item == item && !s.forSale && labelled;
+        });
+    };
+    int apples = 0, grapes = 0;
+    for (const ItemSource* s : GameManager::FarmManager()->itemSources) {
+        ASSERT_TRUE(s->Unlocked);
+        (s->itemName() == ItemName::Grape ? grapes : apples) += 1;
+    }
+    ASSERT_GT(apples, 0);
+    ASSERT_GT(grapes, 0);
+    EXPECT_EQ(named("Apple tree", ItemName::Apple), apples);
+    EXPECT_EQ(named("Grape vine", ItemName::Grape), grapes);
+    for (const ItemMaker* m : GameManager::KitchenManager()->itemMakers) {
+        SCOPED_TRACE(m->machineName);
+        EXPECT_EQ(named(m->machineName, m->madeItem), 1);
+    }
+    for (const Table* t : GameManager::DiningManager()->diningTables) {
+        if (dynamic_cast<const DiningTable*>(t)) {
+            EXPECT_GE(named("Table for " + std::to_string(t->chairs.size()), ItemName::None), 1);
+        }
+    }
+    EXPECT_EQ(named("Bar", ItemName::None), 1);
+    EXPECT_EQ(named("Bin", ItemName::None), static_cast<long>(GameManager::KitchenManager()->binPoints.size()));
+    for (const ViewStation& s : frame.stations) EXPECT_FALSE(s.forSale) << s.name;
+}
+
+// Every item shown is its kind's icon where the item is: on stacks, sources, maker grids and
+// tables; every order bubble shows the icon of what was ordered.
+TEST_F(PlayViewAllBought, ItemsAndOrdersShowTheirKinds) {
+    const ViewFrame& frame = view->Build();
+    std::vector<const Item*> items;
+    for (const GameObject* r : tw.world().Roots()) ShownItems(*r, items);
+    std::set<ItemName> kinds;
+    for (const Item* item : items) {
+        SCOPED_TRACE(item->gameObject->name);
+        kinds.insert(item->itemName);
+        EXPECT_TRUE(IconAt(frame, frame.view.ToScreen(item->gameObject->Position()), item->itemName));
+    }
+    EXPECT_GE(kinds.size(), 4u) << "ingredients and made items about the map";
+    auto itemIcons = std::count_if(frame.shapes.begin(), frame.shapes.end(), [](const ViewShape& s) {
+        return s.form == ViewShape::Form::Icon && s.thing == ViewThing::Item;
+    });
+    EXPECT_EQ(itemIcons, static_cast<long>(items.size()));
+
+    int bubbles = 0;
+    for (const Customer* c : GameManager::DiningManager()->customers) {
+        if (!c->orderCanvShowing || !c->myOrder || !c->orderCanvas->ActiveInHierarchy()) continue;
+        ++bubbles;
+        EXPECT_TRUE(IconAt(frame, frame.view.ToScreen(c->orderCanvas->Position() + Vec3{0, 0.01f, 0}),
+                           c->myOrder->OrderName));
+    }
+    EXPECT_GT(bubbles, 0) << "customers waiting for their orders";
+}
+
+// Every hired member of staff is drawn as its own kind, and each kind, the player and the
+// customers have bodies of their own colour.
+TEST_F(PlayViewAllBought, StaffAreDrawnByKind) {
+    const ViewFrame& frame = view->Build();
+    std::vector<std::pair<const GameObject*, ViewPersonKind>> staff;
+    for (const Worker* m : GameManager::FarmManager()->workers)
+        staff.emplace_back(m->gameObject, ViewPersonKind::Worker);
+    for (const Waiter* m : GameManager::KitchenManager()->waiters)
+        staff.emplace_back(m->gameObject, ViewPersonKind::Waiter);
+    const Supervisor* sup = GameManager::DiningManager()->supervisor;
+    ASSERT_TRUE(sup);
+    staff.emplace_back(sup->gameObject, ViewPersonKind::Supervisor);
+    ASSERT_GE(staff.size(), 3u);
+    std::map<ViewPersonKind, std::set<std::uint32_t>> colours;
+    auto key = [](Rgba c) { return static_cast<std::uint32_t>(c.r) << 16 | c.g << 8 | c.b; };
+    for (auto [o, kind] : staff) {
+        SCOPED_TRACE(o->name);
+        const ViewPerson* p = PersonAt(frame, *o);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->kind, kind);
+        colours[kind].insert(key(BodyOf(frame, *p)));
+    }
+    const ViewPerson* player = PersonAt(frame, *PlayerController::inst->gameObject);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->kind, ViewPersonKind::Player);
+    colours[ViewPersonKind::Player].insert(key(BodyOf(frame, *player)));
+    for (const ViewPerson& p : frame.people) {
+        if (p.kind == ViewPersonKind::Customer) colours[ViewPersonKind::Customer].insert(key(BodyOf(frame, p)));
+    }
+    ASSERT_TRUE(colours.contains(ViewPersonKind::Customer));
+    for (auto& [kind, set] : colours) {
+        for (auto& [other, otherSet] : colours) {
+            if (kind == other) continue;
+            for (std::uint32_t c : set) EXPECT_FALSE(otherSet.contains(c)) << int(kind) << " and " << int(other);
+        }
+    }
+}
+
+// The earnings rate is what the last minute's report said, while the running counter starts again.
+TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
+    TestWorld tw;
+    World& w = ShippedPastSplash(tw);
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    UIManager::inst->SetCashPerMin(1240);
+    UIManager::inst->CalCashPerMin();
+    ASSERT_EQ(UIManager::inst->CashPerMin(), 0);
+    const ViewFrame& frame = view.Build();
+    EXPECT_EQ(frame.hud.income, "1,240/Min");
+    auto wallet = std::find_if(frame.widgets.begin(), frame.widgets.end(),
+                               [&](const ViewWidget& wd) { return wd.text == UIManager::inst->cashTxt->text; });
+    ASSERT_NE(wallet, frame.widgets.end());
+    EXPECT_GT(frame.hud.incomeAt.y, wallet->p[0].y) << "below the wallet";
+    EXPECT_LT(frame.hud.incomeAt.x, wallet->p[1].x);
+}
+
+// A window resized, or turned upright, lays the interface out again: each button keeps to its
+// corner of the new size, and the player stays in the middle.
+TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
+    TestWorld tw;
+    World& w = ShippedPastSplash(tw);
+    PlayView view(w);
+    const Button* map = w.Find("UI/MainCanvas/MapBtn")->GetComponent<Button>();
+    const Button* support = w.Find("UI/MainCanvas/SupportBtn")->GetComponent<Button>();
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1280, 720}, Size{720, 1280}, Size{400, 300}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        view.Follow(0, size.width, size.height);
+        const ViewFrame& frame = view.Build();
+        auto centre = [&](const Button* b) {
+            for (const ViewWidget& wd : frame.widgets) {
+                if (wd.button == b && wd.image) return (wd.p[0] + wd.p[1] + wd.p[2] + wd.p[3]) * 0.25f;
+            }
+            return Vec2{-1, -1};
+        };
+        const Vec2 m = centre(map), s = centre(support);
+        const float wd = static_cast<float>(size.width), ht = static_cast<float>(size.height);
+        EXPECT_GT(m.x, wd * 0.75f);
+        EXPECT_LT(m.x, wd);
+        EXPECT_GT(m.y, 0);
+        EXPECT_LT(m.y, ht * 0.25f);
+        EXPECT_GT(s.x, wd * 0.75f);
+        EXPECT_LT(s.x, wd);
+        EXPECT_GT(s.y, ht * 0.75f);
+        EXPECT_LT(s.y, ht);
+        const ViewPerson* player = PersonAt(frame, *PlayerController::inst->gameObject);
+        ASSERT_TRUE(player);
+        EXPECT_NEAR(player->at.x, wd * 0.5f, 0.5f);
+    }
 }

@@ -1,0 +1,122 @@
+#pragma once
+// The picture the window draws, as plain data: flat shapes, item icons, labels and bars in screen
+// pixels, the interface's widgets, the stations with their names, the people by kind, and the
+// heads-up display's texts. PlayView fills it from the world; the window draws it; tests read it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/item_name.hpp"
+#include "platform/math.hpp"
+#include "view_color.hpp"
+#include "view_transform.hpp"
+
+namespace orc {
+class Button;
+}  // namespace orc
+
+namespace orc::app {
+
+// What a shape stands for. Shapes are drawn in this order, and by height within one kind.
+enum class ViewThing : std::uint8_t { Floor, Zone, Wall, Prop, Station, Customer, Chef, Staff, Player, Item, Cash };
+
+struct ViewShape {
+    enum class Form : std::uint8_t { Quad, Triangle, Circle, Line, Icon };
+    ViewThing thing = ViewThing::Prop;
+    Form form = Form::Quad;
+    // Quad: corners in turn; Triangle: the first three; Circle and Icon: p[0], the centre; Line: p[0] to p[1]
+    Vec2 p[4];
+    float size = 0;                  // Circle: radius; Line: width; Icon: from the middle to each side; pixels
+    ItemName icon = ItemName::None;  // Icon: the item kind pictured (item_icons.hpp)
+    float height = 0;                // world height it stands for, the order within its kind
+    Rgba fill;
+    Rgba edge{0, 0, 0, 0};  // outline; none while transparent
+};
+
+struct ViewLabel {
+    Vec2 at;  // centre, pixels
+    std::string text;
+    Rgba color;
+    Rgba box{20, 20, 20, 170};  // background behind the text
+};
+
+// What a station is, for its look and its name.
+enum class StationKind : std::uint8_t { AppleTree, GrapeVine, Maker, Table, Bar, BarStool, Bin, CashPile, Hiring };
+
+// A station as shown: working (its name over it) or for sale (its unlock zone open: the name of
+// what paying there buys, and the price left).
+struct ViewStation {
+    StationKind kind = StationKind::Maker;
+    std::string name;
+    Vec2 at;                          // the name's centre, pixels
+    ItemName item = ItemName::None;   // what a source grows or a maker makes
+    NpcType hires = NpcType::Worker;  // Hiring: the kind of staff
+    bool forSale = false;
+    int priceLeft = 0;  // forSale: what is still to be paid, from the station's own price state
+};
+
+// Who a drawn person is; each kind has a look of its own (person_look.hpp).
+enum class ViewPersonKind : std::uint8_t { Player, Customer, Chef, Worker, Waiter, Supervisor };
+
+struct ViewPerson {
+    ViewPersonKind kind = ViewPersonKind::Customer;
+    Vec2 at;  // the body's centre, pixels
+};
+
+struct ViewBar {
+    Vec2 at;  // centre, pixels
+    float width = 0, height = 0;
+    float fill = 0;  // 0..1, from the left
+    Rgba color;
+};
+
+// One widget of the interface with a rectangle, in drawing pixels, in the order drawn: its
+// picture (an image, or a plain button), then its label over it.
+struct ViewWidget {
+    Vec2 p[4];  // corners: bottom left, bottom right, top right, top left of the widget (y down)
+    bool image = false;
+    Rgba fill;             // the image's colour, its canvas groups' alpha applied
+    float fillAmount = 1;  // 0..1 of the width from the left edge
+    std::string sprite;    // "arrow" is drawn as an arrow along the widget's own right
+    std::string text;      // empty: no label
+    Rgba textColor;
+    Button* button = nullptr;    // what a click here presses: its own button or the one it sits on
+    bool catchesClicks = false;  // a picture or a button: a click here reaches nothing below
+};
+
+// What lies under a point of the interface.
+struct ViewHit {
+    bool onWidget = false;     // a widget caught the point; it reaches neither the stick nor the map
+    Button* button = nullptr;  // the button it presses, if any
+};
+
+// The heads-up display, from the widget state.
+struct ViewHud {
+    std::string wallet;    // the wallet label's text
+    int tutorialStep = 0;  // 0: no tutorial in the scene
+    bool tutorialDone = false;
+    bool maxShown = false;  // the player's column is full
+    bool makerPanelShown = false;
+    std::string makerPanelTitle;   // the maker's name
+    std::string makerPanelDetail;  // its levels
+    std::string income;            // the earnings rate as the last minute's report wrote it, "1,240/Min"
+    Vec2 incomeAt;                 // where it is drawn: its top left, under the wallet, pixels
+};
+
+struct ViewFrame {
+    ViewTransform view;
+    std::vector<ViewShape> shapes;  // in drawing order
+    std::vector<ViewLabel> labels;  // drawn over the shapes
+    std::vector<ViewBar> bars;
+    std::vector<ViewWidget> widgets;    // the interface, over everything else
+    std::vector<ViewStation> stations;  // the stations shown, each with its name
+    std::vector<ViewPerson> people;     // the player, customers, chefs and staff shown
+    bool walletPlaced = false;          // the wallet's label is one of the widgets
+    ViewHud hud;
+
+    // The topmost widget under a drawing pixel that catches clicks. Its button stays valid until
+    // the world runs on.
+    ViewHit HitAt(Vec2 pixel) const;
+};
+
+}  // namespace orc::app
