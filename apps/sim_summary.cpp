@@ -40,22 +40,26 @@ nlohmann::ordered_json UpgradesBought(World& world) {
 }  // namespace
 
 void SimSummary::Write(nlohmann::ordered_json& out) const {
-    out["objects"] = world_.ObjectCount();
-    out["player_distance_m"] = bot_.GetStats().metresWalked;
-    out["bot_errands"] = bot_.GetStats().errands;
+    // What happened in this process: the bot's walk and the play tally since the world started.
+    nlohmann::ordered_json& run = out["run"];
+    run["objects"] = world_.ObjectCount();
+    run["player_distance_m"] = bot_.GetStats().metresWalked;
+    run["bot_errands"] = bot_.GetStats().errands;
     const PlayTally tally = GameManager::inst ? GameManager::inst->tally : PlayTally{};
-    out["items_picked"] = ByKind(tally.picked);
-    out["items_made"] = ByKind(tally.made);
-    out["customers_served"] = tally.customersServed;
-    out["orders_served_by_waiters"] = tally.ordersServedByWaiters;
-    out["items_carried_by_staff"] = tally.itemsCarriedByStaff;
-    out["cash_earned"] = tally.cashEarned;
-    out["cash_collected"] = tally.cashCollected;
-    out["supervisor_cash"] = tally.supervisorCash;
-    out["customers_seated_at_bar"] = tally.customersSeatedAtBar;
-    out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
-    out["tutorial_step"] = TutorialStep::Index();
-    out["upgrades_bought"] = UpgradesBought(world_);
+    run["items_picked"] = ByKind(tally.picked);
+    run["items_made"] = ByKind(tally.made);
+    run["customers_served"] = tally.customersServed;
+    run["orders_served_by_waiters"] = tally.ordersServedByWaiters;
+    run["items_carried_by_staff"] = tally.itemsCarriedByStaff;
+    run["cash_earned"] = tally.cashEarned;
+    run["cash_collected"] = tally.cashCollected;
+    run["supervisor_cash"] = tally.supervisorCash;
+    run["customers_seated_at_bar"] = tally.customersSeatedAtBar;
+    // What the saved game holds now, whatever earlier runs did.
+    nlohmann::ordered_json& saved = out["saved_game"];
+    saved["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
+    saved["tutorial_step"] = TutorialStep::Index();
+    saved["upgrades_bought"] = UpgradesBought(world_);
 }
 
 }  // namespace orc::app

@@ -1,5 +1,6 @@
 #pragma once
-// The figures `orchardine sim` reports at the end, read from the bot and the game's play tally.
+// The figures `orchardine sim` reports at the end, read from the bot and the game's play tally:
+// a "run" group for what happened in this process and a "saved_game" group for what the save holds.
 #include <nlohmann/json.hpp>
 
 #include "bot/bot.hpp"
