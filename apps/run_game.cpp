@@ -36,6 +36,19 @@ std::string WriteFullStart(const std::string& dataDir, const std::string& conten
     return {};
 }
 
+// The full start's levels: the world is built once on the records just written, every level is
+// raised to the top of its ladder there (the game's own ladders tell how far) and the game saved.
+std::string RaiseEveryLevel(const RunOptions& o, int& status) {
+    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    if (!game.world) return "cannot build the full start";
+    World& world = *game.world;
+    PurchaseLedger ledger(world);
+    ledger.RaiseEveryLevel();
+    world.Step();
+    world.SetApplicationPause(true);
+    return world.GetSaves().LastSaveFailed() ? "cannot save the full start in " + o.dataDir : std::string{};
+}
+
 // Sets the log's clock to a world's time for as long as it lives.
 struct LogClockScope {
     explicit LogClockScope(const double* clock) { SetLogClock(clock); }
@@ -79,11 +92,14 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     r.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
     r.heldGame = HoldsGame(r.dataDir);
     if (o.start == "full") {
+        RunOptions full = o;
+        full.dataDir = r.dataDir;
         std::error_code ec;
         fs::create_directories(r.dataDir, ec);
         r.error = WriteFullStart(r.dataDir, o.contentDir);
+        if (r.error.empty()) r.error = RaiseEveryLevel(full, r.status);
         if (!r.error.empty()) {
-            r.status = 1;
+            if (r.status == 0) r.status = 1;
             return r;
         }
     }
@@ -110,14 +126,14 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     long long lastReportFrame = 0;
     r.stopped = "time";
     for (long long f = 0; f < frames; ++f) {
-        bot.Tick();
-        world.Step();
-        ledger.Observe();
-        if ((f + 1) % sampleFrames == 0) sample();
         if (ledger.Done() && o.untilDone) {
             r.stopped = "done";
             break;
         }
+        bot.Tick();
+        world.Step();
+        ledger.Observe();
+        if ((f + 1) % sampleFrames == 0) sample();
         if (!ledger.Done() && world.time.unscaledTime - ledger.LastPurchaseAt() >= o.stallSeconds) {
             r.stalled = true;
             if (o.untilDone) {

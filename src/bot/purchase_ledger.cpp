@@ -23,11 +23,6 @@ namespace {
 
 std::string NameOf(const UnlockableStation* s) { return s && s->gameObject ? s->gameObject->name : std::string("?"); }
 
-int LevelAt(const Array<std::int32_t>& levels, int index) {
-    return levels && index >= 0 && static_cast<std::size_t>(index) < levels->size() ? (*levels)[static_cast<std::size_t>(index)]
-                                                                                     : 0;
-}
-
 bool TutorialOver() { return TutorialStep::Index() >= TutSteps::Finished; }
 
 }  // namespace
@@ -92,8 +87,9 @@ void PurchaseLedger::AddRungs() {
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (std::size_t i = 0; i < km->itemMakers.size(); ++i) {
+            // A maker's id is its place + 1; read so here, as its own Id is set only by its load.
             ItemMaker* m = km->itemMakers[i];
-            const MakerLvlupSo* ladders = m ? km->Ladders(m->Id) : nullptr;
+            const MakerLvlupSo* ladders = m ? km->Ladders(static_cast<int>(i) + 1) : nullptr;
             if (!ladders) continue;
             AddLadder(Owner::Maker, static_cast<int>(i), m, NameOf(m), &ladders->bakingUpgrades, &ladders->capacityUpgrades,
                       Kind::MakerLevel);
@@ -137,36 +133,54 @@ void PurchaseLedger::AddLadder(Owner owner, int index, UnlockableStation* ownerS
     }
 }
 
-int PurchaseLedger::LevelOf(Owner owner, Row row, int index) const {
+std::int32_t* PurchaseLedger::LevelSlot(Owner owner, Row row, int index) const {
     const bool speed = row == Row::Speed;
+    auto at = [index](Array<std::int32_t>& levels) -> std::int32_t* {
+        return levels && index >= 0 && static_cast<std::size_t>(index) < levels->size() ? &(*levels)[static_cast<std::size_t>(index)]
+                                                                                         : nullptr;
+    };
     switch (owner) {
-        case Owner::Station: return 0;
-        case Owner::Player: return Get(world_.GetSettings(), speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl);
+        case Owner::Station:
+        case Owner::Player: return nullptr;
         case Owner::Maker: {
             const KitchenManager* km = GameManager::KitchenManager();
-            const ItemMaker* m = km && static_cast<std::size_t>(index) < km->itemMakers.size() ? km->itemMakers[index] : nullptr;
-            if (!m || !m->SoData || !m->IsPaid()) return 0;
-            return speed ? m->SoData->speedLvl : m->SoData->capLvl;
+            ItemMaker* m = km && static_cast<std::size_t>(index) < km->itemMakers.size() ? km->itemMakers[index] : nullptr;
+            if (!m || !m->SoData || !m->IsPaid()) return nullptr;
+            return speed ? &m->SoData->speedLvl : &m->SoData->capLvl;
         }
         case Owner::Worker: {
             FarmManager* fm = GameManager::FarmManager();
-            if (!fm) return 0;
-            const InventoryData& d = fm->GetInventoryData();
-            return LevelAt(speed ? d.laboursSpeedLvl : d.laboursCapLvl, index);
+            if (!fm) return nullptr;
+            InventoryData& d = fm->GetInventoryData();
+            return at(speed ? d.laboursSpeedLvl : d.laboursCapLvl);
         }
         case Owner::Waiter: {
             KitchenManager* km = GameManager::KitchenManager();
-            if (!km) return 0;
-            const KitchenData& d = km->GetKitchenData();
-            return LevelAt(speed ? d.waitersSpeedLvl : d.waitersCapLvl, index);
+            if (!km) return nullptr;
+            KitchenData& d = km->GetKitchenData();
+            return at(speed ? d.waitersSpeedLvl : d.waitersCapLvl);
         }
         case Owner::Supervisor: {
             DiningManager* dm = GameManager::DiningManager();
-            if (!dm) return 0;
-            return speed ? dm->GetDiningData().supervisorSpeedLvl : dm->GetDiningData().supervisorCapLvl;
+            if (!dm) return nullptr;
+            return speed ? &dm->GetDiningData().supervisorSpeedLvl : &dm->GetDiningData().supervisorCapLvl;
         }
     }
-    return 0;
+    return nullptr;
+}
+
+int PurchaseLedger::LevelOf(Owner owner, Row row, int index) const {
+    if (owner == Owner::Player) return Get(world_.GetSettings(), row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl);
+    const std::int32_t* level = LevelSlot(owner, row, index);
+    return level ? *level : 0;
+}
+
+void PurchaseLedger::RaiseEveryLevel() {
+    for (const Entry& e : entries_) {
+        if (e.owner == Owner::Station || LevelOf(e.owner, e.row, e.index) >= e.level) continue;
+        if (e.owner == Owner::Player) Set(world_.GetSettings(), e.row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl, e.level);
+        else if (std::int32_t* level = LevelSlot(e.owner, e.row, e.index); level && *level > 0) *level = e.level;
+    }
 }
 
 bool PurchaseLedger::IsBought(const Entry& e) const {
@@ -193,8 +207,7 @@ const WorkerUpgrade* PurchaseLedger::RungOf(const Entry& e) const {
             break;
         case Owner::Maker:
             if (const KitchenManager* km = GameManager::KitchenManager()) {
-                const ItemMaker* m = km->itemMakers[static_cast<std::size_t>(e.index)];
-                if (const MakerLvlupSo* l = km->Ladders(m->Id)) ladder = speed ? &l->bakingUpgrades : &l->capacityUpgrades;
+                if (const MakerLvlupSo* l = km->Ladders(e.index + 1)) ladder = speed ? &l->bakingUpgrades : &l->capacityUpgrades;
             }
             break;
         case Owner::Worker:

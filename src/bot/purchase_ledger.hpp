@@ -58,6 +58,10 @@ public:
     double LastPurchaseAt() const { return lastPurchaseAt_; }
     std::vector<Open> Left() const;
 
+    // Raises every level of what is bought or hired to the top of its ladder in the live records
+    // and settings (saved with the game's next save): a start with everything bought.
+    void RaiseEveryLevel();
+
 private:
     enum class Owner : std::uint8_t { Station, Player, Maker, Worker, Waiter, Supervisor };
     enum class Row : std::uint8_t { Speed, Capacity };
@@ -78,6 +82,8 @@ private:
                    const std::vector<WorkerUpgrade>* speed, const std::vector<WorkerUpgrade>* capacity, Kind kind);
     bool IsBought(const Entry& e) const;
     int LevelOf(Owner owner, Row row, int index) const;
+    // Where a staff member's or maker's level lives in its area's record; null when it has none.
+    std::int32_t* LevelSlot(Owner owner, Row row, int index) const;
     const WorkerUpgrade* RungOf(const Entry& e) const;
     std::string Why(const Entry& e) const;
 
