@@ -149,12 +149,14 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(CLI::IsMember({"new", "full"}));
     sim->add_option("--player", g.player, "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
         ->check(CLI::IsMember({"bot", "idle"}));
-    sim->add_option("--games", opts->games, "Balance runs: play this many fresh games in temporary folders, seeds from --seed on")
+    auto* games = sim->add_option("--games", opts->games, "Balance runs: play this many fresh games in temporary folders, seeds from --seed on, each until done or --seconds")
         ->check(CLI::Range(1, 100000));
     sim->add_option("--threads", opts->threads, "Games played at once with --games (one world per thread)")
         ->check(CLI::Range(1, 256));
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
+    // Balance runs play in temporary folders of their own and draw no single game.
+    for (const char* single : {"--data-dir", "--new", "--plot"}) games->excludes(sim->get_option(single));
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 
