@@ -9,10 +9,10 @@
 namespace orc::app {
 namespace {
 
-constexpr double kWidth = 1100, kHeight = 760;
-constexpr double kLeft = 80, kRight = 1060;
-constexpr double kMoneyTop = 50, kMoneyBottom = 450;  // upper panel
-constexpr double kServedTop = 540, kServedBottom = 700;  // lower panel
+constexpr double kWidth = 1200, kHeight = 860;
+constexpr double kLeft = 80, kRight = 1080;
+constexpr double kMoneyTop = 150, kMoneyBottom = 550;    // upper panel; room above for the labels
+constexpr double kServedTop = 640, kServedBottom = 800;  // lower panel
 
 // A round step for about `ticks` ticks over [0, span].
 double TickStep(double span, int ticks) {
@@ -23,6 +23,14 @@ double TickStep(double span, int ticks) {
         if (raw <= m * p) return m * p;
     }
     return 10 * p;
+}
+
+// A step of whole minutes or hours for about `ticks` ticks over `span` seconds.
+double TimeStep(double span, int ticks) {
+    for (double step : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0}) {
+        if (span / step <= ticks) return step;
+    }
+    return TickStep(span / 86400, ticks) * 86400;
 }
 
 std::string Clock(double seconds) {
@@ -59,16 +67,17 @@ std::string PlotGame(const GameResult& game) {
 
     SvgWriter svg(kWidth, kHeight);
     svg.Style(
-        "text{font:12px sans-serif;fill:#222}.title{font-size:16px;font-weight:bold}.axis{stroke:#444}"
+        ".background{fill:#fff}text{font:12px sans-serif;fill:#222}.title{font-size:16px;font-weight:bold}.axis{stroke:#444}"
         ".grid{stroke:#ddd}.money{fill:none;stroke:#2a7ab0;stroke-width:1.5}.purchase{fill:#d9534f;stroke:#fff}"
         ".label{font-size:10px;fill:#a33}.tutorial{stroke:#5cb85c;stroke-dasharray:6 4;stroke-width:1.5}"
         ".served{fill:#f0ad4e}.note{fill:#5cb85c}");
     svg.Rect(0, 0, kWidth, kHeight, "background");
     svg.Text(kLeft, 30, "Money over simulated time, with every purchase", "title");
+    svg.Text(kRight, 30, game.timeline.size() == 1 ? "1 purchase" : std::to_string(game.timeline.size()) + " purchases", {}, "end");
     svg.Text(kLeft, kServedTop - 20, "Customers served per simulated minute", "title");
 
     // Axes and time ticks, shared by both panels.
-    const double tStep = TickStep(end, 10);
+    const double tStep = TimeStep(end, 12);
     for (double t = 0; t <= end + 1e-9; t += tStep) {
         svg.Line(x(t), kMoneyTop, x(t), kMoneyBottom, "grid");
         svg.Line(x(t), kServedTop, x(t), kServedBottom, "grid");

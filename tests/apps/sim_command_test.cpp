@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.hpp"
@@ -144,4 +146,16 @@ TEST(SimCommand, NewKeepsTheOldGameAsideAndStartsOver) {
     EXPECT_EQ(names[1].rfind("game.old-", 0), 0u) << names[1];
     EXPECT_TRUE(std::filesystem::exists(root.Path() / names[1] / "settings.json"));
     EXPECT_NE(fresh.err.find("kept as " + (root.Path() / names[1]).string()), std::string::npos) << fresh.err;
+}
+
+// The game's log lines on standard error begin with the simulated time of their frame.
+TEST(SimCommand, LogLinesCarryTheSimulatedTime) {
+    TempFolder data("sim-log");
+    CommandResult r = Sim("--seconds 5 --log-level info --data-dir " + ShellQuote(data.Path().string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::regex timed(R"(\[(info|warning|error)\] \[t=[0-9]+\.[0-9]s\] \S.*)");
+    std::istringstream lines(r.err);
+    int timedLines = 0;
+    for (std::string line; std::getline(lines, line);) timedLines += std::regex_match(line, timed) ? 1 : 0;
+    EXPECT_GT(timedLines, 0) << r.err;
 }
