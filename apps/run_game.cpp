@@ -134,12 +134,9 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
         world.Step();
         ledger.Observe();
         if ((f + 1) % sampleFrames == 0) sample();
-        if (!ledger.Done() && world.time.unscaledTime - ledger.LastPurchaseAt() >= o.stallSeconds) {
-            r.stalled = true;
-            if (o.untilDone) {
-                r.stopped = "stalled";
-                break;
-            }
+        if (o.untilDone && !ledger.Done() && world.time.unscaledTime - ledger.LastPurchaseAt() >= o.stallSeconds) {
+            r.stopped = "stalled";
+            break;
         }
         if (progress && f % 16 == 0) {
             const auto now = Clock::now();
@@ -162,7 +159,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     r.frames = world.time.frameCount;
     r.done = ledger.Done();
     if (r.done) r.doneAt = ledger.Timeline().empty() ? 0.0 : ledger.Timeline().back().time;
-    if (r.done) r.stalled = false;
+    // Stalled: the run ends in a stretch without purchases, with something left.
+    r.stalled = !r.done && world.time.unscaledTime - ledger.LastPurchaseAt() >= o.stallSeconds;
     r.timeline = ledger.Timeline();
     r.left = ledger.Left();
     r.tutorialEndedAt = ledger.TutorialEndedAt();

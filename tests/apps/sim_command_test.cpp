@@ -159,3 +159,18 @@ TEST(SimCommand, LogLinesCarryTheSimulatedTime) {
     for (std::string line; std::getline(lines, line);) timedLines += std::regex_match(line, timed) ? 1 : 0;
     EXPECT_GT(timedLines, 0) << r.err;
 }
+
+// Nobody at the stick of a new game buys nothing: after 30 simulated minutes without a purchase
+// --until done stops, and the summary lists everything left, each with why.
+TEST(SimCommand, UntilDoneStopsAStalledGameAndSaysWhatIsLeftAndWhy) {
+    TempFolder data("sim-stall");
+    CommandResult r = Sim("--until done --player idle --seconds 3600 --data-dir " + ShellQuote(data.Path().string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json s = nlohmann::json::parse(r.out);
+    EXPECT_EQ(s.at("run").at("stopped").get<std::string>(), "stalled");
+    EXPECT_DOUBLE_EQ(s.at("run").at("simulated_seconds").get<double>(), 1800.0);
+    const nlohmann::json& left = s.at("stalled").at("left");
+    EXPECT_GT(left.size(), 20u);
+    for (const auto& l : left) EXPECT_FALSE(l.at("why").get<std::string>().empty()) << l.dump();
+    EXPECT_NE(r.out.find("locked behind the tutorial"), std::string::npos);
+}
