@@ -92,6 +92,7 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
             RunOptions g = o.game;
             g.seed = o.game.seed + static_cast<std::uint64_t>(i);
             g.untilDone = true;
+            g.logTag = "seed " + std::to_string(g.seed);
             ScratchFolder folder;
             GameResult r;
             if (folder.Path().empty()) {

@@ -51,7 +51,7 @@ std::string RaiseEveryLevel(const RunOptions& o, int& status) {
 
 // Sets the log's clock to a world's time for as long as it lives.
 struct LogClockScope {
-    explicit LogClockScope(const double* clock) { SetLogClock(clock); }
+    LogClockScope(const double* clock, std::string_view game) { SetLogClock(clock, game); }
     ~LogClockScope() { SetLogClock(nullptr); }
 };
 
@@ -106,7 +106,7 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir}, r.status);
     if (!game.world) return r;
     World& world = *game.world;
-    LogClockScope clock(&world.time.unscaledTime);
+    LogClockScope clock(&world.time.unscaledTime, o.logTag);
     Bot bot(world);
     bot.SetIdle(o.player == "idle");
     PurchaseLedger ledger(world);

@@ -23,6 +23,7 @@ struct RunOptions {
     bool untilDone = false;       // stop once nothing is left to buy
     double stallSeconds = 1800;   // no purchase for this long while something is left: stalled
     double sampleEvery = 5;       // simulated seconds between two samples of money and customers
+    std::string logTag;           // names the game in its log lines when several play at once
 };
 
 // What a person watching the run sees, a few times per wall second.

@@ -7,6 +7,7 @@ namespace orc {
 namespace {
 thread_local LogCapture* currentCapture = nullptr;
 thread_local const double* logClock = nullptr;
+thread_local std::string logGame;
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -25,11 +26,15 @@ void LogLine(LogLevel level, std::string_view text) {
                                         : level == LogLevel::Warning ? spdlog::level::warn
                                                                      : spdlog::level::err;
     if (!Logger().should_log(l)) return;
-    if (logClock) Logger().log(l, "[t={:.1f}s] {}", *logClock, text);
+    if (logClock && !logGame.empty()) Logger().log(l, "[{} t={:.1f}s] {}", logGame, *logClock, text);
+    else if (logClock) Logger().log(l, "[t={:.1f}s] {}", *logClock, text);
     else Logger().log(l, "{}", text);
 }
 
-void SetLogClock(const double* simulatedSeconds) { logClock = simulatedSeconds; }
+void SetLogClock(const double* simulatedSeconds, std::string_view game) {
+    logClock = simulatedSeconds;
+    logGame.assign(game);
+}
 
 void SetLogLevel(std::string_view level) {
     spdlog::level::level_enum l = spdlog::level::warn;

@@ -105,7 +105,7 @@ TEST(SimCommand, UntilDoneOnAFullStartStopsAtOnce) {
 TEST(SimCommand, TheProgressLineShowsOnlyOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
     TempFolder data("sim-progress");
-    const std::string sim = ShellQuote(ORCHARDINE_APP_PATH) + " sim --seconds 600 --data-dir " + ShellQuote(data.Path().string());
+    const std::string sim = ShellQuote(ORCHARDINE_APP_PATH) + " sim --seconds 60 --data-dir " + ShellQuote(data.Path().string());
     struct Case {
         std::string command;
         bool shown;
