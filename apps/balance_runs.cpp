@@ -72,7 +72,8 @@ nlohmann::ordered_json BalanceLine(std::uint64_t seed, const GameResult& r) {
     line["finished_at"] = r.doneAt ? nlohmann::ordered_json(*r.doneAt) : nlohmann::ordered_json();
     line["failure"] = failure.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(failure);
     line["simulated_seconds"] = r.simulatedSeconds;
-    line["tutorial_ended_at"] = r.tutorialEndedAt ? nlohmann::ordered_json(*r.tutorialEndedAt) : nlohmann::ordered_json();
+    line["tutorial_ended_at"] =
+        r.tutorialEndedAt ? nlohmann::ordered_json(*r.tutorialEndedAt) : nlohmann::ordered_json();
     line["bought_share"] = r.boughtShare;
     line["timeline"] = TimelineJson(r.timeline);
     if (!r.done) line["left"] = LeftJson(r.left);
@@ -108,7 +109,8 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
             results[static_cast<std::size_t>(i)] = std::move(r);
             while (written < games && results[static_cast<std::size_t>(written)]) {
                 if (o.json) {
-                    out << BalanceLine(o.game.seed + static_cast<std::uint64_t>(written), *results[static_cast<std::size_t>(written)])
+                    out << BalanceLine(o.game.seed + static_cast<std::uint64_t>(written),
+                                       *results[static_cast<std::size_t>(written)])
                                .dump()
                         << "\n"
                         << std::flush;
@@ -141,7 +143,8 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
         std::size_t games;
     };
     std::vector<Row> rows;
-    for (const auto& [what, t] : times) rows.push_back({what, Percentile(t, 10), Percentile(t, 50), Percentile(t, 90), t.size()});
+    for (const auto& [what, t] : times)
+        rows.push_back({what, Percentile(t, 10), Percentile(t, 50), Percentile(t, 90), t.size()});
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.p50 < b.p50; });
     char buf[256];
     std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %s\n", "purchase", "p10", "p50", "p90", "games");
@@ -149,20 +152,21 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
         << (wall > 0 ? games / wall : 0.0) << " games per wall second); percentiles by nearest rank\n"
         << buf;
     for (const Row& r : rows) {
-        std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", r.what.c_str(), Clock(r.p10).c_str(), Clock(r.p50).c_str(),
-                      Clock(r.p90).c_str(), r.games, games);
+        std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", r.what.c_str(), Clock(r.p10).c_str(),
+                      Clock(r.p50).c_str(), Clock(r.p90).c_str(), r.games, games);
         out << buf;
     }
-    std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", "everything bought", Clock(Percentile(finish, 10)).c_str(),
-                  Clock(Percentile(finish, 50)).c_str(), Clock(Percentile(finish, 90)).c_str(), finish.size(), games);
+    std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", "everything bought",
+                  Clock(Percentile(finish, 10)).c_str(), Clock(Percentile(finish, 50)).c_str(),
+                  Clock(Percentile(finish, 90)).c_str(), finish.size(), games);
     out << buf;
     out << "failures: " << failed << "\n";
     for (int i = 0; i < games; ++i) {
         const GameResult& r = *results[static_cast<std::size_t>(i)];
         const std::string why = Failure(r);
         if (why.empty()) continue;
-        out << "  seed " << o.game.seed + static_cast<std::uint64_t>(i) << ": " << why << " at " << Clock(r.simulatedSeconds) << ", "
-            << r.left.size() << " left";
+        out << "  seed " << o.game.seed + static_cast<std::uint64_t>(i) << ": " << why << " at "
+            << Clock(r.simulatedSeconds) << ", " << r.left.size() << " left";
         if (!r.left.empty()) out << " (first: " << r.left.front().what << ", " << r.left.front().why << ")";
         out << "\n";
     }

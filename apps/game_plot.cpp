@@ -36,8 +36,10 @@ double TimeStep(double span, int ticks) {
 std::string Clock(double seconds) {
     char buf[32];
     const long long t = static_cast<long long>(seconds);
-    if (t >= 3600) std::snprintf(buf, sizeof buf, "%lld:%02lld h", t / 3600, t / 60 % 60);
-    else std::snprintf(buf, sizeof buf, "%lld min", t / 60);
+    if (t >= 3600)
+        std::snprintf(buf, sizeof buf, "%lld:%02lld h", t / 3600, t / 60 % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%lld min", t / 60);
     return buf;
 }
 
@@ -54,7 +56,9 @@ std::string PlotGame(const GameResult& game) {
     int maxWallet = 1;
     for (const RunSample& s : game.samples) maxWallet = std::max(maxWallet, s.wallet);
     auto x = [&](double t) { return kLeft + (kRight - kLeft) * std::clamp(t / end, 0.0, 1.0); };
-    auto yMoney = [&](double v) { return kMoneyBottom - (kMoneyBottom - kMoneyTop) * std::clamp(v / maxWallet, 0.0, 1.0); };
+    auto yMoney = [&](double v) {
+        return kMoneyBottom - (kMoneyBottom - kMoneyTop) * std::clamp(v / maxWallet, 0.0, 1.0);
+    };
     // The wallet at a moment: the latest sample at or before it.
     auto walletAt = [&](double t) {
         int w = game.samples.empty() ? 0 : game.samples.front().wallet;
@@ -67,13 +71,15 @@ std::string PlotGame(const GameResult& game) {
 
     SvgWriter svg(kWidth, kHeight);
     svg.Style(
-        ".background{fill:#fff}text{font:12px sans-serif;fill:#222}.title{font-size:16px;font-weight:bold}.axis{stroke:#444}"
+        ".background{fill:#fff}text{font:12px "
+        "sans-serif;fill:#222}.title{font-size:16px;font-weight:bold}.axis{stroke:#444}"
         ".grid{stroke:#ddd}.money{fill:none;stroke:#2a7ab0;stroke-width:1.5}.purchase{fill:#d9534f;stroke:#fff}"
         ".label{font-size:10px;fill:#a33}.tutorial{stroke:#5cb85c;stroke-dasharray:6 4;stroke-width:1.5}"
         ".served{fill:#f0ad4e}.note{fill:#5cb85c}");
     svg.Rect(0, 0, kWidth, kHeight, "background");
     svg.Text(kLeft, 30, "Money over simulated time, with every purchase", "title");
-    svg.Text(kRight, 30, game.timeline.size() == 1 ? "1 purchase" : std::to_string(game.timeline.size()) + " purchases", {}, "end");
+    svg.Text(kRight, 30, game.timeline.size() == 1 ? "1 purchase" : std::to_string(game.timeline.size()) + " purchases",
+             {}, "end");
     svg.Text(kLeft, kServedTop - 20, "Customers served per simulated minute", "title");
 
     // Axes and time ticks, shared by both panels.
@@ -126,7 +132,9 @@ std::string PlotGame(const GameResult& game) {
     }
     int maxServed = 1;
     for (const auto& [m, n] : perMinute) maxServed = std::max(maxServed, n);
-    auto yServed = [&](double v) { return kServedBottom - (kServedBottom - kServedTop) * std::clamp(v / maxServed, 0.0, 1.0); };
+    auto yServed = [&](double v) {
+        return kServedBottom - (kServedBottom - kServedTop) * std::clamp(v / maxServed, 0.0, 1.0);
+    };
     const double sStep = TickStep(maxServed, 4);
     for (double v = 0; v <= maxServed + 1e-9; v += sStep) {
         svg.Line(kLeft, yServed(v), kRight, yServed(v), "grid");

@@ -14,8 +14,9 @@ std::string ProgressText(const RunProgress& p) {
     const int filled = static_cast<int>(kWidth * share);
     char buf[192];
     const long long t = static_cast<long long>(p.simulatedSeconds), total = static_cast<long long>(p.totalSeconds);
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld of %lld:%02lld:%02lld  $%d  step %d  [%-*.*s] %3.0f%% bought  %.0f fps",
-                  t / 3600, t / 60 % 60, t % 60, total / 3600, total / 60 % 60, total % 60, p.wallet, p.tutorialStep, kWidth,
+    std::snprintf(buf, sizeof buf,
+                  "%lld:%02lld:%02lld of %lld:%02lld:%02lld  $%d  step %d  [%-*.*s] %3.0f%% bought  %.0f fps", t / 3600,
+                  t / 60 % 60, t % 60, total / 3600, total / 60 % 60, total % 60, p.wallet, p.tutorialStep, kWidth,
                   filled, "####################", share * 100, p.framesPerWallSecond);
     return buf;
 }

@@ -142,8 +142,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
             const auto now = Clock::now();
             const double since = std::chrono::duration<double>(now - lastReport).count();
             if (since >= kRefresh) {
-                progress({world.time.unscaledTime, o.seconds, Wallet::Amount(), TutorialStep::Index(), ledger.BoughtShare(),
-                          static_cast<double>(f - lastReportFrame) / since});
+                progress({world.time.unscaledTime, o.seconds, Wallet::Amount(), TutorialStep::Index(),
+                          ledger.BoughtShare(), static_cast<double>(f - lastReportFrame) / since});
                 lastReport = now;
                 lastReportFrame = f;
             }
@@ -177,7 +177,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     run["frames_per_wall_second"] = r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0;
     run["stopped"] = r.stopped;
     run["purchases"] = r.timeline.size();
-    run["tutorial_ended_at"] = r.tutorialEndedAt ? nlohmann::ordered_json(*r.tutorialEndedAt) : nlohmann::ordered_json();
+    run["tutorial_ended_at"] =
+        r.tutorialEndedAt ? nlohmann::ordered_json(*r.tutorialEndedAt) : nlohmann::ordered_json();
     summary.Write(r.summary);
     nlohmann::ordered_json& saved = r.summary["saved_game"];
     saved["bought_share"] = r.boughtShare;

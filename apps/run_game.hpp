@@ -14,16 +14,16 @@
 namespace orc::app {
 
 struct RunOptions {
-    double seconds = 300;         // simulated seconds at most
+    double seconds = 300;  // simulated seconds at most
     std::uint64_t seed = 1;
-    std::string dataDir;          // empty: the user's data folder
-    std::string contentDir;       // empty: the shipped content
-    std::string start = "new";    // "full": every price paid and every staff member hired
-    std::string player = "bot";   // "idle": nobody at the stick
-    bool untilDone = false;       // stop once nothing is left to buy
-    double stallSeconds = 1800;   // no purchase for this long while something is left: stalled
-    double sampleEvery = 5;       // simulated seconds between two samples of money and customers
-    std::string logTag;           // names the game in its log lines when several play at once
+    std::string dataDir;         // empty: the user's data folder
+    std::string contentDir;      // empty: the shipped content
+    std::string start = "new";   // "full": every price paid and every staff member hired
+    std::string player = "bot";  // "idle": nobody at the stick
+    bool untilDone = false;      // stop once nothing is left to buy
+    double stallSeconds = 1800;  // no purchase for this long while something is left: stalled
+    double sampleEvery = 5;      // simulated seconds between two samples of money and customers
+    std::string logTag;          // names the game in its log lines when several play at once
 };
 
 // What a person watching the run sees, a few times per wall second.
@@ -44,15 +44,15 @@ struct RunSample {
 };
 
 struct GameResult {
-    int status = 0;  // the program's exit status: 0, 1 data folder, 2 content, 3 not saved
+    int status = 0;     // the program's exit status: 0, 1 data folder, 2 content, 3 not saved
     std::string error;  // one line, when status is 1 or 2
     std::string dataDir;
     bool heldGame = false;  // the data folder held a game before the run: it was continued
     bool saved = false;
-    bool done = false;      // nothing was left to buy at the end
+    bool done = false;             // nothing was left to buy at the end
     std::optional<double> doneAt;  // simulated time everything was bought
-    bool stalled = false;   // no purchase for stallSeconds while something was left
-    std::string stopped;    // "time", "done" or "stalled"
+    bool stalled = false;          // no purchase for stallSeconds while something was left
+    std::string stopped;           // "time", "done" or "stalled"
     double simulatedSeconds = 0;
     long long frames = 0;
     double wallSeconds = 0;

@@ -47,7 +47,8 @@ std::string Clock(double seconds) {
 void PrintTable(const GameResult& r) {
     std::cout << "simulated " << Clock(r.simulatedSeconds) << " (" << r.frames << " frames) in " << r.wallSeconds
               << " s wall time, stopped at " << r.stopped << "\n";
-    std::cout << "data folder: " << r.dataDir << (r.heldGame ? " (continued the saved game)" : " (a new game)") << "\n\n";
+    std::cout << "data folder: " << r.dataDir << (r.heldGame ? " (continued the saved game)" : " (a new game)")
+              << "\n\n";
     char buf[256];
     std::snprintf(buf, sizeof buf, "%10s  %-40s %-12s %10s\n", "time", "purchase", "kind", "price");
     std::cout << buf;
@@ -58,9 +59,12 @@ void PrintTable(const GameResult& r) {
         std::cout << buf;
     }
     if (r.timeline.empty()) std::cout << "  (nothing bought in this run)\n";
-    if (!r.tutorialEndedAt) std::cout << "the tutorial has not ended\n";
-    else if (*r.tutorialEndedAt == 0) std::cout << "the tutorial was over before this run\n";
-    else std::cout << "the tutorial ended at " << Clock(*r.tutorialEndedAt) << "\n";
+    if (!r.tutorialEndedAt)
+        std::cout << "the tutorial has not ended\n";
+    else if (*r.tutorialEndedAt == 0)
+        std::cout << "the tutorial was over before this run\n";
+    else
+        std::cout << "the tutorial ended at " << Clock(*r.tutorialEndedAt) << "\n";
     std::cout << static_cast<int>(r.boughtShare * 100 + 0.5) << "% of everything bought"
               << (r.done ? ", nothing left\n" : ", " + std::to_string(r.left.size()) + " left\n");
     if (r.stalled) {
@@ -133,24 +137,32 @@ void AddSimCommand(CLI::App& app, int& status) {
     sim->add_option("--seconds", g.seconds, "Simulated seconds to run (default 300; with --until done, a day)")
         ->check(FiniteNumber(0, 31536000))
         ->each([opts](const std::string&) { opts->secondsGiven = true; });
-    sim->add_option("--until", opts->until, "time: run --seconds; done: stop once nothing is left to buy (or at --seconds)")
+    sim->add_option("--until", opts->until,
+                    "time: run --seconds; done: stop once nothing is left to buy (or at --seconds)")
         ->check(CLI::IsMember({"time", "done"}));
     sim->add_option("--seed", g.seed, "Seed of the world's random generator (the first game's with --games)")
         ->check(SeedNumber());
-    sim->add_option("--data-dir", g.dataDir, "Folder of the save files and settings (default: the user's data folder, whose game is continued)")
+    sim->add_option("--data-dir", g.dataDir,
+                    "Folder of the save files and settings (default: the user's data folder, whose game is continued)")
         ->check(NonEmptyPath());
-    sim->add_flag("--new", opts->fresh, "Start a new game: a game in the data folder is kept aside, renamed with the time");
+    sim->add_flag("--new", opts->fresh,
+                  "Start a new game: a game in the data folder is kept aside, renamed with the time");
     sim->add_option("--content", g.contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
     sim->add_flag("--json", opts->json, "Print the summary as one JSON object (with --games, one line per game)");
     sim->add_flag("--quiet", opts->quiet, "No progress line on the terminal");
     sim->add_option("--plot", opts->plotFile, "Write money and customers over simulated time as an SVG image")
         ->check(NonEmptyPath());
-    sim->add_option("--start", g.start, "new: the game in the data folder (a new one if empty); full: everything bought and every staff member hired, into an empty data folder")
+    sim->add_option("--start", g.start,
+                    "new: the game in the data folder (a new one if empty); full: everything bought and every staff "
+                    "member hired, into an empty data folder")
         ->check(CLI::IsMember({"new", "full"}));
-    sim->add_option("--player", g.player, "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
+    sim->add_option("--player", g.player,
+                    "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
         ->check(CLI::IsMember({"bot", "idle"}));
-    auto* games = sim->add_option("--games", opts->games, "Balance runs: play this many fresh games in temporary folders, seeds from --seed on, each until done or --seconds")
-        ->check(CLI::Range(1, 100000));
+    auto* games = sim->add_option("--games", opts->games,
+                                  "Balance runs: play this many fresh games in temporary folders, seeds from --seed "
+                                  "on, each until done or --seconds")
+                      ->check(CLI::Range(1, 100000));
     sim->add_option("--threads", opts->threads, "Games played at once with --games (one world per thread)")
         ->check(CLI::Range(1, 256));
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")

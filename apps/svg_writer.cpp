@@ -19,8 +19,8 @@ std::string Num(double v) {
 }  // namespace
 
 SvgWriter::SvgWriter(double width, double height) {
-    out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) +
-           "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+    out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           Num(width) + "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
 }
 
 std::string SvgWriter::Escape(std::string_view text) {
@@ -80,7 +80,8 @@ void SvgWriter::Circle(double cx, double cy, double r, std::string_view cls, std
     out_ += "><title>" + Escape(title) + "</title></circle>\n";
 }
 
-void SvgWriter::Text(double x, double y, std::string_view text, std::string_view cls, std::string_view anchor, double rotate) {
+void SvgWriter::Text(double x, double y, std::string_view text, std::string_view cls, std::string_view anchor,
+                     double rotate) {
     Open("text", cls);
     out_ += " x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + Escape(anchor) + "\"";
     if (rotate != 0) out_ += " transform=\"rotate(" + Num(rotate) + " " + Num(x) + " " + Num(y) + ")\"";

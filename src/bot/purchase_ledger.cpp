@@ -56,7 +56,9 @@ PurchaseLedger::PurchaseLedger(World& world) : world_(world) {
 
 void PurchaseLedger::AddStations() {
     auto add = [this](UnlockableStation* s, Kind kind, int index = 0) {
-        if (s) entries_.push_back({.kind = kind, .owner = Owner::Station, .index = index, .station = s, .what = NameOf(s)});
+        if (s)
+            entries_.push_back(
+                {.kind = kind, .owner = Owner::Station, .index = index, .station = s, .what = NameOf(s)});
     };
     if (FarmManager* fm = GameManager::FarmManager()) {
         for (ItemSource* s : fm->itemSources) add(s, Kind::Source);
@@ -82,8 +84,8 @@ void PurchaseLedger::AddStations() {
 
 void PurchaseLedger::AddRungs() {
     if (const PlayerUpgradePanel* p = PlayerUpgradePanel::inst) {
-        AddLadder(Owner::Player, 0, nullptr, "Player", &p->playerLvlupSo.speedUpgrades, &p->playerLvlupSo.capacityUpgrades,
-                  Kind::PlayerLevel);
+        AddLadder(Owner::Player, 0, nullptr, "Player", &p->playerLvlupSo.speedUpgrades,
+                  &p->playerLvlupSo.capacityUpgrades, Kind::PlayerLevel);
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (std::size_t i = 0; i < km->itemMakers.size(); ++i) {
@@ -91,8 +93,8 @@ void PurchaseLedger::AddRungs() {
             ItemMaker* m = km->itemMakers[i];
             const MakerLvlupSo* ladders = m ? km->Ladders(static_cast<int>(i) + 1) : nullptr;
             if (!ladders) continue;
-            AddLadder(Owner::Maker, static_cast<int>(i), m, NameOf(m), &ladders->bakingUpgrades, &ladders->capacityUpgrades,
-                      Kind::MakerLevel);
+            AddLadder(Owner::Maker, static_cast<int>(i), m, NameOf(m), &ladders->bakingUpgrades,
+                      &ladders->capacityUpgrades, Kind::MakerLevel);
         }
     }
     if (FarmManager* fm = GameManager::FarmManager()) {
@@ -119,7 +121,8 @@ void PurchaseLedger::AddLadder(Owner owner, int index, UnlockableStation* ownerS
                                const std::vector<WorkerUpgrade>* speed, const std::vector<WorkerUpgrade>* capacity,
                                Kind kind) {
     // Rung k describes level k + 1; level 1 comes with the purchase or the hire.
-    for (auto [row, ladder, label] : {std::tuple{Row::Speed, speed, "speed"}, std::tuple{Row::Capacity, capacity, "capacity"}}) {
+    for (auto [row, ladder, label] :
+         {std::tuple{Row::Speed, speed, "speed"}, std::tuple{Row::Capacity, capacity, "capacity"}}) {
         for (std::size_t k = 1; ladder && k < ladder->size(); ++k) {
             const int level = static_cast<int>(k) + 1;
             entries_.push_back({.kind = kind,
@@ -136,15 +139,17 @@ void PurchaseLedger::AddLadder(Owner owner, int index, UnlockableStation* ownerS
 std::int32_t* PurchaseLedger::LevelSlot(Owner owner, Row row, int index) const {
     const bool speed = row == Row::Speed;
     auto at = [index](Array<std::int32_t>& levels) -> std::int32_t* {
-        return levels && index >= 0 && static_cast<std::size_t>(index) < levels->size() ? &(*levels)[static_cast<std::size_t>(index)]
-                                                                                         : nullptr;
+        return levels && index >= 0 && static_cast<std::size_t>(index) < levels->size()
+                   ? &(*levels)[static_cast<std::size_t>(index)]
+                   : nullptr;
     };
     switch (owner) {
         case Owner::Station:
         case Owner::Player: return nullptr;
         case Owner::Maker: {
             const KitchenManager* km = GameManager::KitchenManager();
-            ItemMaker* m = km && static_cast<std::size_t>(index) < km->itemMakers.size() ? km->itemMakers[index] : nullptr;
+            ItemMaker* m =
+                km && static_cast<std::size_t>(index) < km->itemMakers.size() ? km->itemMakers[index] : nullptr;
             if (!m || !m->SoData || !m->IsPaid()) return nullptr;
             return speed ? &m->SoData->speedLvl : &m->SoData->capLvl;
         }
@@ -170,7 +175,8 @@ std::int32_t* PurchaseLedger::LevelSlot(Owner owner, Row row, int index) const {
 }
 
 int PurchaseLedger::LevelOf(Owner owner, Row row, int index) const {
-    if (owner == Owner::Player) return Get(world_.GetSettings(), row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl);
+    if (owner == Owner::Player)
+        return Get(world_.GetSettings(), row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl);
     const std::int32_t* level = LevelSlot(owner, row, index);
     return level ? *level : 0;
 }
@@ -178,8 +184,10 @@ int PurchaseLedger::LevelOf(Owner owner, Row row, int index) const {
 void PurchaseLedger::RaiseEveryLevel() {
     for (const Entry& e : entries_) {
         if (e.owner == Owner::Station || LevelOf(e.owner, e.row, e.index) >= e.level) continue;
-        if (e.owner == Owner::Player) Set(world_.GetSettings(), e.row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl, e.level);
-        else if (std::int32_t* level = LevelSlot(e.owner, e.row, e.index); level && *level > 0) *level = e.level;
+        if (e.owner == Owner::Player)
+            Set(world_.GetSettings(), e.row == Row::Speed ? Keys::PlayerSpeedLvl : Keys::PlayerCapLvl, e.level);
+        else if (std::int32_t* level = LevelSlot(e.owner, e.row, e.index); level && *level > 0)
+            *level = e.level;
     }
 }
 
@@ -207,7 +215,8 @@ const WorkerUpgrade* PurchaseLedger::RungOf(const Entry& e) const {
             break;
         case Owner::Maker:
             if (const KitchenManager* km = GameManager::KitchenManager()) {
-                if (const MakerLvlupSo* l = km->Ladders(e.index + 1)) ladder = speed ? &l->bakingUpgrades : &l->capacityUpgrades;
+                if (const MakerLvlupSo* l = km->Ladders(e.index + 1))
+                    ladder = speed ? &l->bakingUpgrades : &l->capacityUpgrades;
             }
             break;
         case Owner::Worker:
@@ -261,8 +270,8 @@ std::string PurchaseLedger::Why(const Entry& e) const {
             return "price " + UpgradeOffer::PriceLabel(s.CashToUnlock()) + " of " +
                    UpgradeOffer::PriceLabel(s.UnlockData() ? s.UnlockData()->unlockPrice : 0);
         if (UnlockableStation::TutorialIndex() <= s.showUnlockAfterTutIndex)
-            return "locked behind the tutorial (step " + std::to_string(UnlockableStation::TutorialIndex()) + ", shown after step " +
-                   std::to_string(s.showUnlockAfterTutIndex) + ")";
+            return "locked behind the tutorial (step " + std::to_string(UnlockableStation::TutorialIndex()) +
+                   ", shown after step " + std::to_string(s.showUnlockAfterTutIndex) + ")";
         for (const UnlockableStation* d : s.dependentToUnlock) {
             if (d && !d->IsPaid()) return "locked behind " + NameOf(d);
         }

@@ -30,7 +30,7 @@ public:
         double time = 0;   // simulated seconds
         std::string what;  // e.g. "AppleSource1", "Maker2 speed level 3", "Worker 1 capacity level 2"
         Kind kind = Kind::Source;
-        int price = 0;     // cash paid; 0 for a video rung
+        int price = 0;  // cash paid; 0 for a video rung
         bool video = false;
     };
     // Something still to buy, and what keeps it from being bought now.
@@ -69,8 +69,8 @@ private:
         Kind kind;
         Owner owner;
         Row row = Row::Speed;
-        int index = 0;  // maker, worker or waiter slot from 0; the bar piece from 0
-        int level = 0;  // the level a rung gives (from 2)
+        int index = 0;                         // maker, worker or waiter slot from 0; the bar piece from 0
+        int level = 0;                         // the level a rung gives (from 2)
         UnlockableStation* station = nullptr;  // the station itself, or the rung's owner's station or hiring zone
         std::string what;
         bool bought = false;

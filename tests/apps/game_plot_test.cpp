@@ -48,7 +48,9 @@ private:
     }
     std::string Name() {
         const std::size_t start = p_;
-        while (p_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '-' || s_[p_] == ':' || s_[p_] == '_')) ++p_;
+        while (p_ < s_.size() &&
+               (std::isalnum(static_cast<unsigned char>(s_[p_])) || s_[p_] == '-' || s_[p_] == ':' || s_[p_] == '_'))
+            ++p_;
         if (p_ == start) Fail("expected a name");
         return s_.substr(start, p_ - start);
     }
@@ -63,10 +65,14 @@ private:
             const std::size_t end = raw.find(';', i);
             if (end == std::string::npos) Fail("unterminated entity");
             const std::string e = raw.substr(i + 1, end - i - 1);
-            static const std::map<std::string, char> known{{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-            if (auto it = known.find(e); it != known.end()) out += it->second;
-            else if (e.size() > 1 && e[0] == '#') out += '?';
-            else Fail("unknown entity &" + e + ";");
+            static const std::map<std::string, char> known{
+                {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+            if (auto it = known.find(e); it != known.end())
+                out += it->second;
+            else if (e.size() > 1 && e[0] == '#')
+                out += '?';
+            else
+                Fail("unknown entity &" + e + ";");
             i = end;
         }
         return out;

@@ -116,9 +116,10 @@ TEST(PurchaseLedger, SaysWhyWhatIsLeftCannotBeBoughtYet) {
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->why, c.why);
     }
-    const int lockedByTutorial = static_cast<int>(std::count_if(left.begin(), left.end(), [](const PurchaseLedger::Open& o) {
-        return o.why.rfind("locked behind the tutorial", 0) == 0;
-    }));
+    const int lockedByTutorial =
+        static_cast<int>(std::count_if(left.begin(), left.end(), [](const PurchaseLedger::Open& o) {
+            return o.why.rfind("locked behind the tutorial", 0) == 0;
+        }));
     EXPECT_GT(lockedByTutorial, 0);
 }
 
