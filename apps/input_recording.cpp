@@ -447,4 +447,48 @@ bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
     return true;
 }
 
+bool InputReplay::PressUntilStick(World& world, std::string& error) {
+    for (; next_ < rec_.events.size(); ++next_) {
+        const Recording::Event& e = rec_.events[next_];
+        if (e.kind == Recording::Event::Kind::Stick) return true;
+        Button* button = FindWidget(world, rec_.widgets[e.widget]);
+        if (!button || !button->Press()) {
+            error = "the game went another way than recorded: at frame " + std::to_string(frame_) + " the button " +
+                    rec_.widgets[e.widget] + (button ? " cannot be pressed" : " is not there");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InputReplay::BeforeStep(World& world, std::string& error) {
+    if (!found_) {
+        joystick_ = Joystick::Find(world);
+        found_ = true;
+    }
+    while (leftInRun_ == 0) {
+        if (!PressUntilStick(world, error)) return false;
+        if (next_ >= rec_.events.size()) {
+            error = "the recording ends before frame " + std::to_string(frame_);
+            return false;
+        }
+        const Recording::Event& e = rec_.events[next_++];
+        axes_ = e.axes;
+        touch_ = e.touch;
+        leftInRun_ = e.frames;
+    }
+    if (!joystick_ && (axes_.x != 0 || axes_.y != 0)) {
+        error = "the recording pushes the stick at frame " + std::to_string(frame_) + ", the game has none";
+        return false;
+    }
+    // Before every frame, as a player sets it: the game may have moved the stick itself.
+    if (joystick_) joystick_->RestoreAxes(axes_);
+    world.pointer.held = touch_;
+    --leftInRun_;
+    ++frame_;
+    return true;
+}
+
+bool InputReplay::AfterLastFrame(World& world, std::string& error) { return PressUntilStick(world, error); }
+
 }  // namespace orc::app

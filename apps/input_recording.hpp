@@ -65,6 +65,31 @@ bool ReadRecording(const std::string& path, Recording& out, std::string& error);
 std::string WidgetPath(const Button& button);
 Button* FindWidget(World& world, const std::string& path);
 
+// Plays a recording's inputs into a world, frame by frame, in place of a player.
+class InputReplay {
+public:
+    explicit InputReplay(const Recording& rec) : rec_(rec) {}
+    // Right before each World::Step: the presses recorded before this frame, then the push and the
+    // touch. False, with `error` naming the frame, when the game went another way than recorded
+    // (a button that is not there or cannot be pressed, a stick the game has not).
+    bool BeforeStep(World& world, std::string& error);
+    // After the last frame: the presses recorded after it. False as BeforeStep.
+    bool AfterLastFrame(World& world, std::string& error);
+    std::int64_t Frames() const { return rec_.frames; }
+
+private:
+    bool PressUntilStick(World& world, std::string& error);
+
+    const Recording& rec_;
+    Joystick* joystick_ = nullptr;
+    bool found_ = false;
+    std::size_t next_ = 0;           // the next event
+    std::int64_t leftInRun_ = 0;     // frames left of the current stick run
+    std::int64_t frame_ = 0;
+    Vec2 axes_;
+    bool touch_ = false;
+};
+
 // Writes a recording while a game runs.
 class InputRecorder {
 public:

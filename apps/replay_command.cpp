@@ -4,7 +4,6 @@
 // frame. Without the bot: the recording is all the player there is.
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,13 +12,9 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "content/content.hpp"
-#include "game_launch.hpp"
 #include "input_recording.hpp"
-#include "platform/joystick.hpp"
 #include "platform/log.hpp"
-#include "platform/widgets.hpp"
-#include "platform/world.hpp"
-#include "sim_summary.hpp"
+#include "run_game.hpp"
 
 namespace orc::app {
 namespace {
@@ -75,7 +70,6 @@ bool PrepareDataFolder(std::string& dir, const Recording& rec, std::string& erro
 
 int RunReplay(const ReplayOptions& o) {
     SetLogLevel(o.logLevel);
-    const auto wallStart = std::chrono::steady_clock::now();
     Recording rec;
     std::string error;
     if (!ReadRecording(o.file, rec, error)) return Refuse(o.file + ": " + error, 2);
@@ -93,56 +87,24 @@ int RunReplay(const ReplayOptions& o) {
     std::string dataDir = o.dataDir;
     if (!PrepareDataFolder(dataDir, rec, error)) return Refuse(error, 1);
 
-    int status = 0;
-    LaunchedGame game = LaunchGame("replay", {.seed = rec.seed, .dataDir = dataDir, .contentDir = contentDir}, status);
-    if (!game.world) return status;
-    World& world = *game.world;
-    Joystick* joystick = Joystick::Find(world);
-    std::int64_t frame = 0;
-    for (const Recording::Event& e : rec.events) {
-        if (e.kind == Recording::Event::Kind::Press) {
-            Button* button = FindWidget(world, rec.widgets[e.widget]);
-            if (!button || !button->Press())
-                return Refuse("the game went another way than recorded: at frame " + std::to_string(frame) +
-                                  " the button " + rec.widgets[e.widget] +
-                                  (button ? " cannot be pressed" : " is not there"),
-                              4);
-            continue;
-        }
-        if (!joystick && (e.axes.x != 0 || e.axes.y != 0))
-            return Refuse("the recording pushes the stick at frame " + std::to_string(frame) + ", the game has none",
-                          4);
-        for (std::int64_t i = 0; i < e.frames; ++i, ++frame) {
-            // Before every frame, as a player sets it: the game may have moved the stick itself.
-            if (joystick) joystick->RestoreAxes(e.axes);
-            world.pointer.held = e.touch;
-            world.Step();
-        }
-    }
-    // Leaving the game is an application pause: the areas write their save files.
-    world.SetApplicationPause(true);
-    const bool saved = !world.GetSaves().LastSaveFailed();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    // The keys and their order are the summary `orchardine sim` prints for the recorded game.
-    nlohmann::ordered_json out;
-    out["seed"] = rec.seed;
-    out["simulated_seconds"] = world.time.unscaledTime;
-    out["frames"] = world.time.frameCount;
-    out["wall_seconds"] = wall;
-    out["frames_per_wall_second"] = wall > 0 ? static_cast<double>(world.time.frameCount) / wall : 0.0;
-    SimSummary(world, rec.playerStats).Write(out);
-    out["saved"] = saved;
+    RunOptions game;
+    game.seed = rec.seed;
+    game.dataDir = dataDir;
+    game.contentDir = contentDir;
+    game.player = rec.player;
+    game.replay = &rec;
+    GameResult r = RunGame(game);
+    if (r.status == 4) return Refuse(r.error, 4);
+    if (r.status == 1 || r.status == 2) return Refuse(r.error, r.status);
+    // The summary `orchardine sim` prints for the recorded game.
     if (o.json) {
-        std::cout << out.dump() << "\n";
+        std::cout << SummaryJson(r, rec.seed).dump() << "\n";
         if (o.dataDir.empty()) std::cerr << "orchardine replay: the replayed game's files are in " << dataDir << "\n";
     } else {
-        std::cout << "replayed " << world.time.frameCount << " frames (" << world.time.unscaledTime << " s) of "
-                  << o.file << " in " << wall << " s wall time\n";
-        for (auto& [key, value] : out.items()) std::cout << "  " << key << ": " << value.dump() << "\n";
-        std::cout << "  data folder: " << dataDir << "\n";
+        std::cout << "replayed " << o.file << "\n";
+        PrintTable(r, std::cout);
     }
-    if (!saved) return Refuse("the game could not be saved in " + dataDir + " (the log says why)", 3);
+    if (r.status != 0) return Refuse(r.error, r.status);
     return 0;
 }
 

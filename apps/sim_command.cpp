@@ -1,174 +1,128 @@
-// `orchardine sim`: the default game, headless, at a fixed 60 frames per simulated second.
+// `orchardine sim`: the default game, headless, at a fixed 60 frames per simulated second; with
+// --games, balance runs of many fresh games.
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "balance_runs.hpp"
 #include "command_checks.hpp"
 #include "commands.hpp"
-#include "game_launch.hpp"
-#include "input_recording.hpp"
-#include "content/content.hpp"
+#include "game_plot.hpp"
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
-#include "scene/shipped_saves.hpp"
-#include "platform/world.hpp"
-#include "bot/bot.hpp"
-#include "sim_summary.hpp"
+#include "progress_line.hpp"
+#include "run_game.hpp"
 
 namespace orc::app {
 namespace {
 
 struct SimOptions {
-    double seconds = 300;
-    std::uint64_t seed = 1;
-    std::string dataDir;
-    std::string contentDir;
+    RunOptions game;
+    bool secondsGiven = false;
     bool json = false;
+    bool quiet = false;
+    bool fresh = false;  // --new: the folder's game is set aside and a new one starts
+    std::string until = "time";
+    std::string plotFile;
     std::string logLevel = "warning";
-    std::string start = "new";   // "full": every price paid and every staff member hired
-    std::string player = "bot";  // "idle": nobody at the stick
-    std::string record;          // file of the game's inputs, for `orchardine replay`
+    int games = 0;  // balance runs when above 0
+    int threads = 1;
 };
 
-// The records of a game with everything bought and every staff member hired, the tutorial over,
-// written into an empty data folder. Refuses a folder that holds a game: it is not overwritten.
-bool WriteFullStart(const std::string& dataDir, const std::string& contentDir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dataDir, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name == "settings.json" || e.path().extension() == ".Tovra") {
-            std::cerr << "orchardine sim: --start full needs a data folder without a game; " << dataDir << " holds " << name
-                      << "\n";
-            return false;
-        }
-    }
-    try {
-        ShippedSaves saves = ShippedSaves::Read(contentDir.empty() ? Content::DefaultDir() : contentDir);
-        saves.BuyEverything();
-        saves.HireEveryone();
-        std::string error = saves.Write(dataDir);
-        if (error.empty()) error = WriteTutorialDone(dataDir);
-        if (!error.empty()) {
-            std::cerr << "orchardine sim: cannot write the full start: " << error << "\n";
-            return false;
-        }
-    } catch (const ContentError& e) {
-        std::cerr << "orchardine sim: content error: " << e.what() << "\n";
-        return false;
-    }
-    return true;
-}
+// The longest a game runs with --until done and no --seconds: a simulated day.
+constexpr double kDoneCap = 86400;
 
-void DrawProgress(double done, double total, bool final) {
-    constexpr int kWidth = 40;
-    int filled = total > 0 ? static_cast<int>(kWidth * done / total) : kWidth;
-    std::fprintf(stderr, "\r[%-*.*s] %5.1f / %.0f s", kWidth, filled, "########################################", done,
-                 total);
-    if (final) std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
-int RunSim(const SimOptions& o) {
+int RunSim(SimOptions o) {
     SetLogLevel(o.logLevel);
-    auto wallStart = std::chrono::steady_clock::now();
-    int status = 0;
-    const std::string folder = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
-    if (o.start == "full") {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (!WriteFullStart(folder, o.contentDir)) return 1;
+    if (o.until == "done") {
+        o.game.untilDone = true;
+        if (!o.secondsGiven) o.game.seconds = kDoneCap;
     }
-    InputRecorder recorder;
-    std::string recordError;
-    if (!o.record.empty() &&
-        !recorder.Begin(o.record, {o.seed, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir, folder, o.player},
-                        recordError)) {
-        std::cerr << "orchardine sim: cannot record: " << recordError << "\n";
-        return 1;
+    if (o.games > 0) {
+        BalanceOptions b{.game = o.game, .games = o.games, .threads = o.threads, .json = o.json};
+        return RunBalance(b, std::cout);
     }
-    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = folder, .contentDir = o.contentDir}, status);
-    if (!game.world) return status;
-    World& world = *game.world;
-    recorder.Attach(world);
-    const std::string& dataDir = game.dataDir;
-    Bot bot(world);
-    bot.SetIdle(o.player == "idle");
-    SimSummary summary(world, bot);
-    const bool progress = !o.json && ::isatty(STDERR_FILENO);
-    const long long frames = static_cast<long long>(o.seconds * world.Options().framesPerSecond + 0.5);
-    const long long progressEvery = world.Options().framesPerSecond * 5;
-    for (long long f = 0; f < frames; ++f) {
-        if (world.QuitRequested()) break;
-        bot.Tick();
-        recorder.BeforeStep();
-        world.Step();
-        if (progress && f % progressEvery == 0) DrawProgress(world.time.unscaledTime, o.seconds, false);
-    }
-    const bool recorded = recorder.Finish(bot.GetStats(), recordError);
-    // Leaving the game is an application pause: the areas write their save files.
-    world.SetApplicationPause(true);
-    const bool saved = !world.GetSaves().LastSaveFailed();
-    if (progress) DrawProgress(world.time.unscaledTime, o.seconds, true);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    nlohmann::ordered_json out;
-    out["seed"] = o.seed;
-    out["simulated_seconds"] = world.time.unscaledTime;
-    out["frames"] = world.time.frameCount;
-    out["wall_seconds"] = wall;
-    out["frames_per_wall_second"] = wall > 0 ? static_cast<double>(world.time.frameCount) / wall : 0.0;
-    summary.Write(out);
-    out["saved"] = saved;
-    if (o.json) {
-        std::cout << out.dump() << "\n";
-    } else {
-        std::cout << "simulated " << world.time.unscaledTime << " s in " << world.time.frameCount << " frames, "
-                  << wall << " s wall time (" << static_cast<long long>(out["frames_per_wall_second"].get<double>())
-                  << " frames per wall second)\n";
-        for (auto& [key, value] : out.items()) {
-            if (key == "seed" || key == "simulated_seconds" || key == "frames" || key == "wall_seconds" ||
-                key == "frames_per_wall_second")
-                continue;
-            std::cout << "  " << key << ": " << value.dump() << "\n";
+    const std::string folder = o.game.dataDir.empty() ? DefaultDataFolder() : o.game.dataDir;
+    o.game.dataDir = folder;
+    if (o.fresh && HoldsGame(folder)) {
+        const SetAside aside = SetGameAside(folder);
+        if (!aside.error.empty()) {
+            std::cerr << "orchardine sim: --new: " << aside.error << "\n";
+            return 1;
         }
-        std::cout << "  data folder: " << dataDir << "\n";
+        std::cerr << "orchardine sim: the game in " << folder << " is kept as " << aside.movedTo << "\n";
     }
-    if (!saved) {
-        std::cerr << "orchardine sim: the game could not be saved in " << dataDir << " (the log says why)\n";
-        return 3;
+    const bool progress = ProgressWanted(o.quiet, STDERR_FILENO);
+    GameResult r = RunGame(o.game, progress ? [](const RunProgress& p) { DrawProgress(p, false); }
+                                            : std::function<void(const RunProgress&)>{});
+    if (progress) std::fputc('\n', stderr);
+    if (r.status == 1 || r.status == 2) {
+        if (!r.error.empty()) std::cerr << "orchardine sim: " << r.error << "\n";
+        return r.status;
     }
-    if (!recorded) {
-        std::cerr << "orchardine sim: " << recordError << "\n";
-        return 1;
+    if (!o.plotFile.empty()) {
+        std::ofstream svg(o.plotFile, std::ios::binary | std::ios::trunc);
+        svg << PlotGame(r);
+        if (!svg.flush()) {
+            std::cerr << "orchardine sim: cannot write the plot " << o.plotFile << "\n";
+            if (r.status == 0) r.status = 1;
+        }
     }
-    return 0;
+    if (o.json)
+        std::cout << SummaryJson(r, o.game.seed).dump() << "\n";
+    else
+        PrintTable(r, std::cout);
+    if (r.status != 0 && !r.error.empty()) std::cerr << "orchardine sim: " << r.error << "\n";
+    return r.status;
 }
 
 }  // namespace
 
 void AddSimCommand(CLI::App& app, int& status) {
     auto opts = std::make_shared<SimOptions>();
+    RunOptions& g = opts->game;
     auto* sim = app.add_subcommand("sim", "Run the default game headless at 60 frames per simulated second");
     // A simulated year at most: more is a typing slip, and its frame count would not fit.
-    sim->add_option("--seconds", opts->seconds, "Simulated seconds to run")->check(FiniteNumber(0, 31536000));
-    sim->add_option("--seed", opts->seed, "Seed of the world's random generator")->check(SeedNumber());
-    sim->add_option("--data-dir", opts->dataDir, "Folder of the save files and settings (default: the user's data folder)")
+    sim->add_option("--seconds", g.seconds, "Simulated seconds to run (default 300; with --until done, a day)")
+        ->check(FiniteNumber(0, 31536000))
+        ->each([opts](const std::string&) { opts->secondsGiven = true; });
+    sim->add_option("--until", opts->until,
+                    "time: run --seconds; done: stop once nothing is left to buy (or at --seconds)")
+        ->check(CLI::IsMember({"time", "done"}));
+    sim->add_option("--seed", g.seed, "Seed of the world's random generator (the first game's with --games)")
+        ->check(SeedNumber());
+    sim->add_option("--data-dir", g.dataDir,
+                    "Folder of the save files and settings (default: the user's data folder, whose game is continued)")
         ->check(NonEmptyPath());
-    sim->add_option("--content", opts->contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
-    sim->add_flag("--json", opts->json, "Print the summary as one JSON object");
-    sim->add_option("--start", opts->start, "new: the game in the data folder (a new one if empty); full: everything bought and every staff member hired, into an empty data folder")
+    sim->add_flag("--new", opts->fresh,
+                  "Start a new game: a game in the data folder is kept aside, renamed with the time");
+    sim->add_option("--content", g.contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
+    sim->add_flag("--json", opts->json, "Print the summary as one JSON object (with --games, one line per game)");
+    sim->add_flag("--quiet", opts->quiet, "No progress line on the terminal");
+    sim->add_option("--plot", opts->plotFile, "Write money and customers over simulated time as an SVG image")
+        ->check(NonEmptyPath());
+    sim->add_option("--start", g.start,
+                    "new: the game in the data folder (a new one if empty); full: everything bought and every staff "
+                    "member hired, into an empty data folder")
         ->check(CLI::IsMember({"new", "full"}));
-    sim->add_option("--player", opts->player, "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
+    sim->add_option("--player", g.player,
+                    "bot: the built-in bot plays; idle: nobody touches the stick, the staff run the place")
         ->check(CLI::IsMember({"bot", "idle"}));
-    sim->add_option("--record", opts->record, "Write the game's inputs to this file, for orchardine replay")
+    sim->add_option("--record", g.recordFile, "Write the game's inputs to this file, for orchardine replay")
         ->check(NonEmptyPath());
+    auto* games = sim->add_option("--games", opts->games,
+                                  "Balance runs: play this many fresh games in temporary folders, seeds from --seed "
+                                  "on, each until done or --seconds")
+                      ->check(CLI::Range(1, 100000));
+    sim->add_option("--threads", opts->threads, "Games played at once with --games (one world per thread)")
+        ->check(CLI::Range(1, 256));
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
+    // Balance runs play in temporary folders of their own and draw no single game.
+    for (const char* single : {"--data-dir", "--new", "--plot"}) games->excludes(sim->get_option(single));
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 

@@ -43,34 +43,41 @@ nlohmann::ordered_json UpgradesBought(World& world) {
 }  // namespace
 
 void SimSummary::Write(nlohmann::ordered_json& out) const {
-    out["objects"] = world_.ObjectCount();
-    out["player_distance_m"] = player_.metresWalked;
-    out["bot_errands"] = player_.errands;
+    // What happened in this process: the player's walk and the play tally since the world started.
+    // Built apart and then merged in: `out` keeps its members in a vector, so a reference into it
+    // does not survive the next member added.
+    nlohmann::ordered_json run, saved;
+    run["objects"] = world_.ObjectCount();
+    run["player_distance_m"] = player_.metresWalked;
+    run["bot_errands"] = player_.errands;
     const PlayTally tally = GameManager::inst ? GameManager::inst->tally : PlayTally{};
-    out["items_picked"] = ByKind(tally.picked);
-    out["items_made"] = ByKind(tally.made);
-    out["customers_served"] = tally.customersServed;
-    out["orders_served_by_waiters"] = tally.ordersServedByWaiters;
-    out["items_carried_by_staff"] = tally.itemsCarriedByStaff;
-    out["cash_earned"] = tally.cashEarned;
-    out["cash_collected"] = tally.cashCollected;
-    out["supervisor_cash"] = tally.supervisorCash;
-    out["customers_seated_at_bar"] = tally.customersSeatedAtBar;
-    out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
-    out["tutorial_step"] = TutorialStep::Index();
-    out["upgrades_bought"] = UpgradesBought(world_);
-    WriteAdsAndAnalytics(out);
+    run["items_picked"] = ByKind(tally.picked);
+    run["items_made"] = ByKind(tally.made);
+    run["customers_served"] = tally.customersServed;
+    run["orders_served_by_waiters"] = tally.ordersServedByWaiters;
+    run["items_carried_by_staff"] = tally.itemsCarriedByStaff;
+    run["cash_earned"] = tally.cashEarned;
+    run["cash_collected"] = tally.cashCollected;
+    run["supervisor_cash"] = tally.supervisorCash;
+    run["customers_seated_at_bar"] = tally.customersSeatedAtBar;
+    // What the saved game holds now, whatever earlier runs did.
+    saved["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
+    saved["tutorial_step"] = TutorialStep::Index();
+    saved["upgrades_bought"] = UpgradesBought(world_);
+    WriteAdsAndAnalytics(run, saved);
+    for (auto& [key, value] : run.items()) out["run"][key] = std::move(value);
+    for (auto& [key, value] : saved.items()) out["saved_game"][key] = std::move(value);
 }
 
-void SimSummary::WriteAdsAndAnalytics(nlohmann::ordered_json& out) const {
+void SimSummary::WriteAdsAndAnalytics(nlohmann::ordered_json& run, nlohmann::ordered_json& saved) const {
     const AdsManager::Stats ads = AdsManager::inst ? AdsManager::inst->GetStats() : AdsManager::Stats{};
-    out["ads"] = {{"interstitials_shown", ads.interstitialsShown},
+    run["ads"] = {{"interstitials_shown", ads.interstitialsShown},
                   {"rewarded_videos_watched", ads.rewardedVideosWatched},
                   {"load_failures", ads.loadFailures}};
     const EventLog* game = Analytics::inst ? Analytics::inst->Log() : nullptr;
     const AppAnalyticsService* app = FireManager::inst ? FireManager::inst->Service() : nullptr;
-    out["analytics_events"] = {{"game", game ? game->Count() : 0}, {"app", app ? app->Count() : 0}};
-    out["event_files"] = {{"game", game ? game->Path() : ""}, {"app", app ? app->Path() : ""}};
+    run["analytics_events"] = {{"game", game ? game->Count() : 0}, {"app", app ? app->Count() : 0}};
+    saved["event_files"] = {{"game", game ? game->Path() : ""}, {"app", app ? app->Path() : ""}};
 }
 
 }  // namespace orc::app

@@ -1,6 +1,7 @@
 #pragma once
-// The figures `orchardine sim` and `orchardine replay` report at the end, read from the bot's
-// figures and the game's play tally.
+// The figures `orchardine sim` and `orchardine replay` report at the end, read from the player's
+// figures and the game's play tally: a "run" group for what happened in this process and a
+// "saved_game" group for what the save holds.
 #include <nlohmann/json.hpp>
 
 #include "bot/bot.hpp"
@@ -10,16 +11,16 @@ namespace orc::app {
 
 class SimSummary {
 public:
-    SimSummary(World& world, const Bot& bot) : world_(world), player_(bot.GetStats()) {}
-    // The player's figures given as they are (a replay's, recorded from the bot that played).
+    // `player`: the bot's figures, or a replay's, recorded from the bot that played.
     SimSummary(World& world, const Bot::Stats& player) : world_(world), player_(player) {}
     void Write(nlohmann::ordered_json& out) const;
-    // The ads shown and the analytics events sent, with the files that hold them.
-    void WriteAdsAndAnalytics(nlohmann::ordered_json& out) const;
 
 private:
+    // The ads shown and the analytics events sent in this run, and the files that hold them.
+    void WriteAdsAndAnalytics(nlohmann::ordered_json& run, nlohmann::ordered_json& saved) const;
+
     World& world_;
-    const Bot::Stats& player_;
+    Bot::Stats player_;
 };
 
 }  // namespace orc::app

@@ -5,7 +5,7 @@
 namespace orc {
 
 bool ItemSourceBase::SendItem() {
-    LogError("Not implemented exception=>");
+    LogError("Not implemented exception=> {}", gameObject->name);
     return false;
 }
 

@@ -23,9 +23,9 @@ void Table::Awake() {
 
 int Table::AvailChairsCount() const { return Unlocked ? static_cast<int>(chairs.size()) - ChairsUsed : 0; }
 
-void Table::LoadStart() { LogError("Not implemented exception=>"); }
-void Table::LoadStart(UnlockPriceData& /*unlockData*/) { LogError("Not implemented exception=>"); }
-void Table::LoadStart(ObjectArray<UnlockPriceData>& /*unlockData*/, bool /*unlockOnce*/) { LogError("Not implemented exception=>"); }
+void Table::LoadStart() { LogError("Not implemented exception=> {}", gameObject->name); }
+void Table::LoadStart(UnlockPriceData& /*unlockData*/) { LogError("Not implemented exception=> {}", gameObject->name); }
+void Table::LoadStart(ObjectArray<UnlockPriceData>& /*unlockData*/, bool /*unlockOnce*/) { LogError("Not implemented exception=> {}", gameObject->name); }
 
 bool Table::HasSeat(const Chair* chair) const {
     return chair && std::find(chairs.begin(), chairs.end(), chair) != chairs.end();

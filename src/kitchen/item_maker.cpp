@@ -32,6 +32,18 @@ std::string MakerEventName(int id, std::string_view what) {
 
 bool ItemMaker::CanSend() const { return Unlocked && BakedStock > 0; }
 
+void ItemMaker::StocksToSave(std::vector<int>& ingredients, int& made) const {
+    ingredients.assign(pickedItemsStocks.begin(), pickedItemsStocks.end());
+    made = BakedStock;
+    if (!Making || !deliveryPending_) return;
+    const bool roomInStores = std::all_of(ingredients.begin(), ingredients.end(), [this](int n) { return n < stockCapacity; });
+    if (roomInStores) {
+        for (int& n : ingredients) ++n;
+    } else {
+        made = std::min(made + 1, stockCapacity);
+    }
+}
+
 bool ItemMaker::CanReceive() const {
     return Unlocked && TotalPickedItems < stockCapacity * static_cast<int>(itemMadeWith.size());
 }

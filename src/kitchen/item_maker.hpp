@@ -64,6 +64,11 @@ public:
 
     // Queries.
     bool CanSend() const;
+    // What the save holds for this maker: the finished items and the ingredient stocks, with a
+    // cycle still running counted back, so that a restart (or a kill) does not lose the item being
+    // made: its ingredients go back into the stores when they have room (the cycle runs again
+    // after the restart), else the item counts as made (a cycle runs only with room for it).
+    void StocksToSave(std::vector<int>& ingredients, int& made) const;
     bool CanReceive() const override;
     // False while locked; else true when any item is of a kind this maker has room for.
     bool CanReceive(const std::vector<Item*>& items) const override;

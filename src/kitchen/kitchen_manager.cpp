@@ -164,14 +164,17 @@ bool KitchenManager::SaveData() {
             const ItemMaker* maker = FindMaker(entry->madeItem);
             // An entry no maker makes keeps what it holds; the rest of the record is still written.
             if (!maker) continue;
-            entry->madeItemStock = maker->BakedStock;
             const std::size_t ingredients = entry->madeWithItems ? entry->madeWithItems->size() : 0;
             // A maker not yet bought holds no stocks: its entry is written with zeros.
             // Assigned in place: the game saves often, and a save allocates nothing.
             auto& stocks = entry->madeWithItemsStocks;
             if (!stocks) stocks.emplace();
-            if (maker->pickedItemsStocks.empty()) stocks->assign(ingredients, 0);
-            else stocks->assign(maker->pickedItemsStocks.begin(), maker->pickedItemsStocks.end());
+            if (maker->pickedItemsStocks.empty()) {
+                entry->madeItemStock = maker->BakedStock;
+                stocks->assign(ingredients, 0);
+            } else {
+                maker->StocksToSave(*stocks, entry->madeItemStock);
+            }
         }
     }
     return Data::SaveData(kitchenSo.datName, rec);

@@ -18,7 +18,8 @@
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
 //   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed
-//   platform/log.hpp                   Log, LogWarning, LogError: the game's log lines, at any time; LogCapture in tests
+//   platform/log.hpp                   Log, LogWarning, LogError: the game's log lines, at any time; LogCapture in tests;
+//                                      SetLogClock: the simulated time before each line on standard error
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating

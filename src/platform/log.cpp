@@ -6,6 +6,8 @@
 namespace orc {
 namespace {
 thread_local LogCapture* currentCapture = nullptr;
+thread_local const double* logClock = nullptr;
+thread_local std::string logGame;
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -20,11 +22,18 @@ spdlog::logger& Logger() {
 
 void LogLine(LogLevel level, std::string_view text) {
     if (currentCapture) currentCapture->lines_.emplace_back(text);
-    switch (level) {
-        case LogLevel::Info: Logger().info("{}", text); break;
-        case LogLevel::Warning: Logger().warn("{}", text); break;
-        case LogLevel::Error: Logger().error("{}", text); break;
-    }
+    const spdlog::level::level_enum l = level == LogLevel::Info      ? spdlog::level::info
+                                        : level == LogLevel::Warning ? spdlog::level::warn
+                                                                     : spdlog::level::err;
+    if (!Logger().should_log(l)) return;
+    if (logClock && !logGame.empty()) Logger().log(l, "[{} t={:.1f}s] {}", logGame, *logClock, text);
+    else if (logClock) Logger().log(l, "[t={:.1f}s] {}", *logClock, text);
+    else Logger().log(l, "{}", text);
+}
+
+void SetLogClock(const double* simulatedSeconds, std::string_view game) {
+    logClock = simulatedSeconds;
+    logGame.assign(game);
 }
 
 void SetLogLevel(std::string_view level) {

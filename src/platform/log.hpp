@@ -30,6 +30,11 @@ void LogError(fmt::format_string<A...> f, A&&... a) {
 // Lowest level written to standard error: "info", "warning", "error" or "off".
 void SetLogLevel(std::string_view level);
 
+// The clock whose simulated seconds prefix this thread's lines on standard error ("[t=83.2s]"),
+// a world's time; null for none. `game` names the game when several play at once ("[seed 7
+// t=83.2s]"). Captured lines keep the game's text alone.
+void SetLogClock(const double* simulatedSeconds, std::string_view game = {});
+
 // Records every line logged on this thread while it lives (captures nest; the innermost wins).
 class LogCapture {
 public:

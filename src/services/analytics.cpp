@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 #include "platform/json_limits.hpp"
@@ -46,11 +47,13 @@ std::string_view AdErrorName(AdErrorKind kind) {
     return "unknown";
 }
 
-std::string MakeUuid(World& world) {
-    Random& r = world.GetRandom();
+std::string MakeUuid() {
+    // Its own generator, never the world's: an install's or a launch's identity must not shift the
+    // game's random draws, or a game would play differently by whether its analytics folder exists.
+    static thread_local std::mt19937 r{std::random_device{}()};
     unsigned char b[16];
     for (int i = 0; i < 16; i += 4) {
-        const std::uint32_t v = r.NextU32();
+        const std::uint32_t v = r();
         for (int k = 0; k < 4; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
     }
     b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
@@ -61,9 +64,9 @@ std::string MakeUuid(World& world) {
     return out;
 }
 
-AnalyticsIdentity NextSessionIdentity(World& world, const std::string& dataFolder) {
+AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder) {
     AnalyticsIdentity id;
-    if (dataFolder.empty()) return {MakeUuid(world), 1};
+    if (dataFolder.empty()) return {MakeUuid(), 1};
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(dataFolder) / "analytics";
     const fs::path file = folder / "install.json";
@@ -87,7 +90,7 @@ AnalyticsIdentity NextSessionIdentity(World& world, const std::string& dataFolde
             LogWarning("analytics: {} is not an install identity; a new one is made", file.string());
         }
     }
-    if (id.userId.empty()) id = {MakeUuid(world), 0};
+    if (id.userId.empty()) id = {MakeUuid(), 0};
     ++id.sessionNum;
     fs::create_directories(folder, ec);
     const fs::path tmp = folder / "install.json.tmp";
@@ -139,8 +142,8 @@ void Analytics::Awake() {
     if (!AnalyticsSender::inst || NullAnalyticsSender::IsInstalled()) AnalyticsSender::inst = this;
     const std::string& folder = world->Options().dataFolder;
     log_ = std::make_unique<EventLog>(folder, "game_events");
-    identity_ = NextSessionIdentity(*world, folder);
-    sessionId_ = MakeUuid(*world);
+    identity_ = NextSessionIdentity(folder);
+    sessionId_ = MakeUuid();
     sessionStart_ = world->time.unscaledTime;
     Write(Event("user"));
 }

@@ -76,11 +76,11 @@ private:
     double timerElapsed_ = 0;  // real seconds before the last pause
 };
 
-// A version 4 UUID ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx") from the world's generator.
-std::string MakeUuid(World& world);
+// A version 4 UUID ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx"), random per call.
+std::string MakeUuid();
 // The identity kept in `dataFolder`/analytics/install.json, with one more session counted and
 // written back; a new one when the file is missing or not one of ours (a warning says so). With
 // an empty folder a fresh identity that is kept nowhere.
-AnalyticsIdentity NextSessionIdentity(World& world, const std::string& dataFolder);
+AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder);
 
 }  // namespace orc

@@ -66,7 +66,7 @@ void UnlockNPC::HireByKind() {
         case NpcType::Worker: {
             orc::FarmManager* farm = GameManager::FarmManager();
             if (!farm) {
-                LogError("No farm manager to hire a worker=> {}", id);
+                LogError("No farm manager to hire a worker=> {} {}", id, gameObject->name);
                 return;
             }
             farm->UnlockWorker(id);
@@ -79,7 +79,7 @@ void UnlockNPC::HireByKind() {
         case NpcType::Waiter: {
             orc::KitchenManager* kitchen = GameManager::KitchenManager();
             if (!kitchen) {
-                LogError("No kitchen manager to hire a waiter=> {}", id);
+                LogError("No kitchen manager to hire a waiter=> {} {}", id, gameObject->name);
                 return;
             }
             kitchen->UnlockWaiter(id);
@@ -91,7 +91,7 @@ void UnlockNPC::HireByKind() {
         case NpcType::Supervisor: {
             orc::DiningManager* dining = GameManager::DiningManager();
             if (!dining) {
-                LogError("No dining manager to hire the supervisor=> {}", id);
+                LogError("No dining manager to hire the supervisor=> {} {}", id, gameObject->name);
                 return;
             }
             dining->UnlockSupervisor();

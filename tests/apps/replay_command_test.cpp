@@ -16,13 +16,16 @@ namespace {
 
 const std::string kApp = ShellQuote(ORCHARDINE_APP_PATH);
 
-// The summary without the keys that measure the machine rather than the game, and the event
-// files' paths, which name the data folder.
+// The summary without the keys that measure the machine rather than the game, and the paths,
+// which name the data folder.
 nlohmann::json GameSummary(const std::string& out) {
     nlohmann::json s = nlohmann::json::parse(out);
-    s.erase("wall_seconds");
-    s.erase("frames_per_wall_second");
-    s.erase("event_files");
+    s["run"].erase("wall_seconds");
+    s["run"].erase("frames_per_wall_second");
+    s["saved_game"].erase("event_files");
+    s["saved_game"].erase("data_folder");
+    // The replay continues the recorded files; the recorded run may have begun on an empty folder.
+    s["saved_game"].erase("continued");
     return s;
 }
 

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.hpp"
@@ -18,12 +22,12 @@ TEST(SimCommand, AGameThatCannotBeSavedSaysSoAndFails) {
     TempFolder data("sim");
     CommandResult ok = Sim("--seconds 20 --data-dir " + ShellQuote(data.Path().string()));
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_TRUE(nlohmann::json::parse(ok.out).at("saved").get<bool>());
+    EXPECT_TRUE(nlohmann::json::parse(ok.out).at("saved_game").at("saved").get<bool>());
 
     // A folder in which no file can be made.
     CommandResult bad = Sim("--seconds 20 --data-dir /proc/self/fdinfo");
     EXPECT_EQ(bad.status, 3);
-    EXPECT_FALSE(nlohmann::json::parse(bad.out).at("saved").get<bool>());
+    EXPECT_FALSE(nlohmann::json::parse(bad.out).at("saved_game").at("saved").get<bool>());
     EXPECT_NE(bad.err.find("orchardine sim: the game could not be saved in /proc/self/fdinfo"), std::string::npos) << bad.err;
     std::size_t lines = 0, pos = 0;
     while ((pos = bad.err.find("save failed=> cannot create /proc/self/fdinfo/KitchenData.Tovra.tmp", pos)) != std::string::npos)
@@ -67,16 +71,106 @@ TEST(SimCommand, AFullStartWithAnIdlePlayerIsRunByTheStaffAndNeverOverwritesAGam
     const std::string dir = ShellQuote(data.Path().string());
     CommandResult r = Sim("--start full --player idle --seconds 240 --data-dir " + dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    const nlohmann::json s = nlohmann::json::parse(r.out);
+    const nlohmann::json all = nlohmann::json::parse(r.out);
+    const nlohmann::json& s = all.at("run");
     EXPECT_EQ(s.at("player_distance_m").get<double>(), 0.0);
     EXPECT_GT(s.at("orders_served_by_waiters").get<int>(), 0);
     EXPECT_GT(s.at("customers_seated_at_bar").get<int>(), 0);
     const double dropped = s.at("supervisor_cash").get<double>();
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(s.at("cash_collected").get<double>(), 0.0) << "the player collected nothing";
-    EXPECT_NEAR(s.at("wallet").get<int>(), dropped, 1.0) << "the wallet is what the supervisor dropped";
+    EXPECT_NEAR(all.at("saved_game").at("wallet").get<int>(), dropped, 1.0) << "the wallet is what the supervisor dropped";
 
     CommandResult again = Sim("--start full --seconds 1 --data-dir " + dir);
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("--start full needs a data folder without a game"), std::string::npos) << again.err;
+}
+
+// Everything bought at the start: --until done stops before the first frame, with nothing bought
+// in the run and the whole share bought in the saved game.
+TEST(SimCommand, UntilDoneOnAFullStartStopsAtOnce) {
+    TempFolder data("sim-done");
+    CommandResult r = Sim("--start full --until done --data-dir " + ShellQuote(data.Path().string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json s = nlohmann::json::parse(r.out);
+    EXPECT_EQ(s.at("run").at("frames").get<int>(), 0);
+    EXPECT_EQ(s.at("run").at("stopped").get<std::string>(), "done");
+    EXPECT_TRUE(s.at("timeline").empty());
+    EXPECT_EQ(s.at("bought_share").get<double>(), 1.0);
+    EXPECT_TRUE(s.at("saved_game").at("done").get<bool>());
+}
+
+// The progress line shows on a terminal's standard error (a pseudo-terminal through script(1))
+// and nowhere else: not when standard error is a file, not with --quiet.
+TEST(SimCommand, TheProgressLineShowsOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    TempFolder data("sim-progress");
+    const std::string sim = ShellQuote(ORCHARDINE_APP_PATH) + " sim --seconds 60 --data-dir " + ShellQuote(data.Path().string());
+    struct Case {
+        std::string command;
+        bool shown;
+    } cases[] = {
+        {"script -qefc " + ShellQuote(sim + " >/dev/null") + " /dev/null", true},
+        {"script -qefc " + ShellQuote(sim + " --quiet >/dev/null") + " /dev/null", false},
+        {sim, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandResult r = RunCommand(c.command);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(all.find("% bought") != std::string::npos, c.shown) << all;
+        EXPECT_EQ(all.find('\r') != std::string::npos, c.shown);
+    }
+}
+
+// --new keeps the folder's game aside under a new name, never deletes it, and starts a new game.
+TEST(SimCommand, NewKeepsTheOldGameAsideAndStartsOver) {
+    TempFolder root("sim-new");
+    const std::string dir = (root.Path() / "game").string();
+    CommandResult first = Sim("--seconds 30 --data-dir " + ShellQuote(dir));
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(nlohmann::json::parse(first.out).at("saved_game").at("continued").get<bool>());
+    EXPECT_GT(nlohmann::json::parse(first.out).at("bought_share").get<double>(), 0.0);
+    CommandResult again = Sim("--seconds 1 --data-dir " + ShellQuote(dir));
+    EXPECT_TRUE(nlohmann::json::parse(again.out).at("saved_game").at("continued").get<bool>());
+
+    CommandResult fresh = Sim("--new --seconds 1 --data-dir " + ShellQuote(dir));
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    const nlohmann::json s = nlohmann::json::parse(fresh.out);
+    EXPECT_FALSE(s.at("saved_game").at("continued").get<bool>());
+    EXPECT_EQ(s.at("bought_share").get<double>(), 0.0) << "a new game";
+    const auto names = root.Names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "game");
+    EXPECT_EQ(names[1].rfind("game.old-", 0), 0u) << names[1];
+    EXPECT_TRUE(std::filesystem::exists(root.Path() / names[1] / "settings.json"));
+    EXPECT_NE(fresh.err.find("kept as " + (root.Path() / names[1]).string()), std::string::npos) << fresh.err;
+}
+
+// The game's log lines on standard error begin with the simulated time of their frame.
+TEST(SimCommand, LogLinesCarryTheSimulatedTime) {
+    TempFolder data("sim-log");
+    CommandResult r = Sim("--seconds 5 --log-level info --data-dir " + ShellQuote(data.Path().string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::regex timed(R"(\[(info|warning|error)\] \[t=[0-9]+\.[0-9]s\] \S.*)");
+    std::istringstream lines(r.err);
+    int timedLines = 0;
+    for (std::string line; std::getline(lines, line);) timedLines += std::regex_match(line, timed) ? 1 : 0;
+    EXPECT_GT(timedLines, 0) << r.err;
+}
+
+// Nobody at the stick of a new game buys nothing: after 30 simulated minutes without a purchase
+// --until done stops, and the summary lists everything left, each with why.
+TEST(SimCommand, UntilDoneStopsAStalledGameAndSaysWhatIsLeftAndWhy) {
+    TempFolder data("sim-stall");
+    CommandResult r = Sim("--until done --player idle --seconds 3600 --data-dir " + ShellQuote(data.Path().string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json s = nlohmann::json::parse(r.out);
+    EXPECT_EQ(s.at("run").at("stopped").get<std::string>(), "stalled");
+    EXPECT_DOUBLE_EQ(s.at("run").at("simulated_seconds").get<double>(), 1800.0);
+    const nlohmann::json& left = s.at("stalled").at("left");
+    EXPECT_GT(left.size(), 20u);
+    for (const auto& l : left) EXPECT_FALSE(l.at("why").get<std::string>().empty()) << l.dump();
+    EXPECT_NE(r.out.find("locked behind the tutorial"), std::string::npos);
 }

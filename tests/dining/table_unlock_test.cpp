@@ -195,7 +195,7 @@ TEST(TableBase, TheBaseLoadFormsAreNotImplemented) {
     LogCapture log;
     ObjectArray<UnlockPriceData> none;
     base.Table::LoadStart(none, true);
-    EXPECT_EQ(log.Count("Not implemented exception=>"), 1);
+    EXPECT_EQ(log.Count("Not implemented exception=> " + base.gameObject->name), 1);
     EXPECT_FALSE(base.Table::AvailTable());
 }
 

@@ -191,6 +191,34 @@ TEST(KitchenLoad, PausingWritesTheMakersStocksAndANewWorldRestoresThem) {
     EXPECT_EQ(l.m(2).CashToUnlock(), 70);
 }
 
+// A cycle running at the pause is not lost with the restart: its ingredients go back into the
+// stores and it runs again, or, with the stores full, its item counts as made.
+TEST(KitchenLoad, ACycleRunningAtThePauseIsKeptByTheSave) {
+    Loaded l(With({Bought(kMixedGlass, 0, {2, 1}), Bought(kAppleGlass, 1, {3})}));
+    ItemMaker& mixed = l.m(0);
+    ItemMaker& apple = l.m(1);
+    ASSERT_TRUE(mixed.Making);
+    ASSERT_EQ(mixed.pickedItemsStocks, (std::vector<int>{1, 0}));
+    ASSERT_TRUE(apple.Making);
+    apple.ReceiveItem(ItemName::Apple);
+    ASSERT_EQ(apple.pickedItemsStocks, std::vector<int>{3}) << "the stores are full again";
+
+    l.w().SetApplicationPause(true);
+    KitchenData saved = l.kw.ReadSave();
+    EXPECT_EQ((*saved.makersData)[0]->madeItemStock, 0);
+    EXPECT_EQ(*(*saved.makersData)[0]->madeWithItemsStocks, (std::vector<int>{2, 1}));
+    EXPECT_EQ((*saved.makersData)[1]->madeItemStock, 2);
+    EXPECT_EQ(*(*saved.makersData)[1]->madeWithItemsStocks, std::vector<int>{3});
+
+    l.kw.Relaunch();
+    EXPECT_TRUE(l.m(0).Making) << "the cycle runs again";
+    EXPECT_EQ(l.m(0).pickedItemsStocks, (std::vector<int>{1, 0}));
+    EXPECT_EQ(l.m(1).BakedStock, 2);
+    l.w().SetApplicationPause(true);
+    KitchenData again = l.kw.ReadSave();
+    EXPECT_EQ(*(*again.makersData)[0]->madeWithItemsStocks, (std::vector<int>{2, 1})) << "a restart changes nothing";
+}
+
 TEST(KitchenLoad, ResumingDoesNotSave) {
     Loaded l(With({Bought(kAppleGlass, 0, {3})}));
     l.m(0).ReceiveItem(ItemName::Apple);
