@@ -273,6 +273,7 @@ void Physics::ProbeCharacter(CharacterController& c) {
         }
         std::sort(scratch_.begin(), scratch_.end(), PairLess);
         c.probed_ = key;
+        if (!c.hasProbed_) c.probeFound_.reserve(scratch_.capacity());  // room for any answer, once
         c.hasProbed_ = true;
         c.probeFound_ = scratch_;
     }
