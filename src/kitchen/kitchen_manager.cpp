@@ -304,6 +304,10 @@ std::vector<ItemReceiver*> KitchenManager::MakersCanReceiveAss() const {
     return out;
 }
 
+bool KitchenManager::AnyMakerCanSend() const {
+    return std::any_of(itemMakers.begin(), itemMakers.end(), [](const ItemMaker* m) { return m && m->CanSend(); });
+}
+
 std::vector<ItemMaker*> KitchenManager::MakersCanSend() const {
     std::vector<ItemMaker*> out;
     for (ItemMaker* m : itemMakers) {

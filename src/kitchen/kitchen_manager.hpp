@@ -99,6 +99,7 @@ public:
     std::vector<ItemReceiver*> MakersCanReceiveAss() const;
     void MakersCanReceiveAss(std::vector<ItemReceiver*>& out) const;
     std::vector<ItemMaker*> MakersCanSend() const;
+    bool AnyMakerCanSend() const;
     // True when an unlocked maker with finished stock makes a kind that is a key of receiveItem.
     bool AvailSourceToSend(const ItemCounts& receiveItem) const;
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
