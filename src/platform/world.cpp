@@ -78,6 +78,7 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
         if (!b->gameObject->ActiveInHierarchy()) continue;  // waits for Activate
         if (!pick(*b)) continue;
         awakeQueue_[i] = nullptr;
+        ++awakeHoles_;
         b->awoken_ = true;
         if (b->steps_ & kStepUpdate) updateList_.push_back(b);
         if (b->steps_ & kStepLateUpdate) lateList_.push_back(b);
@@ -85,7 +86,7 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
         b->Awake();
         if (b->enabled_ && b->gameObject->ActiveInHierarchy() && !b->destroyed_) EnableBehaviour(*b);
     }
-    if (--awakeDepth_ == 0) {
+    if (--awakeDepth_ == 0 && awakeHoles_ > 0) {
         // Drops the entries taken, keeping the count of waiting ones at the front right.
         std::size_t kept = 0, waiting = 0;
         for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
@@ -95,6 +96,7 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
         }
         awakeQueue_.resize(kept);
         awakeWaiting_ = waiting;
+        awakeHoles_ = 0;
     }
 }
 
@@ -306,7 +308,11 @@ void World::DestroyNow(GameObject* obj) {
         if (b->steps_ & kStepUpdate) clear(updateList_);
         if (b->steps_ & kStepLateUpdate) clear(lateList_);
         if (b->steps_ & kStepFixedUpdate) clear(fixedList_);
-        clear(awakeQueue_);
+        for (auto& e : awakeQueue_) {
+            if (e != b) continue;
+            e = nullptr;
+            ++awakeHoles_;
+        }
         clear(startQueue_);
     }
     auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;

@@ -223,6 +223,7 @@ private:
     bool destroying_ = false;
     int awakeDepth_ = 0;  // nested AwakeWhere walks; the outermost compacts the queue
     std::size_t awakeWaiting_ = 0;  // leading queue entries whose objects are inactive
+    std::size_t awakeHoles_ = 0;    // queue entries emptied since the last compaction
 };
 
 }  // namespace orc

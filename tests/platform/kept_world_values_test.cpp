@@ -229,3 +229,43 @@ TEST(KeptWorldValues, WaitingCreationStepsRunAtTheirActivationAmongLaterOnes) {
     EXPECT_EQ(order.back(), "late");
     EXPECT_TRUE(late->Components().front()->IsActiveAndEnabled());
 }
+
+// An animator that has settled (nothing to start) starts the right clip as soon as a condition or
+// a trigger changes, however long it waited.
+TEST(KeptWorldValues, ASettledAnimatorFollowsEveryChangeOfItsConditions) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(R"({"controllers": {"C": {"default": "Idle", "clips": [
+      {"name": "Idle", "length": 1, "loop": true},
+      {"name": "Wave", "length": 0.5, "trigger": "Wave", "whenBool": {"param": "Awake", "value": true}},
+      {"name": "Sit", "length": 1, "loop": true, "whenInt": {"param": "Seat", "value": 2}}
+    ]}}})",
+                           "inline"),
+              "");
+    World w;
+    auto* anim = w.CreateObject("o")->AddComponent<Animator>();
+    anim->controller = lib.Find("C");
+    w.AwakePending();
+    w.RunFrames(3);
+    const auto clip = [&] { return std::string(anim->CurrentClip() ? anim->CurrentClip()->name : "none"); };
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> steps = {
+        {"settled on the default", [] {}, "Idle"},
+        {"a trigger whose condition fails waits", [&] { anim->SetTrigger("Wave"); }, "Idle"},
+        {"the condition comes true: the waiting trigger starts its clip", [&] { anim->SetBool("Awake", true); }, "Wave"},
+        {"the integer condition of another clip", [&] { anim->SetInteger("Seat", 2); }, "Sit"},
+        {"another value ends it", [&] { anim->SetInteger("Seat", 3); }, "Idle"},
+        {"a trigger reset before it could start", [&] {
+             anim->SetBool("Awake", false);
+             anim->SetTrigger("Wave");
+             anim->ResetTrigger("Wave");
+             anim->SetBool("Awake", true);
+         }, "Idle"},
+        {"a conditional clip played while its condition fails gives way", [&] { anim->Play("Sit"); }, "Idle"},
+    };
+    for (const auto& [what, change, expected] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        w.RunFrames(2);
+        EXPECT_EQ(clip(), expected);
+        w.RunFrames(30);  // settled again
+    }
+}
