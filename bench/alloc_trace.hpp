@@ -67,7 +67,7 @@ public:
 
 private:
     static constexpr int kDepth = 24;
-    static constexpr int kMaxTraces = 256;
+    static constexpr int kMaxTraces = 2048;
     struct Trace {
         void* frames[kDepth];
         int depth = 0;
