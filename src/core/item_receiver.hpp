@@ -2,9 +2,9 @@
 // The receiving half of the station protocol (ItemSourceBase is the giving half): what a farm
 // worker asks of the maker it supplies. The kitchen's makers implement it, so the worker and the
 // kitchen manager's staff queries speak of a receiving station without the kitchen's classes.
-#include <map>
 #include <vector>
 
+#include "core/item_counts.hpp"
 #include "core/item_name.hpp"
 #include "platform/math.hpp"
 
@@ -20,8 +20,8 @@ public:
     virtual bool CanReceive(const std::vector<Item*>& items) const = 0;
     // Whether one item of `kind` is taken now.
     virtual bool TakesIngredient(ItemName kind) const = 0;
-    // The kinds with room and how many each still takes; the same map object on every call.
-    virtual std::map<ItemName, int>& CanReceiveItemsDic() = 0;
+    // The kinds with room and how many each still takes; the same object on every call.
+    virtual ItemCounts& CanReceiveItemsDic() = 0;
     // The largest shortage among the kinds taken.
     virtual int MinReceivedItem() const = 0;
     // Takes one item of `kind`; callers test TakesIngredient first.

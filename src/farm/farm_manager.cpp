@@ -195,7 +195,7 @@ float FarmManager::CalculatePercent() const {
     return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
 }
 
-bool FarmManager::AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const {
+bool FarmManager::AvailSourceToSend(const ItemCounts& receiveItem) const {
     for (const ItemSource* s : itemSources) {
         if (s && s->Unlocked && receiveItem.count(s->itemName())) return true;
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/item_counts.hpp"
 #include "core/item_name.hpp"
 #include "core/item_so.hpp"
 #include "core/item_source_base.hpp"
@@ -64,7 +65,7 @@ public:
 
     // True when an unlocked source grows a kind that is a key of receiveItem (its stock is not
     // looked at), else the kitchen's answer.
-    bool AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const;
+    bool AvailSourceToSend(const ItemCounts& receiveItem) const;
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
     // sources of kind `key` with stock, else the kitchen's answer.
     void GetItemSource(ItemName key, ItemSourceAction action);

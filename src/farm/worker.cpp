@@ -73,15 +73,16 @@ void Worker::GotoPickItems() {
     }
     KitchenManager* kitchen = GameManager::KitchenManager();
     FarmManager* farm = GameManager::FarmManager();
-    std::vector<ItemReceiver*> makers = kitchen ? kitchen->MakersCanReceiveAss() : std::vector<ItemReceiver*>{};
-    if (makers.empty()) {
+    makers_.clear();
+    if (kitchen) kitchen->MakersCanReceiveAss(makers_);
+    if (makers_.empty()) {
         SendOnRest();
         return;
     }
     ItemsNeeded = &noNeeds_;
     ItemReceiver* chosen = nullptr;
-    for (ItemReceiver* m : makers) {
-        std::map<ItemName, int>& needs = m->CanReceiveItemsDic();
+    for (ItemReceiver* m : makers_) {
+        ItemCounts& needs = m->CanReceiveItemsDic();
         ItemsNeeded = &needs;
         if (!needs.empty()) {
             chosen = m;
@@ -260,7 +261,8 @@ bool Worker::Carries(ItemName kind) const {
 ItemReceiver* Worker::MakerWantingLoad() const {
     KitchenManager* kitchen = GameManager::KitchenManager();
     if (!kitchen) return nullptr;
-    for (ItemReceiver* m : kitchen->MakersCanReceive()) {
+    kitchen->MakersCanReceive(makers_);
+    for (ItemReceiver* m : makers_) {
         for (const auto& [kind, count] : m->CanReceiveItemsDic()) {
             if (Carries(kind)) return m;
         }
@@ -284,7 +286,7 @@ void Worker::GoForDropItems() {
     }
     ReleaseDropMaker();
     KitchenManager* kitchen = GameManager::KitchenManager();
-    if (!kitchen || kitchen->MakersCanReceive().empty()) {
+    if (!kitchen || !kitchen->AnyMakerCanReceive()) {
         SendOnRest();
         return;
     }

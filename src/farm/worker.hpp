@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "core/item_counts.hpp"
 #include "core/item_name.hpp"
 #include "platform/math.hpp"
 #include "staff/carrier_ai.hpp"
@@ -22,7 +23,7 @@ class Worker : public CarrierAI {
 public:
     // The kinds still to fetch for the drop maker, with counts: once a drop maker is chosen, the
     // maker's own needs map (which the maker refills on every query), never a copy.
-    std::map<ItemName, int>* ItemsNeeded = &noNeeds_;
+    ItemCounts* ItemsNeeded = &noNeeds_;
     ItemReceiver* dropSource = nullptr;          // the maker being supplied (the drop maker)
     void AssignWork() { GotoPickItems(); }
     void DecideNewTask() override;
@@ -60,7 +61,8 @@ private:
     bool Carries(ItemName kind) const;
     bool AtMaker() const;
 
-    std::map<ItemName, int> noNeeds_;  // what ItemsNeeded is before a drop maker is chosen
+    ItemCounts noNeeds_;  // what ItemsNeeded is before a drop maker is chosen
+    mutable std::vector<ItemReceiver*> makers_;  // the kitchen's answers, refilled in place
     bool rechecking_ = false;          // the source query being answered is RecheckForItem's
 };
 

@@ -70,8 +70,8 @@ bool ItemMaker::TakesIngredient(ItemName kind) const {
     return i >= 0 && pickedItemsStocks[static_cast<std::size_t>(i)] < stockCapacity;
 }
 
-std::map<ItemName, int>& ItemMaker::CanReceiveItemsDic() {
-    itemsNeeded.clear();
+ItemCounts& ItemMaker::CanReceiveItemsDic() {
+    itemsNeeded.clear();  // fixed storage: refilled without allocating
     for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
         int shortage = stockCapacity - pickedItemsStocks[i];
         if (shortage > 0) itemsNeeded[itemMadeWith[i]] = shortage;
@@ -85,8 +85,8 @@ int ItemMaker::MinReceivedItem() const {
     return stockCapacity - *std::min_element(pickedItemsStocks.begin(), pickedItemsStocks.end());
 }
 
-std::map<ItemName, int> ItemMaker::MadeWithDict() const {
-    std::map<ItemName, int> kinds;
+ItemCounts ItemMaker::MadeWithDict() const {
+    ItemCounts kinds;
     for (ItemName kind : itemMadeWith) kinds[kind] = 1;
     return kinds;
 }

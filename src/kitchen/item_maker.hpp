@@ -7,7 +7,6 @@
 // One making cycle consumes one of every ingredient and yields one finished item. The cycle's
 // length is makingTime, but the item itself is added at the chef's "DisableHandItem" animation
 // event (ChefAnim), so the count is up to date before the next cycle is decided.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ public:
     std::vector<int> pickedItemsStocks;      // per ingredient, received and not yet used
     int TotalPickedItems = 0;
     bool IsWorkerAssign = false;             // a farm worker is on its way; the maker only stores it
-    std::map<ItemName, int> itemsNeeded;     // the reused answer of CanReceiveItemsDic
+    ItemCounts itemsNeeded;     // the reused answer of CanReceiveItemsDic
 
     ItemMaker() { IsMakerMachine = true; }
 
@@ -75,10 +74,10 @@ public:
     std::vector<ItemName> CanReceiveItems() const;
     // Whether `kind` is among CanReceiveItems(), without building the list.
     bool TakesIngredient(ItemName kind) const override;
-    // The ingredients with room and how many each still takes; the same map object on every call.
-    std::map<ItemName, int>& CanReceiveItemsDic() override;
+    // The ingredients with room and how many each still takes; the same object on every call.
+    ItemCounts& CanReceiveItemsDic() override;
     int MinReceivedItem() const override;  // the largest ingredient shortage
-    std::map<ItemName, int> MadeWithDict() const;
+    ItemCounts MadeWithDict() const;
     Vec3 NearestPosToPlayer(Vec3 playerPos) const;
     // What a farm worker reads of the maker it supplies.
     const std::vector<ItemName>& IngredientKinds() const override { return itemMadeWith; }

@@ -272,19 +272,43 @@ float KitchenManager::CalculatePercent() const {
     return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
 }
 
-std::vector<ItemReceiver*> KitchenManager::MakersCanReceive() const {
-    std::vector<ItemReceiver*> out;
+void KitchenManager::MakersCanReceive(std::vector<ItemReceiver*>& out) const {
+    out.clear();
     for (ItemMaker* m : itemMakers) {
         if (m && m->CanReceive()) out.push_back(m);
     }
+}
+
+bool KitchenManager::AnyMakerCanReceive() const {
+    return std::any_of(itemMakers.begin(), itemMakers.end(), [](const ItemMaker* m) { return m && m->CanReceive(); });
+}
+
+std::vector<ItemReceiver*> KitchenManager::MakersCanReceive() const {
+    std::vector<ItemReceiver*> out;
+    MakersCanReceive(out);
     return out;
 }
 
+void KitchenManager::MakersCanReceiveAss(std::vector<ItemReceiver*>& out) const {
+    // Each maker goes after every one with a shortage at least as large: a stable sort by
+    // shortage, in place (std::stable_sort would take a buffer from the heap).
+    out.clear();
+    for (ItemMaker* m : itemMakers) {
+        if (!m || !m->CanReceive()) continue;
+        const int shortage = m->MinReceivedItem();
+        auto at = std::find_if(out.begin(), out.end(), [shortage](const ItemReceiver* o) { return o->MinReceivedItem() < shortage; });
+        out.insert(at, m);
+    }
+}
+
 std::vector<ItemReceiver*> KitchenManager::MakersCanReceiveAss() const {
-    std::vector<ItemReceiver*> out = MakersCanReceive();
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ItemReceiver* a, const ItemReceiver* b) { return a->MinReceivedItem() > b->MinReceivedItem(); });
+    std::vector<ItemReceiver*> out;
+    MakersCanReceiveAss(out);
     return out;
+}
+
+bool KitchenManager::AnyMakerCanSend() const {
+    return std::any_of(itemMakers.begin(), itemMakers.end(), [](const ItemMaker* m) { return m && m->CanSend(); });
 }
 
 std::vector<ItemMaker*> KitchenManager::MakersCanSend() const {
@@ -295,7 +319,7 @@ std::vector<ItemMaker*> KitchenManager::MakersCanSend() const {
     return out;
 }
 
-bool KitchenManager::AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const {
+bool KitchenManager::AvailSourceToSend(const ItemCounts& receiveItem) const {
     return std::any_of(itemMakers.begin(), itemMakers.end(), [&](const ItemMaker* m) {
         return m && m->Unlocked && m->BakedStock > 0 && receiveItem.count(m->madeItem) > 0;
     });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/item_counts.hpp"
 #include "core/item_name.hpp"
 #include "core/item_source_base.hpp"
 #include "core/save_records.hpp"
@@ -89,13 +90,18 @@ public:
     float CalculatePercent() const;
 
     // Maker queries for staff.
-    // The makers with room for an ingredient, in maker order, as the farm workers see them.
+    // The makers with room for an ingredient, in maker order, as the farm workers see them. The
+    // forms taking `out` refill the caller's list (whose storage is then reused: no allocation).
     std::vector<ItemReceiver*> MakersCanReceive() const;
+    void MakersCanReceive(std::vector<ItemReceiver*>& out) const;
+    bool AnyMakerCanReceive() const;
     // The same makers, the largest ingredient shortage first; equal shortages keep maker order.
     std::vector<ItemReceiver*> MakersCanReceiveAss() const;
+    void MakersCanReceiveAss(std::vector<ItemReceiver*>& out) const;
     std::vector<ItemMaker*> MakersCanSend() const;
+    bool AnyMakerCanSend() const;
     // True when an unlocked maker with finished stock makes a kind that is a key of receiveItem.
-    bool AvailSourceToSend(const std::map<ItemName, int>& receiveItem) const;
+    bool AvailSourceToSend(const ItemCounts& receiveItem) const;
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
     // makers of `key` with finished stock, at its sendingPoint, or (false, zero, null).
     void GetItemSource(ItemName key, ItemSourceAction action);

@@ -169,7 +169,7 @@ void Waiter::GotoPickItems() {
     }
     ItemsNeeded.clear();
     ReleaseClaims();
-    if (kitchen->MakersCanSend().empty()) {
+    if (!kitchen->AnyMakerCanSend()) {
         SendOnRest();
         return;
     }

@@ -150,23 +150,35 @@ float Animator::GetFloat(std::string_view name) const {
     const Param* p = Find(name);
     return p ? p->f : 0.0f;
 }
-void Animator::SetBool(std::string_view name, bool value) { Get(name).b = value; }
+void Animator::SetBool(std::string_view name, bool value) {
+    Param& p = Get(name);
+    if (p.b != value) ++conditionsVersion_;
+    p.b = value;
+}
 bool Animator::GetBool(std::string_view name) const {
     const Param* p = Find(name);
     return p && p->b;
 }
-void Animator::SetInteger(std::string_view name, int value) { Get(name).i = value; }
+void Animator::SetInteger(std::string_view name, int value) {
+    Param& p = Get(name);
+    if (p.i != value) ++conditionsVersion_;
+    p.i = value;
+}
 int Animator::GetInteger(std::string_view name) const {
     const Param* p = Find(name);
     return p ? p->i : 0;
 }
 void Animator::SetTrigger(std::string_view name) {
     Param& p = Get(name);
+    if (!p.trigger) ++conditionsVersion_;
     p.trigger = true;
     ++p.triggerCount;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (const Param* p = Find(name)) const_cast<Param*>(p)->trigger = false;
+    const Param* p = Find(name);
+    if (!p || !p->trigger) return;
+    const_cast<Param*>(p)->trigger = false;
+    ++conditionsVersion_;
 }
 bool Animator::GetTrigger(std::string_view name) const {
     const Param* p = Find(name);
@@ -221,26 +233,36 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
 
 void Animator::Tick(float dt) {
     if (!controller) return;
-    // Triggers start their clip (and are consumed); then conditional clips follow their params.
-    for (auto& p : params_) {
-        if (!p.trigger) continue;
-        for (const auto& c : controller->clips) {
-            if (c.trigger == p.name && ConditionHolds(c)) {
-                p.trigger = false;
-                Start(&c);
-                break;
+    const Settled now{conditionsVersion_, current_, controller};
+    if (!hasSettled_ || !(now == settled_)) {
+        bool started = false;
+        // Triggers start their clip (and are consumed); then conditional clips follow their params.
+        for (auto& p : params_) {
+            if (!p.trigger) continue;
+            for (const auto& c : controller->clips) {
+                if (c.trigger == p.name && ConditionHolds(c)) {
+                    p.trigger = false;
+                    ++conditionsVersion_;
+                    Start(&c);
+                    started = true;
+                    break;
+                }
             }
         }
-    }
-    bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
-    if (currentConditional && !ConditionHolds(*current_)) {
-        Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
-    }
-    for (const auto& c : controller->clips) {
-        if (&c == current_ || !c.trigger.empty()) continue;
-        if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
-        Start(&c);
-        break;
+        bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
+        if (currentConditional && !ConditionHolds(*current_)) {
+            Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
+            started = true;
+        }
+        for (const auto& c : controller->clips) {
+            if (&c == current_ || !c.trigger.empty()) continue;
+            if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
+            Start(&c);
+            started = true;
+            break;
+        }
+        hasSettled_ = !started;
+        settled_ = now;
     }
     if (!current_ || dt <= 0) return;
     float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : GetFloat(current_->speedParam));

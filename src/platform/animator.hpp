@@ -4,6 +4,7 @@
 // the clip bound to it; a clip may play only while a bool or integer parameter has a value; a float
 // parameter may scale a clip's playback speed. Events call the operations registered under their
 // name by the behaviours on the animator's object (Behaviour::OnAnimationEvent).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,17 @@ private:
     void Dispatch(std::string_view function);
 
     std::vector<Param> params_;
+    // Clips start on triggers and on bool and integer conditions; while none of those, the clip
+    // and the controller change, a look that started nothing would start nothing again.
+    std::uint64_t conditionsVersion_ = 0;  // counts changes of a bool, an integer or a trigger
+    struct Settled {
+        std::uint64_t conditionsVersion = 0;
+        const AnimClip* clip = nullptr;
+        const AnimController* controller = nullptr;
+        bool operator==(const Settled&) const = default;
+    };
+    Settled settled_;
+    bool hasSettled_ = false;
     const AnimClip* current_ = nullptr;
     float clipTime_ = 0;
     bool justStarted_ = false;

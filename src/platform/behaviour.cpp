@@ -4,10 +4,6 @@
 
 namespace orc {
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return enabled_ && awoken_ && !destroyed_ && gameObject->ActiveInHierarchy();
-}
-
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

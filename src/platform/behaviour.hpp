@@ -94,6 +94,11 @@ private:
 
 #include "platform/game_object.hpp"
 
+// Inline: the world, physics and visibility ask it of every candidate every step.
+inline bool orc::Behaviour::IsActiveAndEnabled() const {
+    return enabled_ && awoken_ && !destroyed_ && gameObject->ActiveInHierarchy();
+}
+
 template <class T>
 T* orc::Behaviour::GetComponent() const {
     return gameObject->GetComponent<T>();

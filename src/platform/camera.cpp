@@ -6,9 +6,8 @@
 
 namespace orc {
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+Vec3 Camera::WorldToViewportPoint(Vec3 world, float halfH) const {
     Vec3 local = gameObject->Rotation().Inverse() * (world - gameObject->Position());
-    float halfH = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
     float halfW = halfH * Aspect();
     if (std::fabs(local.z) < 1e-6f) local.z = local.z < 0 ? -1e-6f : 1e-6f;
     float x = local.x / (local.z * halfW);
@@ -19,12 +18,6 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 v = WorldToViewportPoint(world);
     return {v.x * static_cast<float>(pixelWidth), v.y * static_cast<float>(pixelHeight), v.z};
-}
-
-bool Camera::IsInView(Vec3 world, float margin) const {
-    Vec3 v = WorldToViewportPoint(world);
-    return v.z > nearClipPlane && v.z < farClipPlane && v.x >= -margin && v.x <= 1 + margin && v.y >= -margin &&
-           v.y <= 1 + margin;
 }
 
 void VisibilityProbe::Awake() { world->RegisterVisibilityProbe(this); }

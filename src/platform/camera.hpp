@@ -2,6 +2,9 @@
 // A perspective camera: position and rotation come from its object; field of view is vertical,
 // in degrees. Viewport coordinates run from (0, 0) at the bottom left to (1, 1) at the top right,
 // with z the distance in front of the camera.
+#include <cmath>
+#include <cstdint>
+
 #include "platform/behaviour.hpp"
 
 namespace orc {
@@ -15,10 +18,18 @@ public:
     int pixelHeight = 1920;
 
     float Aspect() const { return static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight); }
-    Vec3 WorldToViewportPoint(Vec3 world) const;
+    // Half the view's height at one metre in front of the camera: tan(fieldOfView / 2).
+    float HalfHeight() const { return std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad); }
+    Vec3 WorldToViewportPoint(Vec3 world) const { return WorldToViewportPoint(world, HalfHeight()); }
+    // The same with HalfHeight() given, for a caller projecting many points with one camera.
+    Vec3 WorldToViewportPoint(Vec3 world, float halfHeight) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // In front of the camera and inside the viewport, with `margin` viewport units of slack.
-    bool IsInView(Vec3 world, float margin = 0.0f) const;
+    bool IsInView(Vec3 world, float margin = 0.0f) const { return ViewportInView(WorldToViewportPoint(world), margin); }
+    bool ViewportInView(Vec3 viewport, float margin = 0.0f) const {
+        return viewport.z > nearClipPlane && viewport.z < farClipPlane && viewport.x >= -margin &&
+               viewport.x <= 1 + margin && viewport.y >= -margin && viewport.y <= 1 + margin;
+    }
 };
 
 // Stands in for a renderer: tells the behaviours on its object when it comes into and goes out of
@@ -33,6 +44,11 @@ public:
 private:
     friend class World;
     bool visible_ = false;
+    // What visible_ was last worked out from: the view's number (World::RunVisibility), the
+    // object's pose version and the radius. While they hold, the answer holds.
+    std::uint64_t seenView_ = 0;
+    std::uint64_t seenPoseVersion_ = 0;
+    float seenRadius_ = 0;
 };
 
 }  // namespace orc

@@ -51,6 +51,17 @@ private:
     bool registered_ = false;
     std::vector<PhysicsPair> pairs_;         // zones and contacts of the capsule
     std::vector<Collider*> candidates_;      // solids near the current move
+    // What the capsule overlapped and touched at its last probe, and what that was worked out
+    // from: while the capsule and the map stay as they were, the probe's answer stays too.
+    struct ProbeKey {
+        std::uint64_t poseVersion = 0, mapVersion = 0;
+        float radius = 0, height = 0;
+        Vec3 center;
+        bool operator==(const ProbeKey&) const = default;
+    };
+    ProbeKey probed_;
+    bool hasProbed_ = false;
+    std::vector<PhysicsPair> probeFound_;
 };
 
 }  // namespace orc

@@ -28,12 +28,13 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     (parent ? parent->children_ : world_->roots_).push_back(this);
+    PoseChanged();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
-        localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                       ps.z != 0 ? scale.z / ps.z : scale.z};
+        SetLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z});
     }
     RefreshActiveInHierarchy();
 }
@@ -85,30 +86,32 @@ void GameObject::RefreshActiveInHierarchy() {
     if (!now) world_->Deactivate(*this);
 }
 
-Vec3 GameObject::Position() const {
-    if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+void GameObject::ComposePose() const {
+    if (!parent_) {
+        pose_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const Pose& up = parent_->WorldPose();
+        pose_.position = up.rotation * Vec3::Scale(up.scale, localPosition_) + up.position;
+        pose_.rotation = up.rotation * localRotation_;
+        pose_.scale = Vec3::Scale(up.scale, localScale_);
+    }
+    poseStale_ = false;
 }
 
-void GameObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
-
-Quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
-
-void GameObject::SetRotation(Quat q) { localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q; }
-
-Vec3 GameObject::LossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+void GameObject::MarkPoseStale() {
+    poseStale_ = true;
+    ++poseVersion_;
+    for (GameObject* ch : children_) ch->PoseChanged();
 }
+
+void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 
 void GameObject::LookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - Position();
     if (d.SqrMagnitude() < 1e-12f) return;
     SetRotation(Quat::LookRotation(d, up));
-}
-
-Vec3 GameObject::TransformPoint(Vec3 local) const {
-    Vec3 p = Rotation() * Vec3::Scale(LossyScale(), local) + Position();
-    return p;
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {

@@ -3,6 +3,7 @@
 // The World owns every object; pointers to objects are non-owning and stay valid until the
 // object's deferred destroy at the end of a frame.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,29 +50,53 @@ public:
 
     // Transform. Local values are relative to the parent.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        if (SameBits(localPosition_, p)) return;
+        localPosition_ = p;
+        PoseChanged();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        if (SameBits(localRotation_, q)) return;
+        localRotation_ = q;
+        PoseChanged();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        if (SameBits(localScale_, s)) return;
+        localScale_ = s;
+        PoseChanged();
+    }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
-    Vec3 Position() const;
+    // World values are composed from the root down once and kept until this object or an
+    // ancestor changes its local values or its parent.
+    Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return WorldPose().scale; }
+    // Changes whenever the world position, rotation or scale may have changed: a watcher that
+    // remembers it knows, by comparing, whether to look again. (Reading it composes the pose, so
+    // that the next change is counted.)
+    std::uint64_t PoseVersion() const {
+        WorldPose();
+        return poseVersion_;
+    }
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
     // Rotates by Euler degrees about the object's own axes.
-    void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); }
-    Vec3 TransformPoint(Vec3 local) const;
+    void Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
+    Vec3 TransformPoint(Vec3 local) const {
+        const Pose& p = WorldPose();
+        return p.rotation * Vec3::Scale(p.scale, local) + p.position;
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     // Components.
@@ -92,6 +117,29 @@ private:
     friend class ObjectPool;
     void AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps);
     void RefreshActiveInHierarchy();
+
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+    };
+    const Pose& WorldPose() const {
+        if (poseStale_) ComposePose();
+        return pose_;
+    }
+    void ComposePose() const;
+    // This object's world values and those of everything below it must be composed again. A
+    // stale object's descendants are all stale (composing one composes its ancestors first), so
+    // the walk stops at the first stale one.
+    void PoseChanged() {
+        if (!poseStale_) MarkPoseStale();
+    }
+    void MarkPoseStale();
+    // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
 
     // What a pooled copy of a template (World::TakeFromPool) is given back at every take: the
     // state its template built it with, and where it is in the pool's life.
@@ -116,6 +164,9 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    mutable Pose pose_;
+    mutable bool poseStale_ = true;
+    std::uint64_t poseVersion_ = 0;
     std::vector<std::unique_ptr<Behaviour>> components_;
     std::unique_ptr<PoolInfo> pool_;  // set on pooled copies only
 };

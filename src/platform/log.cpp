@@ -18,7 +18,18 @@ spdlog::logger& Logger() {
     }();
     return *logger;
 }
+
+spdlog::level::level_enum SpdLevel(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: break;
+    }
+    return spdlog::level::err;
+}
 }  // namespace
+
+bool LogWanted(LogLevel level) { return currentCapture || Logger().should_log(SpdLevel(level)); }
 
 void LogLine(LogLevel level, std::string_view text) {
     if (currentCapture) currentCapture->lines_.emplace_back(text);

@@ -13,18 +13,23 @@ namespace orc {
 enum class LogLevel { Info, Warning, Error };
 
 void LogLine(LogLevel level, std::string_view text);
+// Whether a line of `level` goes anywhere: to standard error at the level set, or to a capture.
+// The formatting forms below build their text only then.
+bool LogWanted(LogLevel level);
 inline void Log(std::string_view text) { LogLine(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { LogLine(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { LogLine(LogLevel::Error, text); }
 template <class... A>
-void Log(fmt::format_string<A...> f, A&&... a) { LogLine(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Log(fmt::format_string<A...> f, A&&... a) {
+    if (LogWanted(LogLevel::Info)) LogLine(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
 void LogWarning(fmt::format_string<A...> f, A&&... a) {
-    LogLine(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    if (LogWanted(LogLevel::Warning)) LogLine(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void LogError(fmt::format_string<A...> f, A&&... a) {
-    LogLine(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    if (LogWanted(LogLevel::Error)) LogLine(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
 }
 
 // Lowest level written to standard error: "info", "warning", "error" or "off".

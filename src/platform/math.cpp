@@ -79,13 +79,6 @@ Quat Quat::Normalized() const {
     return {x / m, y / m, z / m, w / m};
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w (u x v) + 2 u x (u x v)
-    Vec3 u{x, y, z};
-    Vec3 t = Vec3::Cross(u, v) * 2.0f;
-    return v + t * w + Vec3::Cross(u, t);
-}
-
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.Normalized();
     if (f.SqrMagnitude() < 1e-12f) return Identity();

@@ -133,7 +133,12 @@ struct Quat {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vec3 operator*(Vec3 v) const;
+    // v' = v + 2w (u x v) + 2 u x (u x v); inline, as it turns every point of every frame.
+    Vec3 operator*(Vec3 v) const {
+        Vec3 u{x, y, z};
+        Vec3 t = Vec3::Cross(u, v) * 2.0f;
+        return v + t * w + Vec3::Cross(u, t);
+    }
 };
 
 }  // namespace orc

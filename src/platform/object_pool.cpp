@@ -65,9 +65,9 @@ GameObject* ObjectPool::TakeFromPool(std::string_view templateName, GameObject* 
     e.idle.pop_back();
     GameObject::PoolInfo& info = *obj->pool_;
     info.idle = false;
-    obj->localPosition_ = info.localPosition;
-    obj->localRotation_ = info.localRotation;
-    obj->localScale_ = info.localScale;
+    obj->SetLocalPosition(info.localPosition);
+    obj->SetLocalRotation(info.localRotation);
+    obj->SetLocalScale(info.localScale);
     obj->name = info.name;  // the buffers are reused: no allocation for names that fit them
     obj->tag = info.tag;
     obj->SetParent(parent, false);

@@ -10,28 +10,6 @@
 namespace orc {
 namespace {
 
-struct Pose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale{1, 1, 1};
-};
-
-constexpr int kMaxDepth = 32;
-
-// The world pose from the hierarchy `chain` (the object first, its root last), composed from the
-// root down exactly as GameObject composes it, in one pass instead of one walk per ancestor.
-Pose ComposePose(const GameObject* const* chain, int n) {
-    const GameObject* root = chain[n - 1];
-    Pose p{root->LocalPosition(), root->LocalRotation(), root->LocalScale()};
-    for (int i = n - 2; i >= 0; --i) {
-        const GameObject* child = chain[i];
-        p.position = p.rotation * Vec3::Scale(p.scale, child->LocalPosition()) + p.position;
-        p.rotation = p.rotation * child->LocalRotation();
-        p.scale = Vec3::Scale(p.scale, child->LocalScale());
-    }
-    return p;
-}
-
 bool SameBounds(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
 
 bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
@@ -51,11 +29,13 @@ Physics::Physics() {
 // ---- registration -------------------------------------------------------------------------
 
 void Physics::Add(Collider* c) {
+    ++mapVersion_;
     colliders_.push_back(c);
     membershipDirty_ = true;
 }
 
 void Physics::Remove(Collider* c) {
+    ++mapVersion_;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
     // The grid indexes statics_ by position: leave a hole until the next rebuild.
     for (auto& s : statics_) {
@@ -68,11 +48,13 @@ void Physics::Remove(Collider* c) {
 }
 
 void Physics::Add(CharacterController* c) {
+    ++mapVersion_;
     controllers_.push_back(c);
     membershipDirty_ = true;  // colliders below it now ride with it
 }
 
 void Physics::Remove(CharacterController* c) {
+    ++mapVersion_;
     controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
     for (Collider* col : colliders_) {
         if (col->mover_ == c) col->mover_ = nullptr;
@@ -90,34 +72,30 @@ void Physics::Shutdown() {
 // ---- shapes and lookup --------------------------------------------------------------------
 
 bool Physics::Measure(Collider& c, bool force) {
-    const GameObject* chain[kMaxDepth];
-    int n = 0;
-    const GameObject* o = c.gameObject;
-    for (; o && n < kMaxDepth; o = o->Parent()) chain[n++] = o;
-    const bool deep = o != nullptr;  // deeper than any scene needs: measured the slow way, always
-    bool same = !force && !deep && n == c.seenDepth_ && c.shape == c.seenShape_ && c.center == c.seenCenter_ &&
-                c.size == c.seenSize_ && c.radius == c.seenRadius_;
-    for (int i = 0; same && i < n; ++i) {
-        const Collider::Link& l = c.seen_[i];
-        same = l.obj == chain[i] && l.position == chain[i]->LocalPosition() && l.rotation == chain[i]->LocalRotation() &&
-               l.scale == chain[i]->LocalScale();
-    }
+    const GameObject& o = *c.gameObject;
+    const bool same = !force && c.seenObject_ && o.PoseVersion() == c.seenPoseVersion_ && c.shape == c.seenShape_ &&
+                      c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
+                      c.isTrigger == c.seenTrigger_;
     if (same) return false;
-    c.seenDepth_ = deep || n > Collider::kRememberedDepth ? 0 : n;
-    for (int i = 0; i < c.seenDepth_; ++i)
-        c.seen_[i] = {chain[i], chain[i]->LocalPosition(), chain[i]->LocalRotation(), chain[i]->LocalScale()};
+    ++mapVersion_;
+    c.seenObject_ = true;
+    c.seenPoseVersion_ = o.PoseVersion();
     c.seenShape_ = c.shape;
     c.seenCenter_ = c.center;
     c.seenSize_ = c.size;
     c.seenRadius_ = c.radius;
+    c.seenTrigger_ = c.isTrigger;  // not part of the shape, but of what a probe finds
 
     // The character it rides with: its own object's or an ancestor's.
     c.mover_ = nullptr;
     for (CharacterController* ch : controllers_) {
         if (c.gameObject->IsChildOf(ch->gameObject)) c.mover_ = ch;
     }
-    Pose p = deep ? Pose{c.gameObject->Position(), c.gameObject->Rotation(), c.gameObject->LossyScale()}
-                  : ComposePose(chain, n);
+    struct {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    } p{o.Position(), o.Rotation(), o.LossyScale()};
     Vec3 centre = p.position + p.rotation * Vec3::Scale(p.scale, c.center);
     if (c.shape == ColliderShape::Sphere) {
         float s = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
@@ -148,11 +126,13 @@ bool Physics::Measure(Collider& c, bool force) {
 
 void Physics::Refresh() {
     bool membership = membershipDirty_;
+    bool measured = false;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         if (!c->IsActiveAndEnabled()) continue;
         CharacterController* rider = c->mover_;
         if (!Measure(*c, membership)) continue;
+        measured = true;
         if (c->mover_ != rider) {
             membership = true;
             // It joined or left a character: what it was touching, or what touched it, ends.
@@ -173,6 +153,8 @@ void Physics::Refresh() {
         RebuildGrid();
         return;
     }
+    // Only a measured shape can have left the bounds the grid was built with.
+    if (!measured) return;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (statics_[i] && !SameBounds(statics_[i]->worldShape_.bounds, lastBounds_[i])) {
             RebuildGrid();
@@ -182,6 +164,7 @@ void Physics::Refresh() {
 }
 
 void Physics::RebuildGrid() {
+    ++mapVersion_;
     Grid& g = grid_;
     bool any = false;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
@@ -273,18 +256,27 @@ void Physics::FixedStep(float /*dt*/) {
 }
 
 void Physics::ProbeCharacter(CharacterController& c) {
-    Capsule cap = c.WorldCapsule();
-    Query(cap.Bounds().Expanded(kContactOffset), nearby_);
-    scratch_.clear();
-    for (Collider* o : nearby_) {
-        Separation s = Separate(cap, o->worldShape_);
-        if (o->isTrigger) {
-            if (s.distance <= 0) scratch_.push_back({o, o->serial_, true, {}, {}});
-        } else if (s.distance <= kContactOffset) {
-            scratch_.push_back({o, o->serial_, false, s.point, s.normal});
+    const CharacterController::ProbeKey key{c.gameObject->PoseVersion(), mapVersion_, c.radius, c.height, c.center};
+    if (c.hasProbed_ && key == c.probed_) {
+        scratch_ = c.probeFound_;  // a character standing still in a still map: the same answer
+    } else {
+        Capsule cap = c.WorldCapsule();
+        Query(cap.Bounds().Expanded(kContactOffset), nearby_);
+        scratch_.clear();
+        for (Collider* o : nearby_) {
+            Separation s = Separate(cap, o->worldShape_);
+            if (o->isTrigger) {
+                if (s.distance <= 0) scratch_.push_back({o, o->serial_, true, {}, {}});
+            } else if (s.distance <= kContactOffset) {
+                scratch_.push_back({o, o->serial_, false, s.point, s.normal});
+            }
         }
+        std::sort(scratch_.begin(), scratch_.end(), PairLess);
+        c.probed_ = key;
+        if (!c.hasProbed_) c.probeFound_.reserve(scratch_.capacity());  // room for any answer, once
+        c.hasProbed_ = true;
+        c.probeFound_ = scratch_;
     }
-    std::sort(scratch_.begin(), scratch_.end(), PairLess);
     Report(c.gameObject, c.pairs_, [&c] { return c.IsActiveAndEnabled(); });
 }
 

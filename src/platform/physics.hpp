@@ -57,7 +57,10 @@ private:
     void Remove(Collider* c);
     void Add(CharacterController* c);
     void Remove(CharacterController* c);
-    void MembershipChanged() { membershipDirty_ = true; }
+    void MembershipChanged() {
+        membershipDirty_ = true;
+        ++mapVersion_;
+    }
     // Ends every pair with `c` and, when `c` is a sensor, every pair of its own.
     void EndPairsWith(Collider* c);
     void EndPairsOf(CharacterController* c);
@@ -101,6 +104,9 @@ private:
     } grid_;
     std::vector<Aabb> lastBounds_;  // per static, when the grid was built
     bool membershipDirty_ = true;
+    // Changes with anything a probe's answer depends on besides the probe: a shape measured again,
+    // the grid rebuilt, a collider added, removed, enabled or disabled.
+    std::uint64_t mapVersion_ = 1;
     bool shutdown_ = false;
     bool inStep_ = false;
     bool flushing_ = false;

@@ -63,20 +63,14 @@ private:
     bool tiltWarned_ = false;
     std::vector<PhysicsPair> pairs_;  // as a sensor: its current contacts
 
-    // What the shape was last measured from: the local transforms up the hierarchy and the
-    // fields. A map of still colliders is then re-checked each step without being re-measured.
-    struct Link {
-        const GameObject* obj;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    static constexpr int kRememberedDepth = 8;
-    Link seen_[kRememberedDepth];
-    int seenDepth_ = 0;  // 0: nothing remembered, measure again
+    // What the shape was last measured from: its object's pose (by version) and the fields. A map
+    // of still colliders is then re-checked each step without being re-measured.
+    bool seenObject_ = false;  // false: nothing remembered, measure again
+    std::uint64_t seenPoseVersion_ = 0;
     ColliderShape seenShape_ = ColliderShape::Box;
     Vec3 seenCenter_, seenSize_;
     float seenRadius_ = 0;
+    bool seenTrigger_ = false;
 };
 
 }  // namespace orc

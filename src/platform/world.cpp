@@ -12,6 +12,10 @@
 #include "platform/physics.hpp"
 #include "platform/tweens.hpp"
 
+// A tool loaded ahead of the game (the allocation counter in bench/preload) may define this to
+// hear where each frame ends; without one the call is skipped.
+extern "C" void orchardine_frame_end(std::int64_t frame) __attribute__((weak));
+
 namespace orc {
 
 World::World(WorldOptions options)
@@ -55,21 +59,26 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Behaviour* b) { awakeQueue_.push_back(b); }
 
 void World::AwakePending() {
-    AwakeWhere([](const Behaviour&) { return true; });
+    // What an outermost walk leaves in the queue waits for its object's activation, which wakes
+    // it then: the next walk starts after those.
+    const bool outermost = awakeDepth_ == 0;
+    AwakeWhere([](const Behaviour&) { return true; }, outermost ? awakeWaiting_ : 0);
+    if (outermost) awakeWaiting_ = awakeQueue_.size();
 }
 
 template <class Pred>
-void World::AwakeWhere(Pred&& pick) {
+void World::AwakeWhere(Pred&& pick, std::size_t from) {
     // Awake may add components (and objects); those join the queue and run in turn. It may also
     // activate or instantiate objects, which wakes only those objects (a nested walk): the rest of
     // the queue keeps its turn, so the creation order holds. Entries are dropped by the outer walk.
     ++awakeDepth_;
-    for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+    for (std::size_t i = from; i < awakeQueue_.size(); ++i) {
         Behaviour* b = awakeQueue_[i];
         if (!b || b->destroyed_) continue;
         if (!b->gameObject->ActiveInHierarchy()) continue;  // waits for Activate
         if (!pick(*b)) continue;
         awakeQueue_[i] = nullptr;
+        ++awakeHoles_;
         b->awoken_ = true;
         if (b->steps_ & kStepUpdate) updateList_.push_back(b);
         if (b->steps_ & kStepLateUpdate) lateList_.push_back(b);
@@ -77,8 +86,18 @@ void World::AwakeWhere(Pred&& pick) {
         b->Awake();
         if (b->enabled_ && b->gameObject->ActiveInHierarchy() && !b->destroyed_) EnableBehaviour(*b);
     }
-    if (--awakeDepth_ == 0)
-        awakeQueue_.erase(std::remove(awakeQueue_.begin(), awakeQueue_.end(), nullptr), awakeQueue_.end());
+    if (--awakeDepth_ == 0 && awakeHoles_ > 0) {
+        // Drops the entries taken, keeping the count of waiting ones at the front right.
+        std::size_t kept = 0, waiting = 0;
+        for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+            if (!awakeQueue_[i]) continue;
+            if (i < awakeWaiting_) ++waiting;
+            awakeQueue_[kept++] = awakeQueue_[i];
+        }
+        awakeQueue_.resize(kept);
+        awakeWaiting_ = waiting;
+        awakeHoles_ = 0;
+    }
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -182,6 +201,7 @@ void World::Step() {
     RunDestroys();
     saves_->EndOfFrame(time.unscaledTime);
     stepping_ = false;
+    if (orchardine_frame_end) orchardine_frame_end(time.frameCount);
 }
 
 void World::RunFor(double seconds) {
@@ -195,15 +215,29 @@ void World::RunFrames(int frames) {
 
 void World::RunVisibility() {
     if (!mainCamera || !mainCamera->IsActiveAndEnabled()) return;
+    const Camera& cam = *mainCamera;
+    // The view gets a new number when the camera moves or changes; a probe that did not move
+    // since it was last worked out in the current view keeps its answer.
+    const ViewKey key{&cam,           cam.gameObject->PoseVersion(), cam.fieldOfView,   cam.nearClipPlane,
+                      cam.farClipPlane, cam.pixelWidth,               cam.pixelHeight};
+    if (!(key == viewKey_)) {
+        viewKey_ = key;
+        ++viewNumber_;
+    }
+    const float halfH = cam.HalfHeight();
     for (std::size_t i = 0, n = probes_.size(); i < n; ++i) {
         VisibilityProbe* p = probes_[i];
         if (!p || !p->IsActiveAndEnabled()) continue;
+        const std::uint64_t pose = p->gameObject->PoseVersion();
+        if (p->seenView_ == viewNumber_ && p->seenPoseVersion_ == pose && p->seenRadius_ == p->radius) continue;
+        p->seenView_ = viewNumber_;
+        p->seenPoseVersion_ = pose;
+        p->seenRadius_ = p->radius;
         float margin = 0.0f;
-        Vec3 pos = p->gameObject->Position();
         // A probe counts as seen when any part of its sphere could be in view.
-        Vec3 v = mainCamera->WorldToViewportPoint(pos);
-        if (v.z > 0) margin = p->radius / (v.z * std::tan(mainCamera->fieldOfView * 0.5f * Mathf::Deg2Rad));
-        bool visible = mainCamera->IsInView(pos, margin);
+        Vec3 v = cam.WorldToViewportPoint(p->gameObject->Position(), halfH);
+        if (v.z > 0) margin = p->radius / (v.z * halfH);
+        bool visible = cam.ViewportInView(v, margin);
         if (visible == p->visible_) continue;
         p->visible_ = visible;
         for (auto& c : p->gameObject->components_) {
@@ -282,7 +316,11 @@ void World::DestroyNow(GameObject* obj) {
         if (b->steps_ & kStepUpdate) clear(updateList_);
         if (b->steps_ & kStepLateUpdate) clear(lateList_);
         if (b->steps_ & kStepFixedUpdate) clear(fixedList_);
-        clear(awakeQueue_);
+        for (auto& e : awakeQueue_) {
+            if (e != b) continue;
+            e = nullptr;
+            ++awakeHoles_;
+        }
         clear(startQueue_);
     }
     auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;

@@ -184,7 +184,7 @@ private:
     void DisableBehaviour(Behaviour& b);
     // Wakes the queued components `pick` accepts, in queue order (AwakePending takes them all).
     template <class Pred>
-    void AwakeWhere(Pred&& pick);
+    void AwakeWhere(Pred&& pick, std::size_t from = 0);
     // Wakes the components of a tree just built from a template (for the ObjectPool).
     void AwakeTree(GameObject& root);
     void RunStarts();
@@ -223,11 +223,22 @@ private:
     std::unique_ptr<PathFinder> pathFinder_;
     std::unique_ptr<Device> device_;
     Random random_;
+    // The main camera as visibility last saw it, and that view's number (see RunVisibility).
+    struct ViewKey {
+        const Camera* camera = nullptr;
+        std::uint64_t poseVersion = 0;
+        float fieldOfView = 0, nearClip = 0, farClip = 0;
+        int width = 0, height = 0;
+        bool operator==(const ViewKey&) const = default;
+    } viewKey_;
+    std::uint64_t viewNumber_ = 1;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
     bool destroying_ = false;
     int awakeDepth_ = 0;  // nested AwakeWhere walks; the outermost compacts the queue
+    std::size_t awakeWaiting_ = 0;  // leading queue entries whose objects are inactive
+    std::size_t awakeHoles_ = 0;    // queue entries emptied since the last compaction
 };
 
 }  // namespace orc

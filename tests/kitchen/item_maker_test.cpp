@@ -221,17 +221,17 @@ TEST(MakerQueries, AnUnlockedMakerReceivesTheKindsItHasRoomFor) {
     EXPECT_TRUE(m.CanReceive());
     EXPECT_EQ(m.MinReceivedItem(), 2);
     EXPECT_TRUE(m.CanSend());
-    EXPECT_EQ(m.MadeWithDict(), (std::map<ItemName, int>{{ItemName::Apple, 1}, {ItemName::Grape, 1}}));
+    EXPECT_EQ(m.MadeWithDict(), (ItemCounts{{ItemName::Apple, 1}, {ItemName::Grape, 1}}));
 }
 
 TEST(MakerQueries, CanReceiveItemsDicReturnsTheSameMapAndClearsItEachTime) {
     Loaded l(With({Bought(kMixedGlass, 3, {1, 3})}));
     ItemMaker& m = l.m();
-    std::map<ItemName, int>& first = m.CanReceiveItemsDic();
-    EXPECT_EQ(first, (std::map<ItemName, int>{{ItemName::Apple, 2}}));
+    ItemCounts& first = m.CanReceiveItemsDic();
+    EXPECT_EQ(first, (ItemCounts{{ItemName::Apple, 2}}));
     m.ReceiveItem(ItemName::Apple);
     m.ReceiveItem(ItemName::Apple);
-    std::map<ItemName, int>& second = m.CanReceiveItemsDic();
+    ItemCounts& second = m.CanReceiveItemsDic();
     EXPECT_EQ(&first, &second);
     EXPECT_TRUE(first.empty()) << "the second call cleared the first answer";
     EXPECT_EQ(&second, &m.itemsNeeded);

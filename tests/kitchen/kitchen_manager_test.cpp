@@ -335,6 +335,17 @@ TEST(KitchenStaffQueries, MakersWithRoomComeInMakerOrderOrByShortage) {
     EXPECT_EQ(k.MakersCanReceiveAss(), (std::vector<ItemReceiver*>{&l.m(2), &l.m(3), &l.m(1)}))
         << "equal shortages keep the maker order";
     EXPECT_EQ(k.MakersCanSend(), (std::vector<ItemMaker*>{&l.m(0), &l.m(1), &l.m(2)}));
+    std::vector<ItemReceiver*> list{&l.m(0), &l.m(0), &l.m(0), &l.m(0)};  // refilled, not added to
+    k.MakersCanReceiveAss(list);
+    EXPECT_EQ(list, k.MakersCanReceiveAss());
+    k.MakersCanReceive(list);
+    EXPECT_EQ(list, k.MakersCanReceive());
+    EXPECT_TRUE(k.AnyMakerCanReceive());
+    EXPECT_TRUE(k.AnyMakerCanSend());
+
+    Loaded fresh(With({kAppleGlass, kGrapeGlass}));  // locked: none takes or gives
+    EXPECT_FALSE(fresh.k().AnyMakerCanReceive());
+    EXPECT_FALSE(fresh.k().AnyMakerCanSend());
 }
 
 TEST(KitchenStaffQueries, AnItemIsFoundAtAMakerWithFinishedStock) {
