@@ -186,7 +186,7 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_null()) {
                 // Earlier versions wrote a float that was not finite as null: the key is dropped
                 // rather than the whole store.
-                LogWarning("settings key {} held no number; it reads as missing=>", key);
+                LogWarning("settings key {} held no number; it reads as missing=>", Excerpt(key));
                 continue;
             } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_number()) {
                 const double d = v["float"].get<double>();
@@ -200,7 +200,8 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             loaded.emplace(key, val);
         }
     } catch (const std::exception& e) {
-        error = e.what();
+        // The parser's text quotes what it last read, which may be most of the file.
+        error = Excerpt(e.what(), 200);
         return ReadStatus::Failed;
     }
     return ReadStatus::Loaded;

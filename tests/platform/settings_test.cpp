@@ -160,6 +160,8 @@ TEST(Settings, AnUnreadableFileFallsBackToTheLastGoodCopy) {
         {"cut short", R"({"TutIndex": 9)"},
         {"float out of range", R"({"TutIndex": 9, "Currency_1": {"float": 1e39}})"},
         {"nested", std::string(50, '[') + std::string(50, ']')},
+        // The parser's error quotes each skipped control character at length.
+        {"stopped after a long run of carriage returns", std::string(100000, '\r') + "{("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,5 +181,6 @@ TEST(Settings, AnUnreadableFileFallsBackToTheLastGoodCopy) {
         EXPECT_EQ(w.GetSettings().GetInt("TutIndex"), 7);
         EXPECT_TRUE(fs::exists(dir.path / "settings.json.unreadable-1"));
         EXPECT_EQ(log.Count("settings read from the last good copy", true), 1);
+        for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 800u) << "an excerpt of the reason";
     }
 }
