@@ -100,3 +100,14 @@ TEST_F(SaveCommand, LoadErrorsQuoteAnExcerptOfAHugeNameOrValue) {
         EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
     }
 }
+
+// A record the game would refuse to read (here more null entries than a stream of its size may
+// stand for) is not written: the game would only keep the file aside at its next start.
+TEST_F(SaveCommand, LoadRefusesARecordTheGameWouldNotReadBack) {
+    nlohmann::ordered_json j = nrbf::Json::parse(ReadText(SampleFolder() + "/played-dining.json"));
+    j["tablesUnlockPrice"] = nlohmann::ordered_json(std::vector<std::nullptr_t>(200000, nullptr));
+    WriteBytes(File("nulls.json"), j.dump());
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("nulls.json")) + " " + ShellQuote(File("out.Tovra"))),
+                         "the game would not read this record back");
+    EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
+}
