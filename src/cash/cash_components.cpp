@@ -1,5 +1,4 @@
 // Content names of the cash components.
-#include <cmath>
 #include <string>
 
 #include "cash/cash.hpp"

@@ -4,7 +4,6 @@
 //    "eatingController": "Customer", "eatingClips": ["EatGlass", "EatFruit", "EatBowl"],
 //    "customerTemplates": ["Customer1"], "spawnP1": "./SpawnP1", "queuePoint": "./QueuePoint",
 //    "firstCustSpawnPoint": "./FirstCustomer", "spawnP2": "./SpawnP2"}
-#include <cmath>
 #include <string>
 
 #include "content/component_registry.hpp"

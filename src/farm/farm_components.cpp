@@ -1,5 +1,4 @@
 // Content names of the farm's components.
-#include <cmath>
 #include <set>
 #include <string>
 #include <utility>

@@ -1,5 +1,4 @@
 // Content names of the kitchen's components.
-#include <cmath>
 #include <set>
 #include <string>
 
