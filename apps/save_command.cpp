@@ -9,7 +9,6 @@
 #include "commands.hpp"
 #include "core/data.hpp"
 #include "platform/nrbf/json.hpp"
-#include "platform/json_limits.hpp"
 #include "platform/settings.hpp"
 
 namespace orc::app {
@@ -33,21 +32,18 @@ int Load(const std::string& jsonFile, const std::string& file) {
     if (!in) return Fail("load", jsonFile + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    // A save's JSON nests a few levels; far more is not one, and is not walked.
-    constexpr int kMaxDepth = 32;
-    constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
-    if (text.str().size() > kMaxBytes) return Fail("load", jsonFile + ": larger than any save's JSON");
-    if (JsonNestsDeeperThan(text.str(), kMaxDepth))
-        return Fail("load", jsonFile + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
     AnyRecord record;
     try {
-        record = nrbf::FromJsonAny<AnyRecord>(nrbf::Json::parse(text.str()));
-    } catch (const nrbf::Json::exception& e) {
-        return Fail("load", jsonFile + ": " + e.what());
+        record = nrbf::FromJsonTextAny<AnyRecord>(text.str());
     } catch (const nrbf::JsonError& e) {
         return Fail("load", jsonFile + ": " + e.what());
     }
     auto bytes = std::visit([](const auto& r) { return Data::ToBytes(r); }, record);
+    // A record the game would refuse to read (an array longer than the reader takes, say) is not
+    // written: the file would only be kept aside at the next start.
+    LoadResult<AnyRecord> check = Data::AnyFromBytes(bytes);
+    if (check.status != LoadStatus::Loaded || !(*check.record == record))
+        return Fail("load", jsonFile + ": the game would not read this record back: " + check.error);
     std::string error = WriteFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (!error.empty()) return Fail("load", error);
     return 0;

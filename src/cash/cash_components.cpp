@@ -1,5 +1,4 @@
 // Content names of the cash components.
-#include <cmath>
 #include <string>
 
 #include "cash/cash.hpp"
@@ -20,9 +19,9 @@ void ReadCashManager(CashManager& m, const Fields& f) {
 }
 
 void ReadCashCollect(CashCollect& c, const Fields& f) {
-    c.startCashAmount = f.Float("startCashAmount", c.startCashAmount);
-    if (!(c.startCashAmount > 0) || !std::isfinite(c.startCashAmount))
-        f.Fail("startCashAmount", "the money of a full pile, above 0");
+    c.startCashAmount = f.FloatIn("startCashAmount", c.startCashAmount, 0.0f, ContentRange::kMostPrice,
+                                  "the money of a full pile");
+    if (c.startCashAmount == 0) f.Fail("startCashAmount", "the money of a full pile, above 0");
     c.cashes = f.Objects("cashes");
     if (c.cashes.empty()) f.Fail("cashes", "at least one bundle object");
 }

@@ -80,7 +80,8 @@ const Content::Document& Content::LoadDocument(const std::string& relativePath) 
     try {
         doc->json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(doc->file, "", std::string("not valid JSON: ") + e.what());
+        // The parser's text quotes what it last read, which may be most of the file.
+        throw ContentError(doc->file, "", "not valid JSON: " + Excerpt(e.what(), 200));
     }
     return *(documents_[relativePath] = std::move(doc));
 }

@@ -1,14 +1,26 @@
 #include "content/fields.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 #include "content/content.hpp"
 #include "platform/world.hpp"
 
 namespace orc {
 namespace {
-std::string Describe(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+std::string Describe(const nlohmann::json& j) { return JsonExcerpt(j, 60); }
+
+bool FitsFloat(const nlohmann::json& j) {
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= double{std::numeric_limits<float>::max()};
+}
+
+// "0", "0.05", "1e+09": bounds as a person would type them.
+std::string BoundText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 }  // namespace
 
@@ -35,8 +47,23 @@ const nlohmann::json& Fields::At(std::string_view key) const {
 float Fields::Float(std::string_view key, float def) const { return Has(key) ? Float(key) : def; }
 float Fields::Float(std::string_view key) const {
     const auto& j = At(key);
-    if (!j.is_number()) Fail(key, "a number");
+    if (!j.is_number() || !FitsFloat(j)) Fail(key, "a number within the range of a float");
     return j.get<float>();
+}
+float Fields::FloatIn(std::string_view key, float def, float lo, float hi, std::string_view what) const {
+    const float v = Float(key, def);
+    if (!(v >= lo && v <= hi)) Fail(key, std::string(what) + " from " + BoundText(lo) + " to " + BoundText(hi));
+    return v;
+}
+int Fields::IntIn(std::string_view key, int def, int lo, int hi, std::string_view what) const {
+    const int v = Int(key, def);
+    if (v < lo || v > hi) Fail(key, std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+float Fields::Seconds(std::string_view key, float def, bool zeroAllowed) const {
+    const float v = FloatIn(key, def, 0.0f, ContentRange::kMostSeconds, "seconds");
+    if (!zeroAllowed && v == 0) Fail(key, "seconds above 0, at most " + BoundText(ContentRange::kMostSeconds));
+    return v;
 }
 int Fields::Int(std::string_view key, int def) const { return Has(key) ? Int(key) : def; }
 int Fields::Int(std::string_view key) const {
@@ -61,8 +88,9 @@ std::string Fields::String(std::string_view key) const {
 Vec3 Fields::Vector(std::string_view key, Vec3 def) const {
     if (!Has(key)) return def;
     const auto& j = At(key);
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        Fail(key, "an array of three numbers [x, y, z]");
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number() ||
+        !FitsFloat(j[0]) || !FitsFloat(j[1]) || !FitsFloat(j[2]))
+        Fail(key, "an array of three numbers [x, y, z] within the range of a float");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 std::vector<int> Fields::Ints(std::string_view key) const {
@@ -71,7 +99,9 @@ std::vector<int> Fields::Ints(std::string_view key) const {
     if (!j.is_array()) Fail(key, "an array of whole numbers");
     for (const auto& e : j) {
         if (!e.is_number_integer()) Fail(key, "an array of whole numbers");
-        out.push_back(e.get<int>());
+        const auto v = e.get<long long>();
+        if (v < INT32_MIN || v > INT32_MAX) Fail(key, "an array of 32-bit whole numbers");
+        out.push_back(static_cast<int>(v));
     }
     return out;
 }
@@ -80,7 +110,7 @@ std::vector<float> Fields::Floats(std::string_view key) const {
     std::vector<float> out;
     if (!j.is_array()) Fail(key, "an array of numbers");
     for (const auto& e : j) {
-        if (!e.is_number()) Fail(key, "an array of numbers");
+        if (!e.is_number() || !FitsFloat(e)) Fail(key, "an array of numbers within the range of a float");
         out.push_back(e.get<float>());
     }
     return out;
@@ -123,7 +153,9 @@ GameObject* Fields::Resolve(std::string_view key, const std::string& ref) const 
     else if (r.starts_with("./")) found = below(scope_.self, r.substr(2));
     else if (r.starts_with("~/")) found = below(scope_.treeRoot, r.substr(2));
     else if (scope_.world) found = scope_.world->Find(r);
-    if (!found) Fail(key, "a path to an existing object (\"Root/Child\", \"./Child\" or \"~/Child\"), '" + ref + "' names none");
+    if (!found)
+        Fail(key, "a path to an existing object (\"Root/Child\", \"./Child\" or \"~/Child\"), '" + Excerpt(ref) +
+                      "' names none");
     return found;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/game_object.hpp"
+#include "platform/json_limits.hpp"
 #include "platform/math.hpp"
 
 namespace orc {
@@ -17,10 +18,23 @@ class Content;
 class World;
 struct AnimController;
 
+// The widest ranges content values may take: beyond them a value is a typing slip, and one the
+// game would act on (an hour-long wait, a hundred thousand places on a grid, a price no wallet
+// holds) stalls or floods the game rather than playing it.
+namespace ContentRange {
+inline constexpr float kMostSeconds = 3600.0f;  // a wait, gap, duration or time to make an item
+inline constexpr int kMostCapacity = 100;       // items held, carried, queued or shown on a grid
+inline constexpr double kMostPrice = 1e9;       // a price or an amount of cash
+inline constexpr float kMostSpeed = 1000.0f;    // metres (or turns) per second
+}  // namespace ContentRange
+
+// The text quotes the file, the path and what was wrong each cut to a bounded excerpt: a path
+// holds names read from the file (a template's), which may be any length.
 class ContentError : public std::runtime_error {
 public:
     ContentError(std::string file, std::string path, const std::string& what)
-        : std::runtime_error(file + ": at " + (path.empty() ? "/" : path) + ": " + what),
+        : std::runtime_error(Excerpt(file, 300) + ": at " + (path.empty() ? "/" : Excerpt(path, 300)) + ": " +
+                             Excerpt(what, 600)),
           file_(std::move(file)), path_(std::move(path)) {}
     const std::string& File() const { return file_; }
     const std::string& Path() const { return path_; }
@@ -48,10 +62,17 @@ public:
     const BuildScope& Scope() const { return scope_; }
     bool Has(std::string_view key) const;
 
+    // Numbers within a float's range (a larger one is refused, not read as infinity).
     float Float(std::string_view key, float def) const;
     float Float(std::string_view key) const;  // required
     int Int(std::string_view key, int def) const;
     int Int(std::string_view key) const;
+    // A number from `lo` to `hi`, both included; `what` names it in the error ("seconds per item").
+    float FloatIn(std::string_view key, float def, float lo, float hi, std::string_view what) const;
+    int IntIn(std::string_view key, int def, int lo, int hi, std::string_view what) const;
+    // Seconds of a wait, a gap or a duration: from 0 (or above 0 when `zeroAllowed` is false) to
+    // ContentRange::kMostSeconds.
+    float Seconds(std::string_view key, float def, bool zeroAllowed = true) const;
     bool Bool(std::string_view key, bool def) const;
     std::string String(std::string_view key, std::string def) const;
     std::string String(std::string_view key) const;

@@ -29,8 +29,7 @@ void ReadCarrierParts(Member& m, const Fields& f, const std::string& what) {
     m.pickedParent = f.Object("pickedParent");
     m.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
     m.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
-    m.pickDropGap = f.Float("pickDropGap", m.pickDropGap);
-    if (!(m.pickDropGap > 0) || !std::isfinite(m.pickDropGap)) f.Fail("pickDropGap", "seconds between two picks, above 0");
+    m.pickDropGap = f.Seconds("pickDropGap", m.pickDropGap, false);
 }
 
 }  // namespace orc

@@ -54,8 +54,8 @@ ItemSo ItemSo::FromContent(const Fields& f) {
             if (earlier.itemName == kind)
                 FailAt(f, "itemsData", i, "expected one entry per item kind, found a second " + std::string(ToString(kind)));
         }
-        if (so.itemsPrices[i] < 0)
-            FailAt(f, "itemsPrices", i, "expected a price of 0 or more, found " + std::to_string(so.itemsPrices[i]));
+        if (so.itemsPrices[i] < 0 || so.itemsPrices[i] > ContentRange::kMostPrice)
+            FailAt(f, "itemsPrices", i, "expected a price from 0 to 1e+09, found " + std::to_string(so.itemsPrices[i]));
         so.itemsData.push_back({names[i], kind});
     }
     return so;

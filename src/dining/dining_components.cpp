@@ -4,7 +4,6 @@
 //    "eatingController": "Customer", "eatingClips": ["EatGlass", "EatFruit", "EatBowl"],
 //    "customerTemplates": ["Customer1"], "spawnP1": "./SpawnP1", "queuePoint": "./QueuePoint",
 //    "firstCustSpawnPoint": "./FirstCustomer", "spawnP2": "./SpawnP2"}
-#include <cmath>
 #include <string>
 
 #include "content/component_registry.hpp"
@@ -23,7 +22,7 @@ namespace {
 
 float NonNegative(const Fields& f, std::string_view key, float def, const char* expected) {
     float v = f.Float(key, def);
-    if (!(v >= 0) || !std::isfinite(v)) f.Fail(key, expected);
+    if (!(v >= 0) || v > ContentRange::kMostSpeed) f.Fail(key, expected);
     return v;
 }
 
@@ -37,9 +36,9 @@ void ReadCustomer(Customer& c, const Fields& f) {
     c.qtyTxt = f.OptionalComponent<Text>("qtyTxt");
     c.glassPoint = f.Object("glassPoint");
     c.bowlPoint = f.Object("bowlPoint");
-    c.groundSpeed = NonNegative(f, "groundSpeed", c.groundSpeed, "a walking speed in metres per second, 0 or more");
-    c.maxOrderVal = f.Int("maxOrderVal", c.maxOrderVal);
-    if (c.maxOrderVal < 2) f.Fail("maxOrderVal", "a whole number of at least 2 (quantities run from 1 to below it)");
+    c.groundSpeed = NonNegative(f, "groundSpeed", c.groundSpeed, "a walking speed in metres per second, from 0 to 1000");
+    // Quantities run from 1 to below it, and a customer's order is shown and carried item by item.
+    c.maxOrderVal = f.IntIn("maxOrderVal", c.maxOrderVal, 2, ContentRange::kMostCapacity + 1, "a whole number");
 }
 
 void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
@@ -67,8 +66,7 @@ void ReadSupervisor(Supervisor& s, const Fields& f) {
     s.animator = f.OptionalComponent<Animator>("animator");
     s.lvlupCamPoint = f.OptionalObject("lvlupCamPoint");
     s.lvlupVfxPoint = f.OptionalObject("lvlupVfxPoint");
-    s.pickGap = f.Float("pickGap", s.pickGap);
-    if (!(s.pickGap > 0) || !std::isfinite(s.pickGap)) f.Fail("pickGap", "seconds between two bundles, above 0");
+    s.pickGap = f.Seconds("pickGap", s.pickGap, false);
 }
 
 void ReadDiningManager(DiningManager& m, const Fields& f) {
@@ -91,8 +89,7 @@ void ReadDiningManager(DiningManager& m, const Fields& f) {
         m.eatingClips.push_back(clip);
     }
     if (m.eatingClips.empty()) f.Fail("eatingClips", "at least one eating clip, by an item's eatClipVal");
-    m.eatingDuration = f.Float("eatingDuration", m.eatingDuration);
-    if (!(m.eatingDuration > 0) || !std::isfinite(m.eatingDuration)) f.Fail("eatingDuration", "seconds per item, above 0");
+    m.eatingDuration = f.Seconds("eatingDuration", m.eatingDuration, false);
 
     m.customerTemplates = f.Strings("customerTemplates");
     if (m.customerTemplates.empty()) f.Fail("customerTemplates", "at least one customer template");
@@ -105,12 +102,10 @@ void ReadDiningManager(DiningManager& m, const Fields& f) {
     m.spawnP1 = f.Object("spawnP1");
     m.queuePoint = f.Object("queuePoint");
     m.customerOffset = f.Vector("customerOffset", m.customerOffset);
-    m.maxInQueue = f.Int("maxInQueue", m.maxInQueue);
-    if (m.maxInQueue < 0) f.Fail("maxInQueue", "a whole number, 0 or more");
+    m.maxInQueue = f.IntIn("maxInQueue", m.maxInQueue, 0, ContentRange::kMostCapacity, "a whole number");
     m.firstCustSpawnPoint = f.Object("firstCustSpawnPoint");
     m.spawnP2 = f.Object("spawnP2");
-    m.customersToSpawn = f.Int("customersToSpawn", m.customersToSpawn);
-    if (m.customersToSpawn < 0) f.Fail("customersToSpawn", "a whole number, 0 or more");
+    m.customersToSpawn = f.IntIn("customersToSpawn", m.customersToSpawn, 0, ContentRange::kMostCapacity, "a whole number");
     ReadSupervisorParts(m, f, *content);
 }
 

@@ -1,5 +1,4 @@
 // Content names of the farm's components.
-#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,8 +32,7 @@ void ReadItemSource(ItemSource& s, const Fields& f) {
     s.anim = f.Has("anim") ? f.Component<Animator>("anim") : s.gameObject->GetComponent<Animator>();
     s.pickedItems = f.Objects("pickedItems");
     if (s.pickedItems.empty()) f.Fail("pickedItems", "at least one item spot");
-    s.itemResetGap = f.Float("itemResetGap", s.itemResetGap);
-    if (!(s.itemResetGap >= 0) || !std::isfinite(s.itemResetGap)) f.Fail("itemResetGap", "seconds, 0 or more");
+    s.itemResetGap = f.Seconds("itemResetGap", s.itemResetGap);
     s.pickPoint = f.Object("pickPoint");
     if (f.Has("dependentToUnlock")) {
         for (ItemSourceBase* d : f.Components<ItemSourceBase>("dependentToUnlock")) {

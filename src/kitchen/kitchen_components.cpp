@@ -1,5 +1,4 @@
 // Content names of the kitchen's components.
-#include <cmath>
 #include <set>
 #include <string>
 
@@ -26,8 +25,10 @@ ItemName ReadKind(const Fields& f, std::string_view key) {
 // Columns and rows of one grid layer; a part column or row counts as a whole one.
 Vec2 ReadGridSize(const Fields& f, std::string_view key) {
     std::vector<float> v = f.Floats(key);
-    if (v.size() != 2 || !(v[0] > 0) || !(v[1] > 0) || !std::isfinite(v[0]) || !std::isfinite(v[1]))
-        f.Fail(key, "[columns, rows], both above 0");
+    // A grid shows held items; one larger than any capacity is a slip that would build its places.
+    const float most = ContentRange::kMostCapacity;
+    if (v.size() != 2 || !(v[0] > 0) || !(v[1] > 0) || v[0] > most || v[1] > most)
+        f.Fail(key, "[columns, rows], both above 0 and at most 100");
     return {v[0], v[1]};
 }
 
@@ -48,8 +49,7 @@ void ReadItemMaker(ItemMaker& m, const Fields& f) {
     m.anim = f.Has("anim") ? f.Component<Animator>("anim") : m.gameObject->GetComponentInChildren<Animator>(true);
     m.makingClipName = f.String("makingClip", "");
     m.madeItem = ReadKind(f, "madeItem");
-    m.makingTime = f.Float("makingTime", m.makingTime);
-    if (!(m.makingTime > 0)) f.Fail("makingTime", "seconds per item, above 0");
+    m.makingTime = f.Seconds("makingTime", m.makingTime, false);
     m.sendingPoint = f.Object("sendingPoint");
     m.bakedItemParent = f.Object("bakedItemParent");
     m.bakedGridSize = ReadGridSize(f, "bakedGridSize");
@@ -85,7 +85,8 @@ void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
     }
     if (k.orderProb.size() != k.itemMakers.size()) f.Fail("orderProb", "one weight per maker (" + std::to_string(k.itemMakers.size()) + ")");
     for (int w : k.orderProb) {
-        if (w < 0) f.Fail("orderProb", "weights of 0 or more");
+        // The weights are summed into the ranges a roll picks from: each stays far from overflowing.
+        if (w < 0 || w > 10000) f.Fail("orderProb", "weights from 0 to 10000");
     }
     if (k.makersLvlupSo.size() != k.itemMakers.size())
         f.Fail("makersLvlupSo", "one ladder asset per maker (" + std::to_string(k.itemMakers.size()) + ")");
@@ -149,8 +150,7 @@ void ReadWaiterStaff(KitchenManager& k, const Fields& f) {
 
 void ReadWaiter(Waiter& w, const Fields& f) {
     ReadCarrierParts(w, f, "waiter");
-    w.pickCapacity = f.Int("pickCapacity", w.pickCapacity);
-    if (w.pickCapacity < 1) f.Fail("pickCapacity", "items carried at most, 1 or more");
+    w.pickCapacity = f.IntIn("pickCapacity", w.pickCapacity, 1, ContentRange::kMostCapacity, "items carried at most");
 }
 
 void ReadKitchenManager(KitchenManager& k, const Fields& f) {

@@ -17,7 +17,8 @@
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
-//   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed
+//   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed;
+//                                      Excerpt, JsonExcerpt: a bounded quote of a name or value for an error text
 //   platform/log.hpp                   Log, LogWarning, LogError: the game's log lines, at any time; LogCapture in tests;
 //                                      SetLogClock: the simulated time before each line on standard error
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)

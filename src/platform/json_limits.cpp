@@ -21,4 +21,9 @@ bool JsonNestsDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
+std::string Excerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    return std::string(text.substr(0, limit > 3 ? limit - 3 : 0)) + "...";
+}
+
 }  // namespace orc

@@ -2,11 +2,56 @@
 // Limits checked on a JSON text before it is parsed: files the game reads (settings, content, a
 // save written as JSON) are untrusted input, and a parser, a printer or an error text that walks a
 // value recurses once per level of nesting.
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace orc {
 
 // True when the text nests deeper than `limit` levels of brackets (outside strings).
 bool JsonNestsDeeperThan(std::string_view text, int limit);
+
+// At most `limit` characters of `text`; a longer one is cut and ends in "...". For error texts
+// that quote a name or a value read from a file.
+std::string Excerpt(std::string_view text, std::size_t limit = 60);
+
+namespace detail {
+// A string cut mid-character is no longer UTF-8: its broken end prints as a replacement mark.
+template <class J>
+std::string QuotedExcerpt(const std::string& s, std::size_t limit) {
+    return J(Excerpt(s, limit)).dump(-1, ' ', false, J::error_handler_t::replace);
+}
+template <class J>
+void AppendExcerpt(std::string& out, const J& j, std::size_t limit) {
+    if (out.size() >= limit) return;
+    if (j.is_object() || j.is_array()) {
+        const bool object = j.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (object) out += QuotedExcerpt<J>(it.key(), limit) + ':';
+            AppendExcerpt(out, *it, limit);
+        }
+        out += object ? '}' : ']';
+    } else if (j.is_string()) {
+        out += QuotedExcerpt<J>(j.template get_ref<const std::string&>(), limit);
+    } else {
+        out += j.dump();
+    }
+}
+}  // namespace detail
+
+// The JSON text of `j` as an error text quotes it: at most `limit` characters (and "..." when cut),
+// built without printing the whole value, however large or deep it is.
+template <class J>
+std::string JsonExcerpt(const J& j, std::size_t limit = 60) {
+    std::string out;
+    // Each level adds a bracket, so the walk stops within `limit` levels.
+    detail::AppendExcerpt(out, j, limit);
+    return out.size() > limit ? out.substr(0, limit - 3) + "..." : out;
+}
 
 }  // namespace orc

@@ -3,11 +3,35 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <string>
+#include <unordered_map>
+
 namespace orc {
 namespace {
 thread_local LogCapture* currentCapture = nullptr;
 thread_local const double* logClock = nullptr;
 thread_local std::string logGame;
+
+// How many times each warning and error text was logged on this thread. Bounded: once it holds
+// this many texts it starts afresh (a text then counts from 1 again, which only writes it again).
+constexpr std::size_t kMostRepeatTexts = 1024;
+thread_local std::unordered_map<std::string, long long> repeats;
+
+// The line to write for the `n`th time a text is logged, or false to write nothing.
+bool RepeatLine(std::string_view text, std::string& line) {
+    if (repeats.size() >= kMostRepeatTexts && repeats.find(std::string(text)) == repeats.end()) repeats.clear();
+    const long long n = ++repeats[std::string(text)];
+    if (n == 1) {
+        line.assign(text);
+        return true;
+    }
+    long long p = 10;
+    while (p < n) p *= 10;
+    if (p != n) return false;
+    line.assign(text);
+    line += " (repeated " + std::to_string(n) + " times)";
+    return true;
+}
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -33,6 +57,12 @@ bool LogWanted(LogLevel level) { return currentCapture || Logger().should_log(Sp
 
 void LogLine(LogLevel level, std::string_view text) {
     if (currentCapture) currentCapture->lines_.emplace_back(text);
+    std::string repeated;
+    if (level != LogLevel::Info) {
+        if (!RepeatLine(text, repeated)) return;
+        text = repeated;
+    }
+    if (currentCapture) currentCapture->written_.emplace_back(text);
     const spdlog::level::level_enum l = level == LogLevel::Info      ? spdlog::level::info
                                         : level == LogLevel::Warning ? spdlog::level::warn
                                                                      : spdlog::level::err;
@@ -55,7 +85,10 @@ void SetLogLevel(std::string_view level) {
     Logger().set_level(l);
 }
 
-LogCapture::LogCapture() : outer_(currentCapture) { currentCapture = this; }
+LogCapture::LogCapture() : outer_(currentCapture) {
+    currentCapture = this;
+    repeats.clear();
+}
 LogCapture::~LogCapture() { currentCapture = outer_; }
 
 int LogCapture::Count(std::string_view text, bool substring) const {

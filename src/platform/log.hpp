@@ -2,6 +2,12 @@
 // The game's log: one spdlog logger. Lines go to standard error at the level chosen with
 // SetLogLevel (warnings by default); a LogCapture on the current thread also receives every line,
 // whatever the level, so tests can assert on the game's own texts.
+//
+// A warning or an error repeated word for word (a failure met every frame, an event nothing
+// receives) is written the first time, then only at its 10th, 100th, 1000th... time, with
+// " (repeated N times)" appended: a session of hours keeps a log of a few lines per fault. The
+// count is per thread and starts afresh with each LogCapture; a capture's Lines() hold every
+// line logged, its Written() what the log wrote of them.
 #include <spdlog/fmt/fmt.h>
 
 #include <string>
@@ -49,14 +55,20 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& Lines() const { return lines_; }
+    // The lines as the log wrote them (before the level filter): repeats held back or counted.
+    const std::vector<std::string>& Written() const { return written_; }
     // Number of lines equal to `text`, or containing it when `substring` is true.
     int Count(std::string_view text, bool substring = false) const;
     bool Contains(std::string_view text) const { return Count(text, true) > 0; }
-    void Clear() { lines_.clear(); }
+    void Clear() {
+        lines_.clear();
+        written_.clear();
+    }
 
 private:
     friend void LogLine(LogLevel, std::string_view);
     std::vector<std::string> lines_;
+    std::vector<std::string> written_;
     LogCapture* outer_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/settings.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +29,23 @@ void KeepLastGoodCopy(const std::string& path, const std::string& copy) {
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, whose default ends the
+// game on the spot; ignored, the write fails with EFBIG and is reported like a full disk. Set once,
+// before the first write, unless the program chose a handler of its own.
+void IgnoreFileSizeSignal() {
+    static const bool once = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)once;
+}
+
 // WriteFileAtomically with the temporary file's name given, so that a caller writing the same
 // file again and again builds no string for it. Nothing is allocated unless something fails.
 std::string WriteThrough(const std::string& path, const std::string& tmp, std::string_view bytes,
                          const std::string* lastGoodCopy) {
+    IgnoreFileSizeSignal();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 && errno == ENOENT) {
         // The folder does not exist yet: make it, then try once more.
@@ -186,7 +200,7 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_null()) {
                 // Earlier versions wrote a float that was not finite as null: the key is dropped
                 // rather than the whole store.
-                LogWarning("settings key {} held no number; it reads as missing=>", key);
+                LogWarning("settings key {} held no number; it reads as missing=>", Excerpt(key));
                 continue;
             } else if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_number()) {
                 const double d = v["float"].get<double>();
@@ -200,7 +214,8 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             loaded.emplace(key, val);
         }
     } catch (const std::exception& e) {
-        error = e.what();
+        // The parser's text quotes what it last read, which may be most of the file.
+        error = Excerpt(e.what(), 200);
         return ReadStatus::Failed;
     }
     return ReadStatus::Loaded;

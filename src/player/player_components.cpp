@@ -65,23 +65,21 @@ void ReadPlayerController(PlayerController& p, const Fields& f) {
     p.joystick = f.OptionalComponent<Joystick>("joystick");
     p.controller = f.OptionalComponent<CharacterController>("controller");
     p.animator = f.OptionalComponent<Animator>("animator");
-    p.groundSpeed = f.Float("groundSpeed", p.groundSpeed);
-    p.speedSmoothTime = f.Float("speedSmoothTime", p.speedSmoothTime);
+    p.groundSpeed = f.FloatIn("groundSpeed", p.groundSpeed, 0.0f, ContentRange::kMostSpeed, "metres per second");
+    p.speedSmoothTime = f.Seconds("speedSmoothTime", p.speedSmoothTime);
     p.rotOffset = f.Float("rotOffset", p.rotOffset);
-    p.turnSmoothTime = f.Float("turnSmoothTime", p.turnSmoothTime);
-    p.turnSmoothTimeWall = f.Float("turnSmoothTimeWall", p.turnSmoothTimeWall);
+    p.turnSmoothTime = f.Seconds("turnSmoothTime", p.turnSmoothTime);
+    p.turnSmoothTimeWall = f.Seconds("turnSmoothTimeWall", p.turnSmoothTimeWall);
     p.pickedParent = f.Object("pickedParent");
-    p.pickCapacity = f.Int("pickCapacity", p.pickCapacity);
+    p.pickCapacity = f.IntIn("pickCapacity", p.pickCapacity, 1, ContentRange::kMostCapacity, "items carried at most");
     p.maxTxt = f.OptionalObject("maxTxt");
-    RequireNotNegative(f, "groundSpeed", p.groundSpeed);
 }
 
 void ReadCameraFollow(CameraFollow& c, const Fields& f) {
     c.target = f.OptionalObject("target");
     c.offset = f.Vector("offset", c.offset);
-    c.smoothSpeed = f.Float("smoothSpeed", c.smoothSpeed);
-    c.focusDuration = f.Float("focusDuration", c.focusDuration);
-    RequireNotNegative(f, "smoothSpeed", c.smoothSpeed);
+    c.smoothSpeed = f.FloatIn("smoothSpeed", c.smoothSpeed, 0.0f, ContentRange::kMostSpeed, "a follow speed");
+    c.focusDuration = f.Seconds("focusDuration", c.focusDuration);
 }
 
 }  // namespace

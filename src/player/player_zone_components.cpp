@@ -9,9 +9,9 @@ void RegisterPlayerZoneComponents(ComponentRegistry& r) {
     r.Add<PlayerZones>("PlayerZones", CreationRank::Default, [](PlayerZones& z, const Fields& f) {
         z.playerCanvas = f.OptionalObject("playerCanvas");
         z.fillBar = f.OptionalComponent<Image>("fillBar");
-        z.pickGap = f.Float("pickGap", z.pickGap);
-        z.cashGap = f.Float("cashGap", z.cashGap);
-        z.unlockTime = f.Float("unlockTime", z.unlockTime);
+        z.pickGap = f.Seconds("pickGap", z.pickGap);
+        z.cashGap = f.Seconds("cashGap", z.cashGap);
+        z.unlockTime = f.Seconds("unlockTime", z.unlockTime);
     });
 }
 

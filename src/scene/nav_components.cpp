@@ -59,10 +59,9 @@ void RegisterNavComponents(ComponentRegistry& r) {
         g.cellSize = PositiveFloat(f, "cellSize", g.cellSize);
         g.cellHeight = PositiveFloat(f, "cellHeight", g.cellHeight);
         g.searchExtent = PositiveFloat(f, "searchExtent", g.searchExtent);
-        s.options.maxWaypoints = f.Int("maxWaypoints", s.options.maxWaypoints);
-        if (s.options.maxWaypoints < 2) f.Fail("maxWaypoints", "a whole number of at least 2");
-        s.options.requestSlots = f.Int("requestSlots", s.options.requestSlots);
-        if (s.options.requestSlots < 1) f.Fail("requestSlots", "a whole number of at least 1");
+        // Both are buffers made when the surface starts: a slip of a few digits would allocate gigabytes.
+        s.options.maxWaypoints = f.IntIn("maxWaypoints", s.options.maxWaypoints, 2, 4096, "a whole number");
+        s.options.requestSlots = f.IntIn("requestSlots", s.options.requestSlots, 1, 1024, "a whole number");
     });
     r.Add<NavObstacle>("NavObstacle", CreationRank::Default, [](NavObstacle& o, const Fields& f) {
         NavBox b = ReadBox(f);

@@ -99,13 +99,13 @@ void RegisterUiComponents(ComponentRegistry& r) {
         ui.mapBtn = f.OptionalComponent<Animator>("mapBtn");
         ui.upgradeBtn = f.OptionalComponent<Animator>("upgradeBtn");
         ui.splashPanel = f.OptionalObject("splashPanel");
-        ui.splashSeconds = f.Float("splashSeconds", ui.splashSeconds);
+        ui.splashSeconds = f.Seconds("splashSeconds", ui.splashSeconds);
         ui.map1PercentTxt = f.OptionalComponent<Text>("map1PercentTxt");
         ui.map1PercentFillbar = f.OptionalComponent<Image>("map1PercentFillbar");
         ui.arrowIndicator = f.OptionalComponent<RectTransform>("arrowIndicator");
         ui.arrowRadius = f.Float("arrowRadius", ui.arrowRadius);
         ui.pausedPanel = f.OptionalObject("pausedPanel");
-        ui.NoActivityTime = f.Float("NoActivityTime", ui.NoActivityTime);
+        ui.NoActivityTime = f.Seconds("NoActivityTime", ui.NoActivityTime);
         ui.adbreakObj = f.OptionalObject("adbreakObj");
         ui.adbreakCounterTxt = f.OptionalComponent<Text>("adbreakCounterTxt");
         ui.noInterPanel = f.OptionalObject("noInterPanel");

@@ -76,3 +76,38 @@ TEST_F(SaveCommand, LoadRefusesJsonNestedTooDeep) {
     ExpectOneLineFailure(Save("load " + ShellQuote(File("deep.json")) + " " + ShellQuote(File("out.Tovra"))), "nested deeper than 32 levels");
     EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
 }
+
+// An error quotes an excerpt of what it found: a name or a value of ten megabytes, or a text the
+// parser stops in the middle of, gives one short line.
+TEST_F(SaveCommand, LoadErrorsQuoteAnExcerptOfAHugeNameOrValue) {
+    const std::string huge(std::size_t{10} << 20, 'x');
+    struct Case {
+        std::string json, mentions;
+    };
+    nlohmann::ordered_json withHugeKey = nrbf::Json::parse(ReadText(SampleFolder() + "/played-dining.json"));
+    withHugeKey[huge] = 1;
+    const Case cases[] = {
+        {withHugeKey.dump(), "not a member of DiningData"},
+        {R"({"$type":"DiningData","SpawnCustomerRegularly":")" + huge + R"("})", "expected true or false, found \"xxx"},
+        {R"({"$type":"DiningData","SpawnCustomerRegularly":")" + huge, "parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        WriteBytes(File("huge.json"), c.json);
+        CommandResult r = Save("load " + ShellQuote(File("huge.json")) + " " + ShellQuote(File("out.Tovra")));
+        ExpectOneLineFailure(r, c.mentions);
+        EXPECT_LT(r.err.size(), 1000u);
+        EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
+    }
+}
+
+// A record the game would refuse to read (here more null entries than a stream of its size may
+// stand for) is not written: the game would only keep the file aside at its next start.
+TEST_F(SaveCommand, LoadRefusesARecordTheGameWouldNotReadBack) {
+    nlohmann::ordered_json j = nrbf::Json::parse(ReadText(SampleFolder() + "/played-dining.json"));
+    j["tablesUnlockPrice"] = nlohmann::ordered_json(std::vector<std::nullptr_t>(200000, nullptr));
+    WriteBytes(File("nulls.json"), j.dump());
+    ExpectOneLineFailure(Save("load " + ShellQuote(File("nulls.json")) + " " + ShellQuote(File("out.Tovra"))),
+                         "the game would not read this record back");
+    EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
+}

@@ -65,6 +65,25 @@ TEST(MakerCycle, ACycleStartedOneBelowCapacityStillDeliversThenWaitsForRoom) {
     EXPECT_EQ(m.pickedItemsStocks[0], 0);
 }
 
+// The cycle that fills the output ends there, though a second set of ingredients waits: the set
+// is kept for when an item is taken.
+TEST(MakerCycle, AFullOutputStartsNoCycleWhileAnotherSetWaits) {
+    Loaded l(With({Bought(kAppleGlass, 2, {2})}));
+    ItemMaker& m = l.m();
+    ASSERT_TRUE(m.Making);
+    l.w().RunFor(6.1);
+    EXPECT_EQ(m.BakedStock, 3);
+    EXPECT_FALSE(m.Making) << "the output is full";
+    EXPECT_EQ(m.pickedItemsStocks[0], 1) << "the waiting set is not used";
+    l.w().RunFor(12);
+    EXPECT_EQ(m.BakedStock, 3);
+    EXPECT_EQ(m.pickedItemsStocks[0], 1);
+
+    ASSERT_TRUE(m.SendItem());
+    EXPECT_TRUE(m.Making);
+    EXPECT_EQ(m.pickedItemsStocks[0], 0);
+}
+
 TEST(MakerCycle, AMissingIngredientKeepsTheMakerIdleUntilTheSetIsComplete) {
     Loaded l(With({Bought(kMixedGlass, 0, {2, 0})}));
     ItemMaker& m = l.m();

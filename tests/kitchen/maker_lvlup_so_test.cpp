@@ -29,7 +29,7 @@ TEST(MakerLadders, ValuesOutsideTheGamesRangesAreContentErrors) {
     const Case cases[] = {
         {"6", "3", ""},
         {"3600", "100", ""},
-        {"1e300", "3", "a value from 0 to 10000"},
+        {"1e300", "3", "a number within the range of a float"},
         {"3601", "3", "above 0 and at most 3600"},
         {"0", "3", "above 0 and at most 3600"},
         {"6", "2e9", "a value from 0 to 10000"},

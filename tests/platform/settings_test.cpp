@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <climits>
@@ -160,6 +163,8 @@ TEST(Settings, AnUnreadableFileFallsBackToTheLastGoodCopy) {
         {"cut short", R"({"TutIndex": 9)"},
         {"float out of range", R"({"TutIndex": 9, "Currency_1": {"float": 1e39}})"},
         {"nested", std::string(50, '[') + std::string(50, ']')},
+        // The parser's error quotes each skipped control character at length.
+        {"stopped after a long run of carriage returns", std::string(100000, '\r') + "{("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,5 +184,29 @@ TEST(Settings, AnUnreadableFileFallsBackToTheLastGoodCopy) {
         EXPECT_EQ(w.GetSettings().GetInt("TutIndex"), 7);
         EXPECT_TRUE(fs::exists(dir.path / "settings.json.unreadable-1"));
         EXPECT_EQ(log.Count("settings read from the last good copy", true), 1);
+        for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 800u) << "an excerpt of the reason";
     }
+}
+
+// Past the process's file-size limit a write fails and says so, leaving the old file whole, rather
+// than the limit's signal ending the game.
+TEST(Settings, AWritePastTheFileSizeLimitFailsWithoutEndingTheGame) {
+    TempDir dir;
+    const std::string file = (dir.path / "settings.json").string();
+    ASSERT_EQ(WriteFileAtomically(file, "{}"), "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string error = WriteFileAtomically(file, std::string(4096, ' '));
+        ::_exit(error.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the error names the reason";
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}");
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/json_limits.hpp"
 #include "platform/nrbf/class_map.hpp"
 
 namespace orc::nrbf {
@@ -99,9 +100,7 @@ inline bool HasType(const Json& j, std::string_view name) {
 }
 
 [[noreturn]] inline void Mismatch(const JsonPath& path, std::string_view expected, const Json& found) {
-    std::string text = found.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    throw JsonError(path.Text() + ": expected " + std::string(expected) + ", found " + text);
+    throw JsonError(path.Text() + ": expected " + std::string(expected) + ", found " + JsonExcerpt(found, 40));
 }
 
 inline void FromJsonValue(const Json& j, std::int32_t& out, const JsonPath& path) {
@@ -154,7 +153,8 @@ void FromJsonValue(const Json& j, C& out, const JsonPath& path) {
             bool known = key == kJsonTypeKey;
             ForEachMember<C>(out, [&](const auto& m, const auto&) { known = known || key == m.name; });
             if (!known)
-                throw JsonError(JsonPath{&path, key, 0}.Text() + ": not a member of " + std::string(ClassMap<C>::name));
+                throw JsonError(JsonPath{&path, Excerpt(key, 40), 0}.Text() + ": not a member of " +
+                                std::string(ClassMap<C>::name));
         }
     }
 }
@@ -206,6 +206,28 @@ C FromJson(const Json& j) {
 template <class V>
 V FromJsonAny(const Json& j) {
     return detail::FromJsonAnyOf(j, static_cast<V*>(nullptr));
+}
+
+// A save's JSON as `save dump` prints it nests a few levels and holds a few kilobytes; a text nested
+// or sized far beyond that is not one and is refused before it is parsed.
+inline constexpr int kMaxJsonDepth = 32;
+inline constexpr std::size_t kMaxJsonBytes = std::size_t{16} << 20;
+
+// The record of the std::variant V written as JSON text. Throws JsonError, whose text quotes at
+// most a short excerpt of the input.
+template <class V>
+V FromJsonTextAny(std::string_view text) {
+    if (text.size() > kMaxJsonBytes) throw JsonError("larger than any save's JSON");
+    if (JsonNestsDeeperThan(text, kMaxJsonDepth))
+        throw JsonError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::exception& e) {
+        // The parser's text quotes the token it stopped in, which may be the rest of the file.
+        throw JsonError(Excerpt(e.what(), 200));
+    }
+    return FromJsonAny<V>(j);
 }
 
 }  // namespace orc::nrbf

@@ -230,6 +230,10 @@ TEST(NrbfReader, RefusesWhatTheReferenceCannotHaveWritten) {
     cases.push_back({"null run too long",
                      TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(3),
                      "a run of 3 nulls where 2 elements are left"});
+    // The run is held to what the reference before it left, not to the whole array.
+    cases.push_back({"null run past a reference",
+                     TreeWithLeaves().ObjectArray(3, "Leaf", 2).Ref(4).Rec(RecordType::ObjectNullMultiple256).U8(2),
+                     "a run of 2 nulls where 1 elements are left"});
     cases.push_back({"empty null run",
                      TreeWithLeaves().ObjectArray(3, "Leaf", 2).Rec(RecordType::ObjectNullMultiple256).U8(0),
                      "a run of 0 nulls"});

@@ -1,0 +1,85 @@
+#include "platform/log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/save_set.hpp"
+#include "scene/shipped_saves.hpp"
+#include "support/test_world.hpp"
+
+using namespace orc;
+
+namespace {
+std::vector<std::string> FileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+}  // namespace
+
+// A warning or error met again and again is written the first time and then at its 10th, 100th...
+// time with the count; info lines and distinct texts are all written.
+TEST(Log, RepeatedWarningsAndErrorsAreWrittenOnceThenAtEachPowerOfTen) {
+    LogCapture log;
+    for (int i = 0; i < 1000; ++i) {
+        LogWarning("no receiver for IdleCompleted");
+        LogError("cannot write the file");
+        Log("bot: serve");
+    }
+    LogWarning("another warning");
+    const std::vector<std::string> expectedWarnings{
+        "no receiver for IdleCompleted", "no receiver for IdleCompleted (repeated 10 times)",
+        "no receiver for IdleCompleted (repeated 100 times)", "no receiver for IdleCompleted (repeated 1000 times)"};
+    std::vector<std::string> warnings;
+    int errors = 0, infos = 0, others = 0;
+    for (const std::string& line : log.Written()) {
+        if (line.starts_with("no receiver")) warnings.push_back(line);
+        errors += line.starts_with("cannot write the file");
+        infos += line == "bot: serve";
+        others += line == "another warning";
+    }
+    EXPECT_EQ(warnings, expectedWarnings);
+    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(infos, 1000);
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(log.Lines().size(), 3001u) << "the capture holds every line logged";
+}
+
+// Each capture counts afresh, so a test sees the first line of a fault a test before it met too.
+TEST(Log, ACaptureStartsTheCountsAfresh) {
+    for (int round = 0; round < 2; ++round) {
+        LogCapture log;
+        LogError("settings not saved");
+        LogError("settings not saved");
+        EXPECT_EQ(log.Written(), std::vector<std::string>{"settings not saved"});
+    }
+}
+
+// A game whose data folder refuses every write plays on and says so, without a line per frame:
+// ten minutes of the staff at work with every save failing write each distinct line once.
+TEST(Log, AGameInAFolderThatRefusesWritesLogsEachFaultOnce) {
+    test::TestWorld tw;
+    tw.UseShippedContent();
+    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
+    saves.BuyEverything();
+    saves.HireEveryone();
+    ASSERT_EQ(saves.Write(tw.DataDir()), "");
+    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    // A folder in place of each file's temporary copy: every write fails, even for root.
+    for (const std::string& name : FileNames(tw.DataDir()))
+        std::filesystem::create_directory(tw.DataDir() + "/" + name + ".tmp");
+    std::filesystem::create_directory(tw.DataDir() + "/settings.json.tmp");
+    LogCapture log;
+    World& w = tw.Build();
+    w.RunFor(600);
+    w.SetApplicationPause(true);
+    EXPECT_TRUE(w.GetSaves().LastSaveFailed());
+    EXPECT_TRUE(log.Contains("settings not saved")) << "the failure is reported";
+    std::map<std::string, int> seen;
+    for (const std::string& line : log.Written()) ++seen[line];
+    for (const auto& [line, n] : seen) EXPECT_EQ(n, 1) << line;
+}
