@@ -12,12 +12,14 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
+#include "network_choice.hpp"
 #include "person_input.hpp"
 #include "platform/device.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "play_window.hpp"
+#include "services/fps_display.hpp"
 
 namespace orc::app {
 namespace {
@@ -35,6 +37,7 @@ struct PlayOptions {
     long long frames = 0;  // 0: until the window is closed
     int width = 1280, height = 720;
     std::string screenshot;  // PNG file of the last frame drawn, for automated runs
+    NetworkChoice network;
 };
 
 // A desktop has no phone's mail application or short notice: the person at the terminal reads
@@ -59,6 +62,8 @@ int RunPlay(const PlayOptions& o) {
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());
+    InstallPlayNetwork(world, o.network);
+    world.GetDevice().display.refreshRate = window.RefreshRate();
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
     PersonInput person(world);
     PlayView view(world);
@@ -84,6 +89,8 @@ int RunPlay(const PlayOptions& o) {
         double now = PlayWindow::Now();
         banked = std::min(banked + (now - last), kMaxStepsPerDraw * step);
         last = now;
+        // The diagnostics measure the frames the window draws, not the game's fixed step.
+        if (FPSDisplay::inst) FPSDisplay::inst->SetFrameTime(static_cast<float>(now - lastDraw));
         while (banked >= step && running) {
             if (bot) bot->Tick();
             else person.Apply();
@@ -141,6 +148,7 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--height", opts->height, "Window height in pixels")->check(CLI::Range(200, 8192));
     play->add_option("--screenshot", opts->screenshot, "With --frames: write the last frame drawn to this PNG file")
         ->check(NonEmptyPath());
+    AddPlayNetworkOptions(*play, opts->network);
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

@@ -10,6 +10,7 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_launch.hpp"
+#include "network_choice.hpp"
 #include "content/content.hpp"
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
@@ -30,6 +31,7 @@ struct SimOptions {
     std::string logLevel = "warning";
     std::string start = "new";   // "full": every price paid and every staff member hired
     std::string player = "bot";  // "idle": nobody at the stick
+    NetworkChoice network;
 };
 
 // The records of a game with everything bought and every staff member hired, the tutorial over,
@@ -84,6 +86,7 @@ int RunSim(const SimOptions& o) {
     LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = folder, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
+    InstallSimNetwork(world, o.network);
     const std::string& dataDir = game.dataDir;
     Bot bot(world);
     bot.SetIdle(o.player == "idle");
@@ -149,6 +152,7 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(CLI::IsMember({"bot", "idle"}));
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
+    AddSimNetworkOptions(*sim, opts->network);
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 

@@ -7,6 +7,7 @@
 #include "core/tutorial_step.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "services/internet_check.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc::app {
@@ -56,6 +57,10 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     out["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
     out["tutorial_step"] = TutorialStep::Index();
     out["upgrades_bought"] = UpgradesBought(world_);
+    if (const InternetCheck* check = InternetCheck::inst) {
+        out["internet"] = {{"probes", check->ProbesAnswered()}, {"failures", check->ProbesFailed()},
+                           {"seconds_paused", check->SecondsWithoutInternet()}};
+    }
 }
 
 }  // namespace orc::app

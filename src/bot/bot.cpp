@@ -570,6 +570,7 @@ void Bot::Tick() {
     }
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
+    if (PressRetryWhenNoInternet()) return;
     if (PressResumeWhenPaused() || idle_) return;
     if (PressScreenButtons()) return;
     Vec3 pos = p->gameObject->Position();

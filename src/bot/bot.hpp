@@ -63,6 +63,8 @@ private:
     void RequestPath();
     // True while the game is paused for inactivity: the bot presses resume and does nothing else.
     bool PressResumeWhenPaused();
+    // True while the no-internet panel shows: the bot waits and presses retry now and then.
+    bool PressRetryWhenNoInternet();
     // Presses a person makes on the screen, without walking: the tutorial's buttons, a buy button
     // of the open maker panel, a player upgrade through the upgrade panel. One press a frame.
     bool PressScreenButtons();
@@ -104,6 +106,7 @@ private:
     Stats stats_;
     double nextUpgradeLook_ = 0;  // game time of the next look at the player's upgrades
     bool idle_ = false;
+    double nextRetryPress_ = 0;  // real time of the next press of the no-internet panel's retry
 };
 
 }  // namespace orc

@@ -69,5 +69,6 @@ void RegisterKitchenComponents(ComponentRegistry& r);
 void RegisterCashComponents(ComponentRegistry& r);
 void RegisterTableComponents(ComponentRegistry& r);
 void RegisterDiningComponents(ComponentRegistry& r);
+void RegisterDiagnosticsComponents(ComponentRegistry& r);  // services/diagnostics_components.cpp
 
 }  // namespace orc

@@ -32,6 +32,7 @@ class Camera;
 class VisibilityProbe;
 class PathFinder;
 class Device;
+class WebRequests;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -151,6 +152,11 @@ public:
     void SetDevice(std::unique_ptr<Device> device);
     Device& GetDevice() { return *device_; }
 
+    // The network: hands out web request objects; null (no network) until a front end installs
+    // one, before the first frame.
+    void SetWebRequests(std::unique_ptr<WebRequests> requests);
+    WebRequests* GetWebRequests() const { return webRequests_.get(); }
+
     // Work handed over from another thread; run on the world's thread at the start of a frame.
     void PostToMainThread(std::function<void()> fn);
 
@@ -208,6 +214,7 @@ private:
     std::unique_ptr<SaveSet> saves_;
     std::unique_ptr<PathFinder> pathFinder_;
     std::unique_ptr<Device> device_;
+    std::unique_ptr<WebRequests> webRequests_;
     Random random_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;

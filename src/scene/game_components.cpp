@@ -26,6 +26,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterCashComponents(r);
     RegisterTableComponents(r);
     RegisterDiningComponents(r);
+    RegisterDiagnosticsComponents(r);
 }
 
 }  // namespace orc
