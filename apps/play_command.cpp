@@ -48,8 +48,9 @@ public:
     void ShowShortNotice(std::string_view message) override { std::cout << "orchardine play: " << message << std::endl; }
 };
 
-int RunPlay(const PlayOptions& o) {
-    SetLogLevel(o.logLevel);
+// One game in the window; `restart` is set when the game asked for its scene to be reloaded.
+int RunPlayOnce(const PlayOptions& o, bool& restart) {
+    restart = false;
     // The window first: without a display nothing of the game is loaded or written.
     PlayWindow window;
     std::string error;
@@ -78,6 +79,11 @@ int RunPlay(const PlayOptions& o) {
     double lastDraw = last, fpsSince = last;
     int fpsDraws = 0;
     bool running = true;
+    // The restart button: the game is saved and this loop ends; a new game is built on the saves.
+    if (FPSDisplay::inst) FPSDisplay::inst->reloadScene = [&restart, &running] {
+        restart = true;
+        running = false;
+    };
     while (running) {
         window.Poll(input);
         if (input.quit) break;
@@ -127,6 +133,15 @@ int RunPlay(const PlayOptions& o) {
         return 1;
     }
     return 0;
+}
+
+int RunPlay(const PlayOptions& o) {
+    SetLogLevel(o.logLevel);
+    bool restart = false;
+    int status = 0;
+    do status = RunPlayOnce(o, restart);
+    while (restart && status == 0);
+    return status;
 }
 
 }  // namespace
