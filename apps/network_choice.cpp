@@ -9,7 +9,8 @@
 namespace orc::app {
 
 void AddSimNetworkOptions(CLI::App& sim, NetworkChoice& choice) {
-    auto* offline = sim.add_flag("--offline", choice.offline, "The simulated network is down: every connectivity probe fails");
+    auto* offline =
+        sim.add_flag("--offline", choice.offline, "The simulated network is down: every connectivity probe fails");
     sim.add_option("--flaky", choice.flakyRate, "The simulated network fails this fraction of probes (0 to 1)")
         ->check(FiniteNumber(0, 1))
         ->excludes(offline);

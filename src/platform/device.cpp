@@ -71,7 +71,8 @@ MemoryFigures Device::Memory() {
     const struct mallinfo2 info = mallinfo2();
     m.allocated = info.uordblks + info.hblkhd;
     const long page = sysconf(_SC_PAGESIZE);
-    m.reserved = LinuxFigures::ResidentBytes(ReadSmallFile("/proc/self/statm"), page > 0 ? static_cast<std::uint64_t>(page) : 4096);
+    m.reserved = LinuxFigures::ResidentBytes(ReadSmallFile("/proc/self/statm"),
+                                             page > 0 ? static_cast<std::uint64_t>(page) : 4096);
     // The pages the process keeps include what the allocator holds; never show less than that.
     if (m.reserved < m.allocated) m.reserved = m.allocated;
     return m;

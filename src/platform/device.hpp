@@ -13,9 +13,9 @@ namespace orc {
 // Figures in MB and MHz, as a phone's system information gives them; 0 where the device does
 // not say.
 struct HardwareFigures {
-    int graphicsMemorySize = 0;   // MB of graphics memory
-    int processorFrequency = 0;   // MHz, the fastest core
-    int systemMemorySize = 0;     // MB of main memory
+    int graphicsMemorySize = 0;  // MB of graphics memory
+    int processorFrequency = 0;  // MHz, the fastest core
+    int systemMemorySize = 0;    // MB of main memory
 };
 
 // The game's own memory, in bytes: what it holds now, and what the process has taken from the
@@ -27,9 +27,9 @@ struct MemoryFigures {
 
 // The screen and how the game draws on it.
 struct DisplaySettings {
-    int refreshRate = 0;      // of the current display mode, per second; 0: not known (headless)
-    int targetFrameRate = -1; // the frame-rate cap the game asked for; -1: none
-    float renderScale = 1.0f; // the fraction of the screen's resolution the 3D scene is drawn at
+    int refreshRate = 0;       // of the current display mode, per second; 0: not known (headless)
+    int targetFrameRate = -1;  // the frame-rate cap the game asked for; -1: none
+    float renderScale = 1.0f;  // the fraction of the screen's resolution the 3D scene is drawn at
 };
 
 class Device {
@@ -49,8 +49,8 @@ public:
 
 // The readers of the Linux figure files, strict and bounded (a figure that does not parse is 0).
 namespace LinuxFigures {
-int MemTotalMB(std::string_view meminfo);         // "MemTotal:  16314328 kB" -> 15931
-int FastestCpuMHz(std::string_view cpuinfo);      // the largest "cpu MHz" line, rounded down
+int MemTotalMB(std::string_view meminfo);     // "MemTotal:  16314328 kB" -> 15931
+int FastestCpuMHz(std::string_view cpuinfo);  // the largest "cpu MHz" line, rounded down
 std::uint64_t ResidentBytes(std::string_view statm, std::uint64_t pageSize);  // second field times the page size
 }  // namespace LinuxFigures
 

@@ -74,8 +74,10 @@ void FPSDisplay::CollectGC() { world->GetDevice().CollectGarbage(); }
 
 void FPSDisplay::UI_Restart() {
     world->GetSaves().SaveNow();
-    if (reloadScene) reloadScene();
-    else Log("no scene reload=> the game is saved and goes on");
+    if (reloadScene)
+        reloadScene();
+    else
+        Log("no scene reload=> the game is saved and goes on");
 }
 
 }  // namespace orc

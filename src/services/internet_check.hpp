@@ -17,8 +17,8 @@ class InternetCheck : public Behaviour {
 public:
     static inline thread_local InternetCheck* inst = nullptr;
 
-    bool isInternetConnected = false;  // the answer of the last finished probe
-    bool checkInternetInBuild = true;  // probing runs only when set
+    bool isInternetConnected = false;                       // the answer of the last finished probe
+    bool checkInternetInBuild = true;                       // probing runs only when set
     std::string probeAddress = "https://www.example.com/";  // a public page, https only
     float waitSeconds = 2.0f;                               // real seconds between a probe's answer and the next
 

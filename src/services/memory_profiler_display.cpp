@@ -9,7 +9,9 @@
 
 namespace orc {
 
-void MemoryProfilerDisplay::Start() { InvokeRepeating("UpdateMemory", 0.0f, 2.0f, [this] { UpdateMemory(); }); }
+void MemoryProfilerDisplay::Start() {
+    InvokeRepeating("UpdateMemory", 0.0f, 2.0f, [this] { UpdateMemory(); });
+}
 
 void MemoryProfilerDisplay::UpdateMemory() {
     const MemoryFigures m = world->GetDevice().Memory();
@@ -17,7 +19,8 @@ void MemoryProfilerDisplay::UpdateMemory() {
     m_allocatedRam = static_cast<float>(static_cast<double>(m.allocated) * kMiB);
     m_reservedRam = static_cast<float>(static_cast<double>(m.reserved) * kMiB);
     if (myText)
-        myText->SetText(FPSDisplay::RoundedText(m_allocatedRam) + " / " + FPSDisplay::RoundedText(m_reservedRam) + "MB");
+        myText->SetText(FPSDisplay::RoundedText(m_allocatedRam) + " / " + FPSDisplay::RoundedText(m_reservedRam) +
+                        "MB");
 }
 
 }  // namespace orc

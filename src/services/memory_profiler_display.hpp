@@ -8,7 +8,7 @@ class Text;
 
 class MemoryProfilerDisplay : public Behaviour {
 public:
-    Text* myText = nullptr;  // may be absent
+    Text* myText = nullptr;    // may be absent
     float m_allocatedRam = 0;  // MiB
     float m_reservedRam = 0;   // MiB
 

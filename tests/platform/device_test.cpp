@@ -63,7 +63,9 @@ TEST(LinuxFigures, TheDefaultDeviceReadsThisMachine) {
     EXPECT_EQ(d.Hardware().graphicsMemorySize, 0) << "not known on Linux";
     std::vector<char> held(8 << 20, 1);
     const MemoryFigures m = d.Memory();
-    EXPECT_GE(m.allocated, held.size());
+    // The pages just written are resident; the allocator's own count may miss them when a
+    // sanitizer brings an allocator of its own.
+    EXPECT_GE(m.reserved, held.size());
     EXPECT_GE(m.reserved, m.allocated);
     d.CollectGarbage();
 }

@@ -142,7 +142,8 @@ TEST(CurlInternetCheck, TheGameStopsWhileTheServerIsDownAndGoesOnWhenItAnswers) 
                                      "noInterPanel": "./NoInternet"}],
        "children": [{"name": "Cash", "components": [{"type": "Text"}]}, {"name": "Income", "components": [{"type": "Text"}]},
                     {"name": "NoInternet", "active": false}]},
-      {"name": "Diagnostics", "components": [{"type": "InternetCheck", "probeAddress": ")" + server.Url("/probe") + R"("}]}]})");
+      {"name": "Diagnostics", "components": [{"type": "InternetCheck", "probeAddress": ")" +
+                                   server.Url("/probe") + R"("}]}]})");
     World& w = tw.Build();
     CurlOptions o;
     o.caFile = server.CaFile();

@@ -97,7 +97,8 @@ TEST(FPSDisplayText, WholeNumbersHalvesToTheEvenNeighbour) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{16.67, "17"}, {16.5, "16"}, {17.5, "18"}, {59.49, "59"}, {0.5, "0"}, {1.5, "2"}, {212.0, "212"}};
+    const Case cases[] = {{16.67, "17"}, {16.5, "16"}, {17.5, "18"},  {59.49, "59"},
+                          {0.5, "0"},    {1.5, "2"},   {212.0, "212"}};
     for (const Case& c : cases) EXPECT_EQ(FPSDisplay::RoundedText(c.value), c.text) << c.value;
 }
 
@@ -107,14 +108,10 @@ TEST(FPSDisplayScale, TheDeviceClassByGraphicsProcessorAndSystemMemory) {
         std::optional<float> scale;
     };
     const Case cases[] = {
-        {{2001, 5001, 5001}, 1.0f},
-        {{2000, 5001, 5001}, 0.8f},  // g not above 2000
-        {{1501, 3001, 4001}, 0.8f},
-        {{1501, 3000, 4001}, 0.75f},
-        {{1024, 2001, 3001}, 0.75f},
-        {{1024, 1800, 3500}, 0.7f},  // f not above 2000
-        {{1001, 1001, 2001}, 0.7f},
-        {{1001, 1001, 2000}, std::nullopt},
+        {{2001, 5001, 5001}, 1.0f},        {{2000, 5001, 5001}, 0.8f},  // g not above 2000
+        {{1501, 3001, 4001}, 0.8f},        {{1501, 3000, 4001}, 0.75f},
+        {{1024, 2001, 3001}, 0.75f},       {{1024, 1800, 3500}, 0.7f},  // f not above 2000
+        {{1001, 1001, 2001}, 0.7f},        {{1001, 1001, 2000}, std::nullopt},
         {{900, 9000, 9000}, std::nullopt},  // g 900: no change whatever the rest
         {{0, 0, 0}, std::nullopt},          // a device that says nothing
         {{4000, 0, 8000}, std::nullopt},
@@ -171,7 +168,7 @@ TEST_F(Diagnostics, MemoryIsHandedBackEveryMinuteAndShownEveryTwoSeconds) {
     EXPECT_EQ(Label("Memory"), "212 / 341MB");
     w.RunFor(0.2);
     EXPECT_EQ(Label("Memory"), "214 / 341MB");  // 213.5 to the even neighbour
-    w.RunFor(57.8);  // to 59.9 s
+    w.RunFor(57.8);                             // to 59.9 s
     EXPECT_EQ(device->collections, 0);
     w.RunFor(0.2);
     EXPECT_EQ(device->collections, 1);

@@ -101,7 +101,8 @@ TEST_F(ConnectivityLoop, BackOnlineTheNextProbeResumesTheGame) {
     EXPECT_TRUE(check().isInternetConnected);
     EXPECT_FALSE(PanelShown());
     EXPECT_EQ(w.time.timeScale, 1.0f);
-    EXPECT_NEAR(check().SecondsWithoutInternet(), 2.25, 1e-6) << "from the first answer (0.25 s) to the good one (2.5 s)";
+    EXPECT_NEAR(check().SecondsWithoutInternet(), 2.25, 1e-6)
+        << "from the first answer (0.25 s) to the good one (2.5 s)";
     const double gameTime = w.time.time;
     w.RunFor(1.0);
     EXPECT_GT(w.time.time, gameTime + 0.9);

@@ -41,7 +41,8 @@ SSL_CTX* MakeContext(const std::string& caFile) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
     AddExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(cert, NID_subject_alt_name, "DNS:localhost");
@@ -128,8 +129,9 @@ void LocalHttpsServer::Serve() {
             }
             const int status = status_.load();
             const std::string body = status < 400 ? "ok" : "no";
-            const std::string answer = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                       " Status\r\nContent-Length: " + std::to_string(body.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + body;
             SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
             answered_.fetch_add(1);
             SSL_shutdown(ssl);

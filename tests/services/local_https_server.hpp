@@ -37,7 +37,7 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     std::string caFile_;
-    void* ctx_ = nullptr;  // SSL_CTX
+    void* ctx_ = nullptr;    // SSL_CTX
     std::vector<int> held_;  // connections a silent server keeps open
     std::thread thread_;
 };
