@@ -183,11 +183,24 @@ private:
             return Fail("recording format version " + std::to_string(version) + "; this program reads version " +
                         std::to_string(kRecordingVersion));
         std::int64_t files = 0;
-        if (j.size() != 5 || !j.contains("seed") || !j["seed"].is_number_unsigned() || !j.contains("content") ||
-            !j["content"].is_string() || !j.contains("player") || !j["player"].is_string() || !j.contains("files") ||
-            !WholeNumber(j["files"], 0, kMaxFiles, files))
+        const bool flaky = j.contains("network") && j["network"] == "flaky";
+        if (j.size() != (flaky ? 7u : 6u) || !j.contains("seed") || !j["seed"].is_number_unsigned() ||
+            !j.contains("content") || !j["content"].is_string() || !j.contains("player") || !j["player"].is_string() ||
+            !j.contains("network") || !j["network"].is_string() || !j.contains("files") ||
+            !WholeNumber(j["files"], 0, kMaxFiles, files) ||
+            (flaky && (!j.contains("flaky_rate") || !j["flaky_rate"].is_number())))
             return FailHere(
-                "expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"files\"}");
+                "expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"network\", "
+                "\"files\"}");
+        const std::string network = j["network"].get<std::string>();
+        if (network != "online" && network != "offline" && !flaky)
+            return FailHere("the network is not online, offline or flaky");
+        out_.network.offline = network == "offline";
+        if (flaky) {
+            const double rate = j["flaky_rate"].get<double>();
+            if (!(rate >= 0 && rate <= 1)) return FailHere("the flaky network's failure rate is not from 0 to 1");
+            out_.network.flakyRate = rate;
+        }
         out_.seed = j["seed"].get<std::uint64_t>();
         out_.contentHash = j["content"].get<std::string>();
         out_.player = j["player"].get<std::string>();
@@ -386,6 +399,8 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
     header["seed"] = start.seed;
     header["content"] = contentHash;
     header["player"] = start.player;
+    header["network"] = start.network.offline ? "offline" : start.network.flakyRate >= 0 ? "flaky" : "online";
+    if (!start.network.offline && start.network.flakyRate >= 0) header["flaky_rate"] = start.network.flakyRate;
     header["files"] = files.size();
     out_ << header.dump() << '\n';
     for (const RecordedFile& f : files) out_ << Json::array({"file", f.name, ToBase64(f.bytes)}).dump() << '\n';

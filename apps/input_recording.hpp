@@ -6,7 +6,9 @@
 // start, that is the whole game: the world does the rest deterministically.
 //
 // The file is JSON lines, one value a line:
-//   {"orchardine_recording":1,"seed":S,"content":"HASH","player":"bot","files":N}
+//   {"orchardine_recording":1,"seed":S,"content":"HASH","player":"bot","network":"online","files":N}
+//                                                  the network is "online", "offline" or "flaky" (with
+//                                                  "flaky_rate":R after it): the simulated one it ran on
 //   ["file","NAME","BASE64"]                       N times: the data folder at the start
 //   ["stick",X,Y,TOUCH,FRAMES]                     the push and touch (0 or 1) for FRAMES frames
 //   ["press",PATH]                                 a press before the next frame
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bot/bot.hpp"
+#include "network_choice.hpp"
 #include "platform/math.hpp"
 
 namespace orc {
@@ -50,6 +53,7 @@ struct Recording {
     std::uint64_t seed = 1;
     std::string contentHash;
     std::string player;  // "bot", "idle" or "person"
+    NetworkChoice network;
     std::vector<RecordedFile> files;
     std::vector<std::string> widgets;  // pressed buttons' paths, as JSON text, each once
     std::vector<Event> events;
@@ -98,6 +102,7 @@ public:
         std::string contentDir;  // the content the world is built from
         std::string dataDir;     // the data folder, before the world reads it
         std::string player;      // "bot", "idle" or "person"
+        NetworkChoice network;   // the simulated network the game runs on
     };
     // Creates `file` and writes the header and the data folder's files. Call before the world is
     // built, so the files are those the game starts from. False, with `error`, when the file

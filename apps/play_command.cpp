@@ -15,6 +15,7 @@
 #include "frame_times.hpp"
 #include "game_launch.hpp"
 #include "input_recording.hpp"
+#include "network_choice.hpp"
 #include "person_input.hpp"
 #include "platform/device.hpp"
 #include "platform/log.hpp"
@@ -22,6 +23,7 @@
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "play_window.hpp"
+#include "services/fps_display.hpp"
 
 namespace orc::app {
 namespace {
@@ -41,6 +43,7 @@ struct PlayOptions {
     std::string screenshot;  // PNG file of the last frame drawn, for automated runs
     std::string record;      // file of the game's inputs, for `orchardine replay`
     std::string area;        // farm, kitchen or dining: the view stays on it; empty: it follows the player
+    NetworkChoice network;
 };
 
 // A desktop has no phone's mail application or short notice: the person at the terminal reads
@@ -53,8 +56,9 @@ public:
     }
 };
 
-int RunPlay(const PlayOptions& o) {
-    SetLogLevel(o.logLevel);
+// One game in the window; `restart` is set when the game asked for its scene to be reloaded.
+int RunPlayOnce(const PlayOptions& o, bool& restart) {
+    restart = false;
     // The window first: without a display nothing of the game is loaded or written.
     PlayWindow window;
     std::string error;
@@ -68,7 +72,10 @@ int RunPlay(const PlayOptions& o) {
     if (!o.record.empty() &&
         !recorder.Begin(o.record,
                         {o.seed, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir,
-                         o.dataDir.empty() ? DefaultDataFolder() : o.dataDir, o.bot ? "bot" : "person"},
+                         o.dataDir.empty() ? DefaultDataFolder() : o.dataDir, o.bot ? "bot" : "person",
+                         // A replay runs on the simulated network, online: a window game whose real
+                         // probes failed goes another way in it.
+                         NetworkChoice{}},
                         recordError)) {
         std::cerr << "orchardine play: cannot record: " << recordError << "\n";
         return 1;
@@ -77,6 +84,8 @@ int RunPlay(const PlayOptions& o) {
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());
+    InstallPlayNetwork(world, o.network);
+    world.GetDevice().display.refreshRate = window.RefreshRate();
     std::unique_ptr<Bot> bot = o.bot ? std::make_unique<Bot>(world) : nullptr;
     recorder.Attach(world);
     PersonInput person(world);
@@ -97,6 +106,11 @@ int RunPlay(const PlayOptions& o) {
     double lastDraw = last, fpsSince = last;
     int fpsDraws = 0;
     bool running = true;
+    // The restart button: the game is saved and this loop ends; a new game is built on the saves.
+    if (FPSDisplay::inst) FPSDisplay::inst->reloadScene = [&restart, &running] {
+        restart = true;
+        running = false;
+    };
     while (running) {
         const double frameStart = PlayWindow::Now();
         window.Poll(input);
@@ -109,6 +123,8 @@ int RunPlay(const PlayOptions& o) {
         double now = PlayWindow::Now();
         banked = std::min(banked + (now - last), kMaxStepsPerDraw * step);
         last = now;
+        // The diagnostics measure the frames the window draws, not the game's fixed step.
+        if (FPSDisplay::inst) FPSDisplay::inst->SetFrameTime(static_cast<float>(now - lastDraw));
         while (banked >= step && running) {
             if (bot) bot->Tick();
             else person.Apply();
@@ -161,6 +177,15 @@ int RunPlay(const PlayOptions& o) {
     return 0;
 }
 
+int RunPlay(const PlayOptions& o) {
+    SetLogLevel(o.logLevel);
+    bool restart = false;
+    int status = 0;
+    do status = RunPlayOnce(o, restart);
+    while (restart && status == 0);
+    return status;
+}
+
 }  // namespace
 
 void AddPlayCommand(CLI::App& app, int& status) {
@@ -185,6 +210,7 @@ void AddPlayCommand(CLI::App& app, int& status) {
         ->check(NonEmptyPath());
     play->add_option("--area", opts->area, "Keep the view on one area instead of the player: farm, kitchen or dining")
         ->check(CLI::IsMember({"farm", "kitchen", "dining"}));
+    AddPlayNetworkOptions(*play, opts->network);
     play->callback([opts, &status] { status = RunPlay(*opts); });
 }
 

@@ -29,6 +29,7 @@
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
+#include "services/fps_display.hpp"
 #include "ui/maker_lvlup_panel.hpp"
 #include "ui/order_board.hpp"
 #include "ui/player_upgrade_panel.hpp"
@@ -81,7 +82,8 @@ Rgba CustomerColor(CustomerWork work) {
 // The panels kept in scene files of their own stand outside the interface's root; their widgets
 // are the heads-up display's too, not labels in the world.
 bool IsScreenPanel(const GameObject& o) {
-    return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>() || o.GetComponent<OrderBoard>();
+    return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>() || o.GetComponent<OrderBoard>() ||
+           o.GetComponent<FPSDisplay>();
 }
 
 }  // namespace

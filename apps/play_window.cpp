@@ -125,6 +125,14 @@ void PlayWindow::Sleep(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+int PlayWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_) return 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(mode.refresh_rate, 0);
+}
+
 void PlayWindow::OutputSize(int& width, int& height) const {
     width = height = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);

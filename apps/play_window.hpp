@@ -40,6 +40,8 @@ public:
     void Poll(WindowInput& input);
     // The drawing size in pixels (larger than the window's on a high-density screen).
     void OutputSize(int& width, int& height) const;
+    // The refresh rate of the display the window is on, per second; 0 when it does not say.
+    int RefreshRate() const;
     void Draw(const ViewFrame& frame, const PlayOverlay& overlay);
     // The next Draw also writes its picture to a PNG file; false afterwards if that failed.
     void CaptureNextDraw(std::string path) { capturePath_ = std::move(path); }

@@ -92,6 +92,7 @@ int RunReplay(const ReplayOptions& o) {
     game.dataDir = dataDir;
     game.contentDir = contentDir;
     game.player = rec.player;
+    game.network = rec.network;
     game.replay = &rec;
     GameResult r = RunGame(game);
     if (r.status == 4) return Refuse(r.error, 4);

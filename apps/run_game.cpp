@@ -111,7 +111,7 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
         std::error_code ec;
         fs::create_directories(r.dataDir, ec);
         const std::string content = o.contentDir.empty() ? Content::DefaultDir() : o.contentDir;
-        if (!recorder.Begin(o.recordFile, {o.seed, content, r.dataDir, o.player}, r.error)) {
+        if (!recorder.Begin(o.recordFile, {o.seed, content, r.dataDir, o.player, o.network}, r.error)) {
             r.error = "cannot record: " + r.error;
             r.status = 1;
             return r;
@@ -122,6 +122,7 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     if (!game.world) return r;
     World& world = *game.world;
     LogClockScope clock(&world.time.unscaledTime, o.logTag);
+    InstallSimNetwork(world, o.network);
     recorder.Attach(world);
     Bot bot(world);
     bot.SetIdle(o.player == "idle");

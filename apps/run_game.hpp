@@ -25,6 +25,7 @@ struct RunOptions {
     double stallSeconds = 1800;  // no purchase for this long while something is left: stalled
     double sampleEvery = 5;      // simulated seconds between two samples of money and customers
     std::string logTag;          // names the game in its log lines when several play at once
+    NetworkChoice network;       // the simulated network the connectivity check talks to
     std::string recordFile;      // the game's inputs are written here, for `orchardine replay`
     // Plays these recorded inputs instead of the bot, for as many frames as recorded; the data
     // folder already holds the recorded files.

@@ -11,6 +11,7 @@
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "game_plot.hpp"
+#include "network_choice.hpp"
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
 #include "progress_line.hpp"
@@ -123,6 +124,7 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(LogLevelName());
     // Balance runs play in temporary folders of their own and draw no single game.
     for (const char* single : {"--data-dir", "--new", "--plot"}) games->excludes(sim->get_option(single));
+    AddSimNetworkOptions(*sim, g.network);
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 

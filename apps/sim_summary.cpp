@@ -10,6 +10,7 @@
 #include "services/ads_manager.hpp"
 #include "services/analytics.hpp"
 #include "services/fire_manager.hpp"
+#include "services/internet_check.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace orc::app {
@@ -65,6 +66,10 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     saved["tutorial_step"] = TutorialStep::Index();
     saved["upgrades_bought"] = UpgradesBought(world_);
     WriteAdsAndAnalytics(run, saved);
+    if (const InternetCheck* check = InternetCheck::inst) {
+        run["internet"] = {{"probes", check->ProbesAnswered()}, {"failures", check->ProbesFailed()},
+                           {"seconds_paused", check->SecondsWithoutInternet()}};
+    }
     for (auto& [key, value] : run.items()) out["run"][key] = std::move(value);
     for (auto& [key, value] : saved.items()) out["saved_game"][key] = std::move(value);
 }

@@ -525,6 +525,7 @@ void Bot::Tick() {
     }
     PlayerController* p = Player();
     if (!joystick_ || !p) return;
+    if (PressRetryWhenNoInternet()) return;
     if (PressResumeWhenPaused() || idle_) return;
     // An ad on screen is watched and closed as a person would.
     if (WatchAds()) return;

@@ -90,6 +90,8 @@ private:
     void RequestPath();
     // True while the game is paused for inactivity: the bot presses resume and does nothing else.
     bool PressResumeWhenPaused();
+    // True while the no-internet panel shows: the bot waits and presses retry now and then.
+    bool PressRetryWhenNoInternet();
     // Presses a person makes on the screen, without walking: the tutorial's buttons, a buy button
     // of the open maker panel, a player upgrade through the upgrade panel. One press a frame.
     bool PressScreenButtons();
@@ -165,6 +167,7 @@ private:
     bool idle_ = false;
     SimulatedAdNetwork* adNetwork_ = nullptr;  // found with the stick
     double adSeenAt_ = -1;                    // real time the shown interstitial was first seen
+    double nextRetryPress_ = 0;  // real time of the next press of the no-internet panel's retry
 };
 
 }  // namespace orc

@@ -70,5 +70,6 @@ void RegisterCashComponents(ComponentRegistry& r);
 void RegisterTableComponents(ComponentRegistry& r);
 void RegisterDiningComponents(ComponentRegistry& r);
 void RegisterServiceComponents(ComponentRegistry& r);
+void RegisterDiagnosticsComponents(ComponentRegistry& r);  // services/diagnostics_components.cpp
 
 }  // namespace orc

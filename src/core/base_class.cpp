@@ -1,10 +1,18 @@
 #include "core/base_class.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace orc {
+
+double BaseClass::RoundHalfEven(double value) {
+    double whole = std::floor(value);
+    const double rest = value - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return whole;
+}
 namespace {
 // Characters of the decimal text of n, a minus sign included.
 int DecimalLength(std::int64_t n) {

@@ -16,6 +16,8 @@ public:
     // the right ("1,234", "1234"). Anything else (a sign, a point, spaces, misplaced commas, an
     // empty text, a value beyond 32 bits) gives no value; the game layer raises no exceptions.
     static std::optional<int> ComaStringToInt(std::string_view value);
+    // The nearest whole number, a half to the even neighbour (as the labels round).
+    static double RoundHalfEven(double value);
     // The portion paid per step into an unlock zone: one power of ten below the size of
     // neededAmount, at most currCash.
     static int GetCashToCut(int neededAmount, int currCash);

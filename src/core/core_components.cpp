@@ -3,6 +3,7 @@
 #include "core/game_manager.hpp"
 #include "core/game_version.hpp"
 #include "core/item.hpp"
+#include "core/render_checking.hpp"
 #include "core/text_look_at_cam.hpp"
 #include "platform/engine.hpp"
 
@@ -38,6 +39,11 @@ void RegisterCoreComponents(ComponentRegistry& r) {
         if (!v.txt) f.Fail("txt", "a path to a label (an object with a Text), or a Text on the same object");
     });
     r.Add<TextLookAtCam>("TextLookAtCam", CreationRank::Default);
+    r.Add<RenderChecking>("RenderChecking", CreationRank::Default, [](RenderChecking& c, const Fields& f) {
+        if (!c.gameObject->GetComponent<VisibilityProbe>())
+            f.Fail("type", "a VisibilityProbe on the same object: it tells the object's visibility");
+        if (f.Has("objs")) c.objs = f.Objects("objs");
+    });
 }
 
 }  // namespace orc

@@ -5,13 +5,13 @@
 #include "core/game_manager.hpp"
 #include "core/hud.hpp"
 #include "core/item.hpp"
+#include "core/render_checking.hpp"
 #include "core/unlockable_station.hpp"
 #include "dining/customer.hpp"
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
-#include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/tweens.hpp"
 #include "platform/world.hpp"
@@ -107,7 +107,7 @@ void Chair::ReceiveItem(const std::vector<Item*>& carried, ReceiveAction act) {
     customer->ServedCustomer(eat);
 }
 
-bool Chair::OnScreen() const { return rndChecker && rndChecker->IsVisible(); }
+bool Chair::OnScreen() const { return rndChecker && rndChecker->IsVisible; }
 
 void Chair::AddCash(int amount) {
     if (amount < 0) {

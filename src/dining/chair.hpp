@@ -16,12 +16,12 @@ namespace orc {
 class Customer;
 class Item;
 class Table;
-class VisibilityProbe;
+class RenderChecking;
 
 class Chair : public Behaviour, public SeatCashStack {
 public:
     Table* myTable = nullptr;               // the owner; found among the ancestors when the scene leaves it empty
-    VisibilityProbe* rndChecker = nullptr;  // tells whether the seat is on screen
+    RenderChecking* rndChecker = nullptr;  // tells whether the seat is on screen
     bool isChair = true;                    // false for a bar stool: other sit animations, no slide
     GameObject* chairTrans = nullptr;       // the seat model, slid along its local z while someone sits
     GameObject* sittingPoint = nullptr;     // where the customer walks to and takes position and facing

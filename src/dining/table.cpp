@@ -5,12 +5,12 @@
 #include "core/game_manager.hpp"
 #include "core/hud.hpp"
 #include "core/item.hpp"
+#include "core/render_checking.hpp"
 #include "core/tutorial_step.hpp"
 #include "dining/chair.hpp"
 #include "dining/customer.hpp"
 #include "dining/dining_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
-#include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 
@@ -75,7 +75,7 @@ void Table::ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act
     currOrderCust = nullptr;
 }
 
-bool Table::OnScreen() const { return rndChecker && rndChecker->IsVisible(); }
+bool Table::OnScreen() const { return rndChecker && rndChecker->IsVisible; }
 
 bool Table::HaveCash() const {
     if (!seperateForEachChair) return CashAmount > 0;

@@ -20,7 +20,7 @@ namespace orc {
 class Chair;
 class Customer;
 class Item;
-class VisibilityProbe;
+class RenderChecking;
 
 // Answers a serving call: (received, the kind served). The kind means something only when
 // received; the caller then removes one carried item of that kind.
@@ -30,7 +30,7 @@ class Table : public UnlockableStation, public SeatCashStack {
 public:
     Table() { showUnlockAfterTutIndex = 3; }
 
-    VisibilityProbe* rndChecker = nullptr;  // tells whether the table is on screen
+    RenderChecking* rndChecker = nullptr;  // tells whether the table is on screen
     std::vector<Chair*> chairs;             // in seat order: the order a group is matched to seats
     int ChairsUsed = 0;                     // seats taken by assigned customers (walking, seated or eating)
     GameObject* itemToAnim = nullptr;       // the model: scale 0 and hidden while locked

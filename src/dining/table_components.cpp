@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/component_registry.hpp"
+#include "core/render_checking.hpp"
 #include "dining/chair.hpp"
 #include "dining/dining_bar.hpp"
 #include "dining/dining_table.hpp"
@@ -11,9 +12,9 @@
 namespace orc {
 namespace {
 
-VisibilityProbe* ReadProbe(const Fields& f, GameObject& self) {
-    if (f.Has("rndChecker")) return f.Component<VisibilityProbe>("rndChecker");
-    return self.GetComponent<VisibilityProbe>();
+RenderChecking* ReadChecker(const Fields& f, GameObject& self) {
+    if (f.Has("rndChecker")) return f.Component<RenderChecking>("rndChecker");
+    return self.GetComponent<RenderChecking>();
 }
 
 void ReadLayout(const Fields& f, std::string& simpleCashTemplate, Vec3& cashOffset, GameObject*& cashPoint) {
@@ -24,7 +25,7 @@ void ReadLayout(const Fields& f, std::string& simpleCashTemplate, Vec3& cashOffs
 
 // What every kind of table reads.
 void ReadTable(Table& t, const Fields& f) {
-    t.rndChecker = ReadProbe(f, *t.gameObject);
+    t.rndChecker = ReadChecker(f, *t.gameObject);
     t.chairs = f.Components<Chair>("chairs");
     if (t.chairs.empty()) f.Fail("chairs", "at least one seat");
     for (std::size_t i = 0; i < t.chairs.size(); ++i) {
@@ -86,7 +87,7 @@ void ReadDiningBar(DiningBar& b, const Fields& f) {
 
 void ReadChair(Chair& c, const Fields& f) {
     if (f.Has("myTable")) c.myTable = f.OptionalComponent<Table>("myTable");
-    c.rndChecker = ReadProbe(f, *c.gameObject);
+    c.rndChecker = ReadChecker(f, *c.gameObject);
     c.isChair = f.Bool("isChair", c.isChair);
     c.chairTrans = f.OptionalObject("chairTrans");
     if (c.isChair && !c.chairTrans) f.Fail("chairTrans", "the seat model a chair slides");

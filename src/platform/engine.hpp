@@ -13,6 +13,7 @@
 //   platform/camera.hpp                Camera, VisibilityProbe: world to viewport and screen; visibility notices after LateUpdate
 //   platform/widgets.hpp               Text, Image, Button, CanvasGroup: widget state; read, set and pressed at any time
 //   platform/device.hpp                Device (world.GetDevice()): open a link, show a short notice; logged unless a front end installs one
+//   platform/web_request.hpp           WebRequest, WebRequests (world.GetWebRequests()): an HTTPS GET, completed on the world's thread
 //   platform/vertical_layout_group.hpp  VerticalLayoutGroup: a widget list's top and bottom margins, as state
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it

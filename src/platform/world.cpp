@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/path_finder.hpp"
 #include "platform/device.hpp"
+#include "platform/web_request.hpp"
 #include "platform/paths.hpp"
 #include "platform/physics.hpp"
 #include "platform/tweens.hpp"
@@ -378,6 +379,8 @@ void World::SetPathFinder(std::unique_ptr<PathFinder> finder) { pathFinder_ = st
 void World::SetDevice(std::unique_ptr<Device> device) {
     if (device) device_ = std::move(device);
 }
+
+void World::SetWebRequests(std::unique_ptr<WebRequests> requests) { webRequests_ = std::move(requests); }
 
 void World::PostToMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(postedMutex_);

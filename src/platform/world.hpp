@@ -33,6 +33,7 @@ class VisibilityProbe;
 class PathFinder;
 class Device;
 class Button;
+class WebRequests;
 
 struct WorldOptions {
     std::uint64_t seed = 1;
@@ -160,6 +161,10 @@ public:
     // is accepted, before its handlers run. Presses the game makes itself, inside a frame step or a
     // press handler, follow from those and are not shown. One observer at a time; empty stops it.
     void SetPressObserver(std::function<void(Button&)> observer) { pressObserver_ = std::move(observer); }
+    // The network: hands out web request objects; null (no network) until a front end installs
+    // one, before the first frame.
+    void SetWebRequests(std::unique_ptr<WebRequests> requests);
+    WebRequests* GetWebRequests() const { return webRequests_.get(); }
 
     // Work handed over from another thread; run on the world's thread at the start of a frame.
     void PostToMainThread(std::function<void()> fn);
@@ -222,6 +227,7 @@ private:
     std::unique_ptr<SaveSet> saves_;
     std::unique_ptr<PathFinder> pathFinder_;
     std::unique_ptr<Device> device_;
+    std::unique_ptr<WebRequests> webRequests_;
     Random random_;
     // The main camera as visibility last saw it, and that view's number (see RunVisibility).
     struct ViewKey {

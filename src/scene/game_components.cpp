@@ -27,6 +27,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterTableComponents(r);
     RegisterDiningComponents(r);
     RegisterServiceComponents(r);
+    RegisterDiagnosticsComponents(r);
 }
 
 }  // namespace orc

@@ -123,10 +123,7 @@ void UIManager::CalculateMapPercent() {
 
 std::string UIManager::MapPercentText(float completion) {
     const float percent = completion * 100.0f;
-    float whole = std::floor(percent);
-    const float rest = percent - whole;
-    if (rest > 0.5f || (rest == 0.5f && std::fmod(whole, 2.0f) != 0.0f)) whole += 1.0f;
-    return std::to_string(static_cast<int>(whole)) + "% Completed";
+    return std::to_string(static_cast<int>(BaseClass::RoundHalfEven(percent))) + "% Completed";
 }
 
 void UIManager::PauseGame() {
@@ -210,7 +207,8 @@ void UIManager::InternetResul(bool isConnected) {
         if (noInterPanel) noInterPanel->SetActive(true);
     } else {
         if (noInterPanel) noInterPanel->SetActive(false);
-        if (time.timeScale == 0) time.timeScale = 1;
+        // The inactivity pause holds the game too: it goes on only when its resume is pressed.
+        if (time.timeScale == 0 && !IsGamePaused) time.timeScale = 1;
     }
 }
 

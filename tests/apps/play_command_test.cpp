@@ -21,8 +21,9 @@ using namespace orc::test;
 
 namespace {
 
+// Offline: the window's game never probes the real internet, which a test machine may not reach.
 std::string Play(const std::string& environment, const std::string& args) {
-    return environment + " " + ShellQuote(ORCHARDINE_APP_PATH) + " play " + args;
+    return environment + " " + ShellQuote(ORCHARDINE_APP_PATH) + " play --offline " + args;
 }
 
 // The shipped game with every station bought, everyone hired and the tutorial done.

@@ -48,7 +48,7 @@ json SeatObject(const TableSetup& t, int k) {
     double x = (k - 1) - (t.seats - 1) * 0.5;
     return {{"name", "Seat" + std::to_string(k)},
             {"position", {x, 0, -1.2}},
-            {"components", {chair, {{"type", "VisibilityProbe"}, {"radius", 0.3}}}},
+            {"components", {chair, {{"type", "VisibilityProbe"}, {"radius", 0.3}}, {{"type", "RenderChecking"}}}},
             {"children", children}};
 }
 
@@ -86,7 +86,7 @@ json TableObject(const TableSetup& t, int i) {
                         {"children", {{{"name", "Near"}, {"position", {0, 0, -4}}}, {{"name", "Far"}, {"position", {3, 0, 3}}}}}});
     return {{"name", TableName(i)},
             {"position", {8.0 * (i - 1), 0, 5}},
-            {"components", {comp, {{"type", "VisibilityProbe"}, {"radius", 0.5}}}},
+            {"components", {comp, {{"type", "VisibilityProbe"}, {"radius", 0.5}}, {{"type", "RenderChecking"}}}},
             {"children", children}};
 }
 

@@ -489,9 +489,14 @@ TEST(ShippedHud, TheButtonsOfTheDisplayDoWhatTheySay) {
     EXPECT_FALSE(UIManager::IsGamePaused);
 
     LogCapture log;
+    // Retry asks the shipped connectivity check, which tells its last answer again: no probe has
+    // finished in this world without a network, so not connected, and the game stops at once.
     ui.InternetResul(false);
+    w.time.timeScale = 1;
     ASSERT_TRUE(press("NoInternetPanel/RetryBtn"));
-    EXPECT_EQ(log.Count("no connectivity check to ask again=>"), 1);
+    EXPECT_TRUE(object("NoInternetPanel")->ActiveSelf());
+    EXPECT_EQ(w.time.timeScale, 0.0f);
+    EXPECT_EQ(log.Count("no connectivity check to ask again=>"), 0);
     ASSERT_TRUE(press("SupportBtn"));
     EXPECT_EQ(log.Count("open link=> mailto:support@orchardine.example?subject=Orchardine&body="), 1);
     ui.CheckAdbreakObj();

@@ -1,0 +1,120 @@
+#include "services/curl_web_request.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "platform/world.hpp"
+
+namespace orc {
+namespace {
+
+constexpr std::size_t kMaxBody = 1 << 20;  // a probe page is small; anything larger is not read to the end
+constexpr long kMaxRedirects = 3;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    std::size_t received = 0;
+    const std::atomic<bool>* abort = nullptr;
+};
+
+std::size_t OnBody(char* /*data*/, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (n > kMaxBody - t->received) return 0;  // makes the transfer fail with a write error
+    t->received += n;
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->abort->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+WebResult::Kind KindOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return WebResult::Kind::Ok;
+        case CURLE_HTTP_RETURNED_ERROR: return WebResult::Kind::ProtocolError;
+        case CURLE_WRITE_ERROR:
+        case CURLE_BAD_CONTENT_ENCODING: return WebResult::Kind::DataProcessingError;
+        default: return WebResult::Kind::ConnectionError;
+    }
+}
+
+}  // namespace
+
+CurlWebRequest::CurlWebRequest(World& world, CurlOptions options) : world_(world), options_(std::move(options)) {
+    GlobalInit();
+}
+
+CurlWebRequest::~CurlWebRequest() {
+    abort_.store(true);
+    if (worker_.joinable()) worker_.join();
+    shared_->alive = false;
+}
+
+bool CurlWebRequest::Get(std::string_view url, Completion done) {
+    if (shared_->busy || !done) return false;
+    // The last worker has posted its answer (busy is cleared only when it runs): it is ending.
+    if (worker_.joinable()) worker_.join();
+    shared_->busy = true;
+    shared_->done = std::move(done);
+    worker_ = std::thread([this, address = std::string(url), shared = shared_] {
+        WebResult result = Perform(address);
+        world_.PostToMainThread([shared, result = std::move(result)] {
+            if (!shared->alive) return;
+            shared->busy = false;
+            Completion fn = std::move(shared->done);
+            shared->done.Reset();
+            if (fn) fn(result);
+        });
+    });
+    return true;
+}
+
+WebResult CurlWebRequest::Perform(const std::string& url) {
+    WebResult result;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        result.error = "cannot start a transfer";
+        return result;
+    }
+    char errorText[CURL_ERROR_SIZE] = {};
+    Transfer transfer;
+    transfer.abort = &abort_;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options_.caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are not the main thread
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Orchardine");
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    curl_easy_cleanup(h);
+    result.kind = KindOf(code);
+    if (code != CURLE_OK) result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    return result;
+}
+
+CurlWebRequests::CurlWebRequests(World& world, CurlOptions options) : world_(world), options_(std::move(options)) {}
+
+std::unique_ptr<WebRequest> CurlWebRequests::NewRequest() { return std::make_unique<CurlWebRequest>(world_, options_); }
+
+}  // namespace orc
