@@ -111,10 +111,8 @@ void PurchaseLedger::AddRungs() {
                       &so.speedUpgrades, &so.capacityUpgrades, Kind::StaffLevel);
         }
     }
-    if (DiningManager* dm = GameManager::DiningManager(); dm && dm->supervisorUnlock) {
-        AddLadder(Owner::Supervisor, 0, dm->supervisorUnlock, "Supervisor", &dm->supervisorLvlupSo.speedUpgrades,
-                  &dm->supervisorLvlupSo.capacityUpgrades, Kind::StaffLevel);
-    }
+    // The supervisor's ladders are not on offer: no panel row sells them and nothing in the game
+    // raises its levels, so a game is bought out without them.
 }
 
 void PurchaseLedger::AddLadder(Owner owner, int index, UnlockableStation* ownerStation, const std::string& name,
@@ -164,11 +162,6 @@ std::int32_t* PurchaseLedger::LevelSlot(Owner owner, Row row, int index) const {
             if (!km) return nullptr;
             KitchenData& d = km->GetKitchenData();
             return at(speed ? d.waitersSpeedLvl : d.waitersCapLvl);
-        }
-        case Owner::Supervisor: {
-            DiningManager* dm = GameManager::DiningManager();
-            if (!dm) return nullptr;
-            return speed ? &dm->GetDiningData().supervisorSpeedLvl : &dm->GetDiningData().supervisorCapLvl;
         }
     }
     return nullptr;
@@ -230,10 +223,6 @@ const WorkerUpgrade* PurchaseLedger::RungOf(const Entry& e) const {
                 const WorkerUpgradeSo& so = km->workersLvlupSos[static_cast<std::size_t>(e.index)];
                 ladder = speed ? &so.speedUpgrades : &so.capacityUpgrades;
             }
-            break;
-        case Owner::Supervisor:
-            if (const DiningManager* dm = GameManager::DiningManager())
-                ladder = speed ? &dm->supervisorLvlupSo.speedUpgrades : &dm->supervisorLvlupSo.capacityUpgrades;
             break;
     }
     const std::size_t k = static_cast<std::size_t>(e.level - 1);

@@ -63,7 +63,7 @@ public:
     void RaiseEveryLevel();
 
 private:
-    enum class Owner : std::uint8_t { Station, Player, Maker, Worker, Waiter, Supervisor };
+    enum class Owner : std::uint8_t { Station, Player, Maker, Worker, Waiter };
     enum class Row : std::uint8_t { Speed, Capacity };
     struct Entry {
         Kind kind;
