@@ -121,8 +121,9 @@ void AdsManager::RequestInter() {
 void AdsManager::ResetInterGap() { interPlayedTime = Now(); }
 
 void AdsManager::RecheckForInterShow() {
-    // Never over a rewarded video being watched: its reward restarts the interval anyway.
-    if (videoShowing_) return;
+    // Never over a full-screen ad on screen: a rewarded video's reward restarts the interval anyway,
+    // and an interstitial not yet closed would only fail the show (and report it) every tick.
+    if (videoShowing_ || interShowing_) return;
     const bool firstRun = GameManager::IsNewUser;
     const double end = interPlayedTime + (firstRun ? newUserInterGapSec : interGapSec);
     const double now = Now();
@@ -146,6 +147,7 @@ void AdsManager::ShowInterstitial(std::string_view adPath) {
     InterCallback.Reset();
     if (InterReady()) {
         interPlayedTime = Now();
+        interShowing_ = true;
         network->ShowAd(AdFormat::Interstitial, InterstitialAdUnitId);
         ReportShown(adPath);
         return;
@@ -162,6 +164,7 @@ void AdsManager::ShowInterstitial(std::string_view adPath, SmallFn<void(bool)> c
     }
     interPlayedTime = Now();
     if (InterReady()) {
+        interShowing_ = true;
         network->ShowAd(AdFormat::Interstitial, InterstitialAdUnitId);
         ReportShown(adPath);
         return;
@@ -270,6 +273,7 @@ void AdsManager::OnAdLoadFailed(AdFormat format, std::string_view error) {
 void AdsManager::OnAdDisplayFailed(AdFormat format, std::string_view /*error*/) {
     if (format == AdFormat::Interstitial) {
         if (!interHandlers_) return;
+        interShowing_ = false;
         TellInter(false);
         if (interRequestTime > 2) {
             interRequestTime = 0;
@@ -288,6 +292,7 @@ void AdsManager::OnAdDisplayFailed(AdFormat format, std::string_view /*error*/) 
 void AdsManager::OnAdHidden(AdFormat format) {
     if (format == AdFormat::Interstitial) {
         if (!interHandlers_) return;
+        interShowing_ = false;
         if (UIManager::inst) UIManager::inst->DisableAdBreak();
         TellInter(true);
         interPlayedTime = Now();

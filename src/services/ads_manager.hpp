@@ -97,6 +97,7 @@ private:
     bool interHandlers_ = false, rewardHandlers_ = false;
     RewardedVideos* outerVideos_ = nullptr;
     bool videoShowing_ = false;
+    bool interShowing_ = false;  // an interstitial shown and not yet closed (or failed)
     unsigned videoRequest_ = 0;  // numbers the rewarded requests, for a late reward's wait
 };
 

@@ -151,6 +151,21 @@ TEST_F(AdsManagerTest, TheCountdownShowsOnlyWithAnInterstitialReady) {
     EXPECT_TRUE(adbreak->ActiveSelf());
 }
 
+// An interstitial nobody closes holds the pacing: no second show is tried over it (each would
+// fail, be reported and load again, twice a second), and the interval starts at its close.
+TEST_F(AdsManagerTest, AnInterstitialLeftOpenHoldsThePacingUntilItCloses) {
+    Build(false);
+    net.Loaded(AdFormat::Interstitial);
+    ASSERT_TRUE(RunUntilShows(1, 91));
+    const std::size_t loads = net.loads[0].size();
+    w().RunFor(300);
+    EXPECT_EQ(net.shows[0], 1);
+    EXPECT_EQ(net.loads[0].size(), loads) << "nothing is loaded or reported while the ad is on screen";
+    net.listener->OnAdHidden(AdFormat::Interstitial);
+    net.Loaded(AdFormat::Interstitial);
+    EXPECT_TRUE(RunUntilShows(2, 91));
+}
+
 TEST_F(AdsManagerTest, FourInterstitialLoadFailuresThenATenSecondPause) {
     Build(false);
     std::vector<double> failedAt;
