@@ -1,4 +1,5 @@
 #include "bot/bot.hpp"
+#include "bot/stations.hpp"
 
 #include <cmath>
 #include <limits>
@@ -230,21 +231,7 @@ Bot::Choice Bot::FindUnlockErrand(bool partial) const {
             best = {Errand::Unlock, s->unlockTrig, s};
         }
     };
-    if (DiningManager* dm = GameManager::DiningManager()) {
-        for (Table* t : dm->diningTables) consider(t);
-        if (auto* bar = dynamic_cast<DiningBar*>(dm->diningBar)) {
-            for (BarPiece* piece : bar->pieces) consider(piece);
-        }
-        consider(dm->supervisorUnlock);
-    }
-    if (KitchenManager* km = GameManager::KitchenManager()) {
-        for (ItemMaker* m : km->itemMakers) consider(m);
-        for (UnlockNPC* z : km->waitersUnlocks) consider(z);
-    }
-    if (FarmManager* fm = GameManager::FarmManager()) {
-        for (ItemSource* s : fm->itemSources) consider(s);
-        for (UnlockNPC* z : fm->workersUnlocks) consider(z);
-    }
+    ForEachStation(consider);
     return best;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "bot/bot.hpp"
+#include "bot/stations.hpp"
 #include "bot/screen_reading.hpp"
 #include "core/base_class.hpp"
 #include "core/game_manager.hpp"
@@ -104,21 +105,7 @@ void Bot::OfferedStations(std::vector<Target>& out) const {
         t.price = s->CashToUnlock();
         out.push_back(t);
     };
-    if (DiningManager* dm = GameManager::DiningManager()) {
-        for (Table* t : dm->diningTables) consider(t);
-        if (auto* bar = dynamic_cast<DiningBar*>(dm->diningBar)) {
-            for (BarPiece* piece : bar->pieces) consider(piece);
-        }
-        consider(dm->supervisorUnlock);
-    }
-    if (KitchenManager* km = GameManager::KitchenManager()) {
-        for (ItemMaker* m : km->itemMakers) consider(m);
-        for (UnlockNPC* z : km->waitersUnlocks) consider(z);
-    }
-    if (FarmManager* fm = GameManager::FarmManager()) {
-        for (ItemSource* s : fm->itemSources) consider(s);
-        for (UnlockNPC* z : fm->workersUnlocks) consider(z);
-    }
+    ForEachStation(consider);
 }
 
 void Bot::OfferedLevels(std::vector<Target>& out) const {
