@@ -30,6 +30,7 @@
 #include "player/player_controller.hpp"
 #include "player/player_zones.hpp"
 #include "services/fps_display.hpp"
+#include "services/simulated_ad_network.hpp"
 #include "ui/maker_lvlup_panel.hpp"
 #include "ui/order_board.hpp"
 #include "ui/player_upgrade_panel.hpp"
@@ -83,7 +84,7 @@ Rgba CustomerColor(CustomerWork work) {
 // are the heads-up display's too, not labels in the world.
 bool IsScreenPanel(const GameObject& o) {
     return o.GetComponent<PlayerUpgradePanel>() || o.GetComponent<MakerLvlupPanel>() || o.GetComponent<OrderBoard>() ||
-           o.GetComponent<FPSDisplay>();
+           o.GetComponent<FPSDisplay>() || o.GetComponent<SimulatedAdNetwork>();
 }
 
 }  // namespace
