@@ -60,8 +60,13 @@ public:
 int RunPlayOnce(const PlayOptions& o, bool& restart) {
     restart = false;
     // The window first: without a display nothing of the game is loaded or written.
-    PlayWindow window;
     std::string error;
+    std::unique_ptr<PlayWindow> loaded = PlayWindow::Load(error);
+    if (!loaded) {
+        std::cerr << "orchardine play: cannot open a window: " << error << "\n";
+        return 1;
+    }
+    PlayWindow& window = *loaded;
     if (!window.Open("Orchardine", o.width, o.height, kFont, error)) {
         std::cerr << "orchardine play: cannot open a window: " << error << "\n";
         return 1;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
+#include <unordered_map>
 
 #include "item_icons.hpp"
 #include "png_writer.hpp"
@@ -44,9 +44,63 @@ std::string DisplayDrivers() {
 
 }  // namespace
 
-PlayWindow::~PlayWindow() { Close(); }
+// The window over SDL2: what the module makes for the command.
+class SdlPlayWindow final : public PlayWindow {
+public:
+    ~SdlPlayWindow() override;
+    bool Open(const std::string& title, int width, int height, const std::string& fontPath,
+              std::string& error) override;
+    void Poll(WindowInput& input) override;
+    void OutputSize(int& width, int& height) const override;
+    int RefreshRate() const override;
+    void Draw(const ViewFrame& frame, const PlayOverlay& overlay) override;
+    void CaptureNextDraw(std::string path) override { capturePath_ = std::move(path); }
+    bool CaptureFailed() const override { return captureFailed_; }
+    bool HasText() const override { return small_ != nullptr; }
 
-void PlayWindow::Close() {
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;  // draw number
+    };
+
+    void Close();
+    void FillPolygon(const Vec2* points, int count, Rgba color);
+    void Outline(const Vec2* points, int count, Rgba color);
+    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
+    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
+    void DrawShape(const ViewShape& s);
+    void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
+    void DrawIcon(ItemName kind, Vec2 centre, float half);
+    void DrawRect(float x, float y, float w, float h, Rgba fill);
+    void DrawBar(const ViewBar& bar);
+    // Text centred on `at` (or with its top left there), over `box` when that is not transparent;
+    // returns the width drawn.
+    float DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box = {0, 0, 0, 0});
+    const CachedText* Text(const std::string& text, bool large);
+    void DrawHud(const ViewFrame& frame, const PlayOverlay& overlay);
+    void DrawWidget(const ViewWidget& w);
+    void DropUnusedText();
+    void Capture();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    TTF_Font* small_ = nullptr;
+    TTF_Font* large_ = nullptr;
+    bool sdlStarted_ = false, ttfStarted_ = false;
+    bool leftHeld_ = false;
+    bool fingerHeld_ = false;     // a finger holds the pointer
+    std::int64_t finger_ = 0;     // which one (SDL's finger id)
+    std::unordered_map<std::string, CachedText> texts_;  // key: size letter and text
+    std::uint64_t draws_ = 0;
+    std::string capturePath_;
+    bool captureFailed_ = false;
+};
+
+SdlPlayWindow::~SdlPlayWindow() { Close(); }
+
+void SdlPlayWindow::Close() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
     if (small_) TTF_CloseFont(small_);
@@ -62,7 +116,7 @@ void PlayWindow::Close() {
     sdlStarted_ = false;
 }
 
-bool PlayWindow::Open(const std::string& title, int width, int height, const std::string& fontPath,
+bool SdlPlayWindow::Open(const std::string& title, int width, int height, const std::string& fontPath,
                       std::string& error) {
     SDL_SetMainReady();
     // Left to itself SDL falls back on a driver that shows nothing and the game would run unseen:
@@ -117,15 +171,7 @@ bool PlayWindow::Open(const std::string& title, int width, int height, const std
     return true;
 }
 
-double PlayWindow::Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void PlayWindow::Sleep(double seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-int PlayWindow::RefreshRate() const {
+int SdlPlayWindow::RefreshRate() const {
     SDL_DisplayMode mode;
     if (!window_) return 0;
     const int display = SDL_GetWindowDisplayIndex(window_);
@@ -133,14 +179,14 @@ int PlayWindow::RefreshRate() const {
     return std::max(mode.refresh_rate, 0);
 }
 
-void PlayWindow::OutputSize(int& width, int& height) const {
+void SdlPlayWindow::OutputSize(int& width, int& height) const {
     width = height = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
     width = std::max(width, 1);
     height = std::max(height, 1);
 }
 
-void PlayWindow::Poll(WindowInput& input) {
+void SdlPlayWindow::Poll(WindowInput& input) {
     input.pointer.clear();
     input.zoom = 1.0f;
     // Mouse positions come in window units; drawing is in output pixels.
@@ -229,7 +275,7 @@ void PlayWindow::Poll(WindowInput& input) {
                           static_cast<float>(down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN))};
 }
 
-void PlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
+void SdlPlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
     if (count < 3 || color.a == 0) return;
     count = std::min(count, kMaxPolygon);
     std::array<SDL_Vertex, kMaxPolygon> v;
@@ -248,7 +294,7 @@ void PlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
+void SdlPlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     if (count < 2 || color.a == 0) return;
     count = std::min(count, kMaxPolygon - 1);
     std::array<SDL_FPoint, kMaxPolygon> p;
@@ -258,7 +304,7 @@ void PlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
 }
 
-void PlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
+void SdlPlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
     const Vec2 middle = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (int e = 0; e < 4; ++e) {
@@ -283,7 +329,7 @@ void PlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color)
     }
 }
 
-void PlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
+void SdlPlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
     if (!(radius > 0.5f)) return;
     int n = std::clamp(static_cast<int>(radius * 0.6f), 10, kMaxPolygon - 1);
     std::array<Vec2, kMaxPolygon> p;
@@ -295,7 +341,7 @@ void PlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
     Outline(p.data(), n, edge);
 }
 
-void PlayWindow::DrawShape(const ViewShape& s) {
+void SdlPlayWindow::DrawShape(const ViewShape& s) {
     switch (s.form) {
         case ViewShape::Form::Quad:
             FillPolygon(s.p, 4, s.fill);
@@ -317,7 +363,7 @@ void PlayWindow::DrawShape(const ViewShape& s) {
     }
 }
 
-void PlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
+void SdlPlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
     for (const IconPart& part : ItemIconParts(kind)) {
         if (part.form == IconPart::Form::Circle) {
             DrawCircle(centre + part.p[0] * half, part.radius * half, part.fill,
@@ -331,19 +377,19 @@ void PlayWindow::DrawIcon(ItemName kind, Vec2 centre, float half) {
     }
 }
 
-void PlayWindow::DrawRect(float x, float y, float w, float h, Rgba fill) {
+void SdlPlayWindow::DrawRect(float x, float y, float w, float h, Rgba fill) {
     SDL_FRect r{x, y, w, h};
     SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRectF(renderer_, &r);
 }
 
-void PlayWindow::DrawBar(const ViewBar& bar) {
+void SdlPlayWindow::DrawBar(const ViewBar& bar) {
     float x = bar.at.x - bar.width * 0.5f, y = bar.at.y - bar.height * 0.5f;
     DrawRect(x - 1, y - 1, bar.width + 2, bar.height + 2, {15, 15, 15, 220});
     DrawRect(x, y, bar.width * bar.fill, bar.height, bar.color);
 }
 
-const PlayWindow::CachedText* PlayWindow::Text(const std::string& text, bool large) {
+const SdlPlayWindow::CachedText* SdlPlayWindow::Text(const std::string& text, bool large) {
     if (!small_ || text.empty()) return nullptr;
     std::string key = (large ? "L" : "S") + text;
     auto found = texts_.find(key);
@@ -362,7 +408,7 @@ const PlayWindow::CachedText* PlayWindow::Text(const std::string& text, bool lar
     return &found->second;
 }
 
-float PlayWindow::DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box) {
+float SdlPlayWindow::DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box) {
     const CachedText* t = Text(text, large);
     if (!t) return 0;
     float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
@@ -375,7 +421,7 @@ float PlayWindow::DrawText(const std::string& text, bool large, Vec2 at, bool ce
     return w;
 }
 
-void PlayWindow::DropUnusedText() {
+void SdlPlayWindow::DropUnusedText() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (draws_ - it->second.lastUsed > kTextKeptDraws) {
             SDL_DestroyTexture(it->second.texture);
@@ -386,7 +432,7 @@ void PlayWindow::DropUnusedText() {
     }
 }
 
-void PlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
+void SdlPlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     ++draws_;
     auto shape = frame.shapes.begin();
     if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Quad) {
@@ -416,7 +462,7 @@ void PlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     if (draws_ % 60 == 0) DropUnusedText();
 }
 
-void PlayWindow::Capture() {
+void SdlPlayWindow::Capture() {
     std::string path = std::move(capturePath_);
     capturePath_.clear();
     int w = 0, h = 0;
@@ -431,7 +477,7 @@ void PlayWindow::Capture() {
     if (shot) SDL_FreeSurface(shot);
 }
 
-void PlayWindow::DrawWidget(const ViewWidget& w) {
+void SdlPlayWindow::DrawWidget(const ViewWidget& w) {
     if (w.image && w.fill.a > 0) {
         if (w.sprite == "arrow") {  // pointing along the widget's own right
             Vec2 tip = (w.p[1] + w.p[2]) * 0.5f;
@@ -452,7 +498,7 @@ void PlayWindow::DrawWidget(const ViewWidget& w) {
     DrawText(w.text, large, centre, true, w.textColor);
 }
 
-void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
+void SdlPlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
     const ViewHud& h = frame.hud;
     const float w = static_cast<float>(frame.view.width), ht = static_cast<float>(frame.view.height);
     if (!frame.walletPlaced) {  // a scene whose wallet label has no place of its own: top left
@@ -485,3 +531,7 @@ void PlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
 }
 
 }  // namespace orc::app
+
+extern "C" __attribute__((visibility("default"))) orc::app::PlayWindow* orchardine_make_play_window() {
+    return new orc::app::SdlPlayWindow();
+}

@@ -1,20 +1,14 @@
 #pragma once
 // The desktop window of `orchardine play` (SDL2 and SDL2_ttf): opens it, turns its events into
 // plain input for the command, and draws a ViewFrame with the heads-up display over it. Nothing
-// of the game is read here; the window library stays out of every other file.
+// of the game is read by the window; the window library stays out of every other file.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "person_input.hpp"
 #include "platform/math.hpp"
 #include "play_view.hpp"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct _TTF_Font;
 
 namespace orc::app {
 
@@ -27,68 +21,41 @@ struct PlayOverlay {
     float stickRange = 120;       // pixels of a full push
 };
 
+// The window, as the command sees it. Its SDL implementation lives in a module of its own
+// (liborchardine_window.so, beside the program) that only `orchardine play` loads, so the other
+// commands start without the window, font and audio libraries.
 class PlayWindow {
 public:
     PlayWindow() = default;
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;
-    ~PlayWindow();
+    virtual ~PlayWindow() = default;
+
+    // Loads the window module; null, with the reason in `error`, when it is missing or unusable.
+    static std::unique_ptr<PlayWindow> Load(std::string& error);
 
     // False, with SDL's reason in `error`, when no window can be opened (no display). Text is
     // drawn with the font at `fontPath`; without it the picture is drawn without text.
-    bool Open(const std::string& title, int width, int height, const std::string& fontPath, std::string& error);
-    void Poll(WindowInput& input);
+    virtual bool Open(const std::string& title, int width, int height, const std::string& fontPath,
+                      std::string& error) = 0;
+    virtual void Poll(WindowInput& input) = 0;
     // The drawing size in pixels (larger than the window's on a high-density screen).
-    void OutputSize(int& width, int& height) const;
+    virtual void OutputSize(int& width, int& height) const = 0;
     // The refresh rate of the display the window is on, per second; 0 when it does not say.
-    int RefreshRate() const;
-    void Draw(const ViewFrame& frame, const PlayOverlay& overlay);
+    virtual int RefreshRate() const = 0;
+    virtual void Draw(const ViewFrame& frame, const PlayOverlay& overlay) = 0;
     // The next Draw also writes its picture to a PNG file; false afterwards if that failed.
-    void CaptureNextDraw(std::string path) { capturePath_ = std::move(path); }
-    bool CaptureFailed() const { return captureFailed_; }
-    bool HasText() const { return small_ != nullptr; }
+    virtual void CaptureNextDraw(std::string path) = 0;
+    virtual bool CaptureFailed() const = 0;
+    virtual bool HasText() const = 0;
     // Seconds on a steady clock, for the frame pacing.
     static double Now();
     static void Sleep(double seconds);
-
-private:
-    struct CachedText {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        std::uint64_t lastUsed = 0;  // draw number
-    };
-
-    void Close();
-    void FillPolygon(const Vec2* points, int count, Rgba color);
-    void Outline(const Vec2* points, int count, Rgba color);
-    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
-    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
-    void DrawShape(const ViewShape& s);
-    void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
-    void DrawIcon(ItemName kind, Vec2 centre, float half);
-    void DrawRect(float x, float y, float w, float h, Rgba fill);
-    void DrawBar(const ViewBar& bar);
-    // Text centred on `at` (or with its top left there), over `box` when that is not transparent;
-    // returns the width drawn.
-    float DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box = {0, 0, 0, 0});
-    const CachedText* Text(const std::string& text, bool large);
-    void DrawHud(const ViewFrame& frame, const PlayOverlay& overlay);
-    void DrawWidget(const ViewWidget& w);
-    void DropUnusedText();
-    void Capture();
-
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    _TTF_Font* small_ = nullptr;
-    _TTF_Font* large_ = nullptr;
-    bool sdlStarted_ = false, ttfStarted_ = false;
-    bool leftHeld_ = false;
-    bool fingerHeld_ = false;     // a finger holds the pointer
-    std::int64_t finger_ = 0;     // which one (SDL's finger id)
-    std::unordered_map<std::string, CachedText> texts_;  // key: size letter and text
-    std::uint64_t draws_ = 0;
-    std::string capturePath_;
-    bool captureFailed_ = false;
 };
+
+// The module's one entry point: a new window object, owned by the caller.
+using MakePlayWindowFn = PlayWindow* (*)();
+inline constexpr const char* kMakePlayWindowSymbol = "orchardine_make_play_window";
+inline constexpr const char* kPlayWindowModule = "liborchardine_window.so";
 
 }  // namespace orc::app

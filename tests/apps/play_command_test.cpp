@@ -99,6 +99,32 @@ TEST(PlayCommand, WithoutADisplayTellsSoInOneLine) {
     EXPECT_FALSE(std::filesystem::exists(data));
 }
 
+// The window lives in a module beside the program: without it `play` refuses in one line, before
+// anything of the game is written.
+TEST(PlayCommand, WithoutTheWindowModuleTellsSoInOneLine) {
+    TempFolder folder("play-command");
+    const std::string program = folder.File("orchardine"), data = folder.File("data");
+    std::filesystem::copy_file(ORCHARDINE_APP_PATH, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    CommandResult r = RunCommand("SDL_VIDEODRIVER=offscreen " + ShellQuote(program) +
+                                 " play --offline --frames 60 --data-dir " + ShellQuote(data));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot load the window module"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// The headless commands never load the window, font or audio libraries.
+TEST(PlayCommand, SimStartsWithoutTheWindowLibraries) {
+    TempFolder folder("play-command");
+    CommandResult r = RunCommand("LD_DEBUG=libs " + ShellQuote(ORCHARDINE_APP_PATH) +
+                                 " sim --offline --quiet --seconds 1 --data-dir " + ShellQuote(folder.File("data")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("calling init"), std::string::npos) << "the loader said nothing of what it loaded";
+    for (const char* library : {"libSDL2", "libfreetype", "libasound", "libpulse", "libX11"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+}
+
 // A screenshot of each area of a game with everything bought: a busy picture, a different one
 // for each area, with the heads-up display's buttons where the view says they are; the player's
 // "Audio" setting is not written.
