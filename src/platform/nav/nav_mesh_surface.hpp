@@ -1,7 +1,8 @@
 #pragma once
 // The scene's walkable ground. On its creation step it builds the navigation mesh from its own
 // floors and obstacles and the box of every NavObstacle in the world, and hands the world a
-// RecastPathFinder over it. One surface per world; the mesh stays for the world's life.
+// RecastPathFinder over it. One surface per world; the mesh stays for the world's life. With a
+// data folder the mesh is kept there as a file and loaded from it while the shapes are unchanged.
 #include "platform/behaviour.hpp"
 #include "platform/nav/nav_geometry.hpp"
 #include "platform/path_finder.hpp"
@@ -9,6 +10,9 @@
 namespace orc {
 
 class RecastPathFinder;
+
+// The mesh's file in the world's data folder.
+inline constexpr const char* kNavMeshCacheFile = "navmesh.cache";
 
 class NavMeshSurface : public Behaviour {
 public:

@@ -12,12 +12,22 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include "platform/log.hpp"
+#include "platform/settings.hpp"
+
 namespace orc {
 namespace {
 
 constexpr int kMaxGridCells = 2048;       // per side; beyond it the build would take seconds and gigabytes
 constexpr float kOnMesh = 0.01f;          // a point this close (horizontally) to walkable ground is on it
 constexpr int kVertsPerPoly = 6;          // Detour's most
+constexpr float kWalkableSlope = 45.0f;    // degrees
+constexpr float kEdgeLength = 12.0f;       // metres: the longest outline edge before it is split
+constexpr float kSimplification = 1.3f;    // cells an outline may stray from the region's edge
+constexpr int kMinRegionArea = 8;          // cells; only islands this small and unconnected are dropped
+constexpr int kMergeRegionArea = 400;      // cells
+// Raised whenever the build changes what it makes from the same shapes, so older mesh files are rebuilt.
+constexpr std::uint32_t kBuildVersion = 1;
 
 // Keeps Recast's last error message for the build's error text.
 class BuildContext : public rcContext {
@@ -125,14 +135,67 @@ RecastNavMesh::~RecastNavMesh() = default;
 bool RecastNavMesh::Ready() const { return dt_->query != nullptr; }
 int RecastNavMesh::PolygonCount() const { return dt_->polygons; }
 
+std::uint64_t RecastNavMesh::CacheKey(const NavGeometry& g) {
+    // Everything the polygon build reads: the shapes, the agent and cell sizes, and the build's
+    // own settings (kept in step by hand: change one here and in Recast's config together).
+    std::uint64_t h = kFnv1aStart;
+    auto mix = [&h](const auto& v) { h = Fnv1a(h, &v, sizeof v); };
+    mix(kBuildVersion);
+    mix(kMaxGridCells);
+    mix(kVertsPerPoly);
+    mix(kWalkableSlope);
+    mix(kEdgeLength);
+    mix(kSimplification);
+    mix(kMinRegionArea);
+    mix(kMergeRegionArea);
+    mix(g.floors.size());
+    for (const NavRect& f : g.floors) {
+        for (float v : {f.center.x, f.center.y, f.center.z, f.size.x, f.size.y, f.yaw}) mix(v);
+    }
+    mix(g.obstacles.size());
+    for (const NavBox& b : g.obstacles) {
+        for (float v : {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z, b.yaw}) mix(v);
+    }
+    for (float v : {g.agentRadius, g.agentHeight, g.agentClimb, g.cellSize, g.cellHeight}) mix(v);
+    return h;
+}
+
 bool RecastNavMesh::Build(const NavGeometry& g) {
     dt_->Reset();
+    fromCache_ = false;
+    error_ = CheckGeometry(g);
+    if (error_.empty()) error_ = BuildPolyMesh(g, poly_);
+    return error_.empty() && Install(g);
+}
+
+bool RecastNavMesh::Build(const NavGeometry& g, const std::string& cachePath) {
+    if (cachePath.empty()) return Build(g);
+    dt_->Reset();
+    fromCache_ = false;
     error_ = CheckGeometry(g);
     if (!error_.empty()) return false;
-    auto fail = [this](std::string why) {
-        error_ = std::move(why);
-        return false;
-    };
+    const std::uint64_t key = CacheKey(g);
+    std::string bytes;
+    std::string why = ReadNavMeshCache(cachePath, bytes);
+    if (why.empty()) why = DecodeNavMeshCache(bytes, key, poly_);
+    if (why.empty() && (poly_.cs != g.cellSize || poly_.ch != g.cellHeight)) why = "its cell size is not the floor's";
+    if (why.empty()) {
+        if (Install(g)) {
+            fromCache_ = true;
+            return true;
+        }
+        why = "Detour could not load it: " + error_;
+    }
+    if (why != "missing") Log("navigation mesh cache {}: {}; building the mesh again", cachePath, why);
+    error_ = BuildPolyMesh(g, poly_);
+    if (!error_.empty() || !Install(g)) return false;
+    if (std::string e = WriteFileAtomically(cachePath, EncodeNavMeshCache(key, poly_)); !e.empty())
+        Log("navigation mesh cache {} not written: {}", cachePath, e);
+    return true;
+}
+
+std::string RecastNavMesh::BuildPolyMesh(const NavGeometry& g, NavPolyMesh& out) {
+    auto fail = [](std::string why) { return why; };
 
     // Floors become two triangles each; obstacles are not rasterised but cut out of the floor
     // below, so that their tops never become walkable islands whatever their height.
@@ -165,14 +228,14 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
     std::memset(&cfg, 0, sizeof cfg);
     cfg.cs = g.cellSize;
     cfg.ch = g.cellHeight;
-    cfg.walkableSlopeAngle = 45.0f;
+    cfg.walkableSlopeAngle = kWalkableSlope;
     cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(g.agentHeight / g.cellHeight)));
     cfg.walkableClimb = static_cast<int>(std::floor(g.agentClimb / g.cellHeight));
     cfg.walkableRadius = static_cast<int>(std::ceil(g.agentRadius / g.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / g.cellSize);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8;       // cells; only islands this small and unconnected are dropped
-    cfg.mergeRegionArea = 400;   // cells
+    cfg.maxEdgeLen = static_cast<int>(kEdgeLength / g.cellSize);
+    cfg.maxSimplificationError = kSimplification;
+    cfg.minRegionArea = kMinRegionArea;
+    cfg.mergeRegionArea = kMergeRegionArea;
     cfg.maxVertsPerPoly = kVertsPerPoly;
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
@@ -226,34 +289,52 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
     if (poly->npolys == 0)
         return fail(fmt::format("no walkable ground is left once agents keep {} m from edges and obstacles",
                                 g.agentRadius));
+    out.verts.assign(poly->verts, poly->verts + static_cast<std::size_t>(poly->nverts) * 3);
+    out.polys.assign(poly->polys, poly->polys + static_cast<std::size_t>(poly->npolys) * poly->nvp * 2);
+    out.areas.assign(poly->areas, poly->areas + poly->npolys);
+    out.nvp = poly->nvp;
+    std::copy(poly->bmin, poly->bmin + 3, out.bmin.begin());
+    std::copy(poly->bmax, poly->bmax + 3, out.bmax.begin());
+    out.cs = poly->cs;
+    out.ch = poly->ch;
+    return {};
+}
+
+bool RecastNavMesh::Install(const NavGeometry& g) {
+    auto fail = [this](std::string why) {
+        error_ = std::move(why);
+        return false;
+    };
+    NavPolyMesh& poly = poly_;
     // Detour's default filter walks only polygons with a flag set.
-    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    std::vector<unsigned short> flags(poly.areas.size());
+    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = poly.areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof params);
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
+    params.verts = poly.verts.data();
+    params.vertCount = static_cast<int>(poly.verts.size() / 3);
+    params.polys = poly.polys.data();
+    params.polyAreas = poly.areas.data();
+    params.polyFlags = flags.data();
+    params.polyCount = poly.PolygonCount();
+    params.nvp = poly.nvp;
     // No height detail: floors are flat, so the polygons' own heights are exact and Detour makes
     // the trivial detail itself. Building one would cost a millisecond for nothing (and Debian's
     // Recast crashes in rcBuildPolyMeshDetail when its sampling is switched off).
     params.walkableHeight = g.agentHeight;
     params.walkableRadius = g.agentRadius;
     params.walkableClimb = g.agentClimb;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    rcVcopy(params.bmin, poly.bmin.data());
+    rcVcopy(params.bmax, poly.bmax.data());
+    params.cs = poly.cs;
+    params.ch = poly.ch;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize))
         return fail(fmt::format("Detour could not take the mesh ({} vertices, {} polygons); raise the cell size",
-                                poly->nverts, poly->npolys));
+                                params.vertCount, params.polyCount));
     dt_->mesh = dtAllocNavMesh();
     if (!dt_->mesh || dtStatusFailed(dt_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);  // the mesh owns the data only once it has loaded it
@@ -265,7 +346,7 @@ bool RecastNavMesh::Build(const NavGeometry& g) {
         dt_->Reset();
         return fail("Detour could not make the search's node pool");
     }
-    dt_->polygons = poly->npolys;
+    dt_->polygons = poly.PolygonCount();
     extent_[0] = extent_[2] = g.searchExtent;
     extent_[1] = std::max(g.agentHeight, g.agentClimb);
     return true;

@@ -2,9 +2,10 @@
 
 namespace orc {
 
-RecastPathFinder::RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options)
+RecastPathFinder::RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options,
+                                   const std::string& cachePath)
     : PathFinder(options), mesh_(MaxWaypoints()) {
-    mesh_.Build(geometry);
+    mesh_.Build(geometry, cachePath);
 }
 
 }  // namespace orc

@@ -9,7 +9,10 @@ namespace orc {
 
 class RecastPathFinder : public PathFinder {
 public:
-    explicit RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options = {});
+    // With a `cachePath`, the mesh is loaded from that file when it was built from these shapes
+    // (see RecastNavMesh::Build).
+    explicit RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options = {},
+                              const std::string& cachePath = {});
 
     bool Ready() const { return mesh_.Ready(); }
     const std::string& BuildError() const { return mesh_.Error(); }
