@@ -11,7 +11,9 @@
 // The variants tell the cost of each part: rush hour against the content's pace gives the cost
 // per customer, bundles:0 against bundles:1 the cost per bundle in flight, staff:0 (the same game
 // with nobody hired) against staff:1 the cost per staff member. BM_Startup is the time from an
-// empty world to the end of its second frame: content, scene, navigation mesh, saves, settings.
+// empty world to the end of its second frame: content, scene, navigation mesh, saves, settings;
+// mesh_file:1 starts as a second start does, with the navigation mesh's file left by the first
+// in the data folder, mesh_file:0 without it, so the mesh is built.
 //
 //   build/orchardine_bench --benchmark_filter='BM_GameFrame|BM_Startup'
 #include <benchmark/benchmark.h>
@@ -36,6 +38,7 @@
 #include "farm/worker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "kitchen/waiter.hpp"
+#include "platform/nav/nav_mesh_surface.hpp"
 #include "platform/engine.hpp"
 #include "scene/scene_builder.hpp"
 #include "scene/shipped_saves.hpp"
@@ -213,8 +216,10 @@ BENCHMARK(BM_GameFrame)
 void BM_Startup(benchmark::State& state) {
     SetLogLevel("error");
     FullDataFolder data;
+    const bool keepMesh = state.range(0) != 0;
     std::vector<double> ms;
     for (auto _ : state) {
+        if (!keepMesh) std::filesystem::remove(data.dir.Path() / kNavMeshCacheFile);
         const auto t0 = Clock::now();
         auto world = std::make_unique<World>(WorldOptions{.seed = 1, .dataFolder = data.dir.Path().string()});
         std::shared_ptr<Content> content = BuildWorld(*world, Content::DefaultDir());
@@ -230,6 +235,9 @@ void BM_Startup(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
 }
 BENCHMARK(BM_Startup)
+    ->ArgName("mesh_file")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20)
