@@ -125,7 +125,7 @@ std::string DecodeNavMeshCache(std::string_view bytes, std::uint64_t key, NavPol
     header.Get(length);
     header.Get(checksum);
     if (format != kFormat) return fmt::format("format {} where {} is read", format, kFormat);
-    if (storedKey != key) return "built from other floors, obstacles or build settings";
+    if (storedKey != key) return "built from other floors, obstacles, build settings or Recast";
     const std::string_view payload = bytes.substr(kHeaderBytes);
     if (payload.size() != length) return fmt::format("{} bytes where its header says {}", payload.size(), length);
     if (Fnv1a(kFnv1aStart, payload.data(), payload.size()) != checksum) return "its checksum does not match";

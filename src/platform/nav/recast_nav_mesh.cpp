@@ -4,6 +4,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +106,52 @@ dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, cons
 }
 float HorizontalGap(Vec3 a, const float* b) { return std::hypot(a.x - b[0], a.z - b[2]); }
 
+// The GNU build id of the loaded file that holds Recast (its shared library, or the program when
+// it is linked in), so that a mesh file made by another Recast is never taken for this one's.
+// Empty when the file carries none.
+std::string RecastBuildId() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&rcBuildPolyMesh), &info) || !info.dli_fbase) return {};
+    struct Search {
+        const void* base;
+        std::string id;
+    } search{info.dli_fbase, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) {
+            auto& s = *static_cast<Search*>(data);
+            // The object whose first loaded segment starts where dladdr says Recast's file does.
+            bool found = false;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = object->dlpi_phdr[i];
+                found = found || (ph.p_type == PT_LOAD && ph.p_offset == 0 &&
+                                  reinterpret_cast<const void*>(object->dlpi_addr + ph.p_vaddr) == s.base);
+            }
+            if (!found) return 0;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = object->dlpi_phdr[i];
+                if (ph.p_type != PT_NOTE) continue;
+                const char* at = reinterpret_cast<const char*>(object->dlpi_addr + ph.p_vaddr);
+                const char* end = at + ph.p_memsz;
+                while (at + sizeof(ElfW(Nhdr)) <= end) {
+                    ElfW(Nhdr) note;
+                    std::memcpy(&note, at, sizeof note);
+                    const char* name = at + sizeof note;
+                    const char* desc = name + ((note.n_namesz + 3) & ~3u);
+                    const char* next = desc + ((note.n_descsz + 3) & ~3u);
+                    if (next > end) break;
+                    if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+                        s.id.assign(desc, note.n_descsz);
+                        return 1;
+                    }
+                    at = next;
+                }
+            }
+            return 1;
+        },
+        &search);
+    return search.id;
+}
+
 }  // namespace
 
 struct RecastNavMesh::Detour {
@@ -136,8 +185,9 @@ bool RecastNavMesh::Ready() const { return dt_->query != nullptr; }
 int RecastNavMesh::PolygonCount() const { return dt_->polygons; }
 
 std::uint64_t RecastNavMesh::CacheKey(const NavGeometry& g) {
-    // Everything the polygon build reads: the shapes, the agent and cell sizes, and the build's
-    // own settings (kept in step by hand: change one here and in Recast's config together).
+    // Everything the polygon build reads: the shapes, the agent and cell sizes, the build's own
+    // settings (kept in step by hand: change one here and in Recast's config together), and
+    // which Recast builds it.
     std::uint64_t h = kFnv1aStart;
     auto mix = [&h](const auto& v) { h = Fnv1a(h, &v, sizeof v); };
     mix(kBuildVersion);
@@ -148,6 +198,8 @@ std::uint64_t RecastNavMesh::CacheKey(const NavGeometry& g) {
     mix(kSimplification);
     mix(kMinRegionArea);
     mix(kMergeRegionArea);
+    static const std::string recast = RecastBuildId();
+    h = Fnv1a(h, recast.data(), recast.size());
     mix(g.floors.size());
     for (const NavRect& f : g.floors) {
         for (float v : {f.center.x, f.center.y, f.center.z, f.size.x, f.size.y, f.yaw}) mix(v);

@@ -139,6 +139,7 @@ TEST(NavMeshCache, ADamagedFileIsBuiltAgainAndRewritten) {
         {"a payload byte flipped", [&] { std::string b = file; b[b.size() - 5] ^= 0x10; return b; }(), "checksum"},
         {"the length changed", [&] { std::string b = file; b[20] ^= 1; return b; }(), "where its header says"},
         {"another format", [&] { std::string b = file; b[8] ^= 1; return b; }(), "format 0"},
+        {"the key of other shapes", EncodeNavMeshCache(key ^ 1, good), "built from other floors"},
         {"text", std::string(4096, 'a'), "not a navigation mesh file"},
         {"larger than any mesh", std::string((std::size_t{4} << 20) + 1, '\0'), "larger than"},
         {"a vertex out of range", forged([](NavPolyMesh& m) { m.polys[1] = static_cast<std::uint16_t>(m.verts.size() / 3); }), "names vertex"},
