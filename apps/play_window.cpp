@@ -90,8 +90,8 @@ private:
     TTF_Font* large_ = nullptr;
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool leftHeld_ = false;
-    bool fingerHeld_ = false;     // a finger holds the pointer
-    std::int64_t finger_ = 0;     // which one (SDL's finger id)
+    bool fingerHeld_ = false;                            // a finger holds the pointer
+    std::int64_t finger_ = 0;                            // which one (SDL's finger id)
     std::unordered_map<std::string, CachedText> texts_;  // key: size letter and text
     std::uint64_t draws_ = 0;
     std::string capturePath_;
@@ -117,7 +117,7 @@ void SdlPlayWindow::Close() {
 }
 
 bool SdlPlayWindow::Open(const std::string& title, int width, int height, const std::string& fontPath,
-                      std::string& error) {
+                         std::string& error) {
     SDL_SetMainReady();
     // Left to itself SDL falls back on a driver that shows nothing and the game would run unseen:
     // unless SDL_VIDEODRIVER names one, only drivers that show a window are tried.

@@ -59,7 +59,8 @@ private:
 std::string CheckMesh(const NavPolyMesh& m) {
     for (float v : {m.bmin[0], m.bmin[1], m.bmin[2], m.bmax[0], m.bmax[1], m.bmax[2]})
         if (!std::isfinite(v)) return "its bounds are not finite";
-    if (!(m.cs > 0) || !(m.ch > 0) || !std::isfinite(m.cs) || !std::isfinite(m.ch)) return "its cell size is not positive";
+    if (!(m.cs > 0) || !(m.ch > 0) || !std::isfinite(m.cs) || !std::isfinite(m.ch))
+        return "its cell size is not positive";
     const std::size_t nverts = m.verts.size() / 3, npolys = m.areas.size(), nvp = static_cast<std::size_t>(m.nvp);
     if (npolys == 0) return "it has no polygons";
     for (std::size_t p = 0; p < npolys; ++p) {
@@ -138,8 +139,7 @@ std::string DecodeNavMeshCache(std::string_view bytes, std::uint64_t key, NavPol
     in.Get(m.cs);
     in.Get(m.ch);
     if (!in.Get(nverts) || !in.Get(npolys) || !in.Get(nvp)) return "it is cut short";
-    if (nverts > kNone || npolys > kNone || nvp < 3 || nvp > kMaxVertsPerPoly)
-        return "its counts are out of range";
+    if (nverts > kNone || npolys > kNone || nvp < 3 || nvp > kMaxVertsPerPoly) return "its counts are out of range";
     m.nvp = static_cast<int>(nvp);
     if (!in.GetAll(m.verts, std::size_t{nverts} * 3) || !in.GetAll(m.polys, std::size_t{npolys} * nvp * 2) ||
         !in.GetAll(m.areas, npolys))

@@ -42,8 +42,8 @@ void NavMeshSurface::Awake() {
     // The mesh of a world whose floors and obstacles did not change since the last start is read
     // back from the data folder instead of built again.
     const std::string& data = world->Options().dataFolder;
-    auto finder =
-        std::make_unique<RecastPathFinder>(WorldGeometry(), options, data.empty() ? std::string() : data + "/" + kNavMeshCacheFile);
+    auto finder = std::make_unique<RecastPathFinder>(WorldGeometry(), options,
+                                                     data.empty() ? std::string() : data + "/" + kNavMeshCacheFile);
     if (finder->Ready()) {
         Log("navigation mesh of '{}': {} polygons", gameObject->name, finder->Mesh().PolygonCount());
     } else {

@@ -24,11 +24,11 @@ namespace {
 constexpr int kMaxGridCells = 2048;       // per side; beyond it the build would take seconds and gigabytes
 constexpr float kOnMesh = 0.01f;          // a point this close (horizontally) to walkable ground is on it
 constexpr int kVertsPerPoly = 6;          // Detour's most
-constexpr float kWalkableSlope = 45.0f;    // degrees
-constexpr float kEdgeLength = 12.0f;       // metres: the longest outline edge before it is split
-constexpr float kSimplification = 1.3f;    // cells an outline may stray from the region's edge
-constexpr int kMinRegionArea = 8;          // cells; only islands this small and unconnected are dropped
-constexpr int kMergeRegionArea = 400;      // cells
+constexpr float kWalkableSlope = 45.0f;   // degrees
+constexpr float kEdgeLength = 12.0f;      // metres: the longest outline edge before it is split
+constexpr float kSimplification = 1.3f;   // cells an outline may stray from the region's edge
+constexpr int kMinRegionArea = 8;         // cells; only islands this small and unconnected are dropped
+constexpr int kMergeRegionArea = 400;     // cells
 // Raised whenever the build changes what it makes from the same shapes, so older mesh files are rebuilt.
 constexpr std::uint32_t kBuildVersion = 1;
 

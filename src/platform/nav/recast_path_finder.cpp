@@ -2,8 +2,7 @@
 
 namespace orc {
 
-RecastPathFinder::RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options,
-                                   const std::string& cachePath)
+RecastPathFinder::RecastPathFinder(const NavGeometry& geometry, PathFinderOptions options, const std::string& cachePath)
     : PathFinder(options), mesh_(MaxWaypoints()) {
     mesh_.Build(geometry, cachePath);
 }

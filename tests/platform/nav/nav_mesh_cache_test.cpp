@@ -84,7 +84,10 @@ TEST(NavMeshCache, ChangedShapesOrSizesBuildAgain) {
     const std::vector<std::pair<const char*, std::function<void(NavGeometry&)>>> changes = {
         {"an obstacle moved", [](NavGeometry& g) { g.obstacles[0].center.x += 0.5f; }},
         {"an obstacle turned", [](NavGeometry& g) { g.obstacles[1].yaw = 45; }},
-        {"an obstacle added", [](NavGeometry& g) { g.obstacles.push_back({{0, 0.5f, 3}, {1, 1, 1}, 0}); }},
+        {"an obstacle added",
+         [](NavGeometry& g) {
+             g.obstacles.push_back({{0, 0.5f, 3}, {1, 1, 1}, 0});
+         }},
         {"an obstacle removed", [](NavGeometry& g) { g.obstacles.pop_back(); }},
         {"a floor resized", [](NavGeometry& g) { g.floors[0].size.x = 18; }},
         {"a floor removed", [](NavGeometry& g) { g.floors.pop_back(); }},
@@ -136,33 +139,57 @@ TEST(NavMeshCache, ADamagedFileIsBuiltAgainAndRewritten) {
         {"payload cut short", file.substr(0, file.size() - 3), "where its header says"},
         {"a byte appended", file + "x", "where its header says"},
         {"another magic", "X" + file.substr(1), "not a navigation mesh file"},
-        {"a payload byte flipped", [&] { std::string b = file; b[b.size() - 5] ^= 0x10; return b; }(), "checksum"},
-        {"the length changed", [&] { std::string b = file; b[20] ^= 1; return b; }(), "where its header says"},
-        {"another format", [&] { std::string b = file; b[8] ^= 1; return b; }(), "format 0"},
+        {"a payload byte flipped",
+         [&] {
+             std::string b = file;
+             b[b.size() - 5] ^= 0x10;
+             return b;
+         }(),
+         "checksum"},
+        {"the length changed",
+         [&] {
+             std::string b = file;
+             b[20] ^= 1;
+             return b;
+         }(),
+         "where its header says"},
+        {"another format",
+         [&] {
+             std::string b = file;
+             b[8] ^= 1;
+             return b;
+         }(),
+         "format 0"},
         {"the key of other shapes", EncodeNavMeshCache(key ^ 1, good), "built from other floors"},
         {"text", std::string(4096, 'a'), "not a navigation mesh file"},
         {"larger than any mesh", std::string((std::size_t{4} << 20) + 1, '\0'), "larger than"},
-        {"a vertex out of range", forged([](NavPolyMesh& m) { m.polys[1] = static_cast<std::uint16_t>(m.verts.size() / 3); }), "names vertex"},
+        {"a vertex out of range",
+         forged([](NavPolyMesh& m) { m.polys[1] = static_cast<std::uint16_t>(m.verts.size() / 3); }), "names vertex"},
         {"a neighbour out of range",
          forged([&](NavPolyMesh& m) { m.polys[nvp] = static_cast<std::uint16_t>(m.areas.size()); }), "names neighbour"},
         {"an edge of unknown kind", forged([&](NavPolyMesh& m) { m.polys[nvp] = 0x8005; }), "unknown kind"},
         {"a polygon of two corners", forged([&](NavPolyMesh& m) {
              for (std::size_t j = 2; j < nvp; ++j) m.polys[j] = 0xffff;
-         }), "fewer than three corners"},
+         }),
+         "fewer than three corners"},
         {"a corner after the last", forged([&](NavPolyMesh& m) {
              m.polys[3] = 0xffff;
              m.polys[4] = m.polys[0];
-         }), "a corner after its last"},
+         }),
+         "a corner after its last"},
         {"no polygons", forged([](NavPolyMesh& m) {
              m.polys.clear();
              m.areas.clear();
-         }), "no polygons"},
+         }),
+         "no polygons"},
         {"too many corners a polygon", forged([](NavPolyMesh& m) {
              m.nvp = 7;
              m.polys.resize(m.areas.size() * 14, 0xffff);
-         }), "counts are out of range"},
+         }),
+         "counts are out of range"},
         {"a cell size of another floor", forged([](NavPolyMesh& m) { m.cs *= 2; }), "cell size is not the floor's"},
-        {"bounds not finite", forged([](NavPolyMesh& m) { m.bmin[0] = std::numeric_limits<float>::quiet_NaN(); }), "bounds are not finite"},
+        {"bounds not finite", forged([](NavPolyMesh& m) { m.bmin[0] = std::numeric_limits<float>::quiet_NaN(); }),
+         "bounds are not finite"},
     };
     for (const auto& [name, bytes, why] : damaged) {
         SCOPED_TRACE(name);
