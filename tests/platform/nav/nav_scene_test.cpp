@@ -2,6 +2,7 @@
 // scene's objects, and agents' seekers answered through the world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "content/fields.hpp"
@@ -115,4 +116,31 @@ TEST(NavScene, ASecondSurfaceIsAnErrorAndAFailedBuildFailsEveryRequest) {
     w.Step();
     EXPECT_EQ(got.status, PathStatus::Failed);
     EXPECT_NE(error.find("no walkable ground"), std::string::npos) << error;
+}
+
+// The surface keeps its mesh in the data folder: the next start loads it, and a start whose
+// obstacles changed (the counter moved) builds the mesh of the new room.
+TEST(NavScene, TheDataFolderKeepsTheMeshForTheNextStartOfTheSameRoom) {
+    test::TestWorld tw;
+    tw.Scene("scene.json", kRoom);
+    auto mesh = [&]() -> const RecastNavMesh& {
+        return tw.world().Find("Ground")->GetComponent<NavMeshSurface>()->Finder()->Mesh();
+    };
+    tw.Build();
+    EXPECT_FALSE(mesh().FromCache());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(tw.DataDir()) / kNavMeshCacheFile));
+    const NavPolyMesh first = mesh().PolyMesh();
+    tw.Relaunch();
+    EXPECT_TRUE(mesh().FromCache());
+    EXPECT_EQ(mesh().PolyMesh(), first);
+
+    std::string moved = kRoom;
+    moved.replace(moved.find("[3, 0, -2]"), 10, "[3, 0, -1]");
+    tw.WriteContent("scene.json", moved);
+    tw.Relaunch();
+    EXPECT_FALSE(mesh().FromCache());
+    RecastNavMesh fresh;
+    ASSERT_TRUE(fresh.Build(tw.world().Find("Ground")->GetComponent<NavMeshSurface>()->WorldGeometry()));
+    EXPECT_EQ(mesh().PolyMesh(), fresh.PolyMesh());
+    EXPECT_NE(mesh().PolyMesh(), first);
 }
