@@ -46,7 +46,7 @@ public:
     bool GetAll(std::vector<T>& v, std::size_t count) {
         if (rest_.size() / sizeof(T) < count) return false;
         v.resize(count);
-        std::memcpy(v.data(), rest_.data(), count * sizeof(T));
+        if (count > 0) std::memcpy(v.data(), rest_.data(), count * sizeof(T));
         rest_.remove_prefix(count * sizeof(T));
         return true;
     }
