@@ -1,6 +1,7 @@
 #include "services/curl_web_request.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -12,9 +13,50 @@ namespace {
 constexpr std::size_t kMaxBody = 1 << 20;  // a probe page is small; anything larger is not read to the end
 constexpr long kMaxRedirects = 3;
 
-void GlobalInit() {
+// libcurl is opened on the first request, not linked: only a game that probes the real internet
+// (the window's) needs it and its TLS stack, and the headless commands start without them.
+struct CurlApi {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL* handle) = nullptr;
+    CURLcode (*easyGetinfo)(CURL* handle, CURLINFO info, ...) = nullptr;
+    void (*easyCleanup)(CURL* handle) = nullptr;
+    const char* (*easyStrerror)(CURLcode code) = nullptr;
+};
+
+template <class Fn>
+bool Bind(void* lib, const char* name, Fn& fn) {
+    fn = reinterpret_cast<Fn>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// The library's functions, or null when it cannot be opened (the reason in `error`).
+const CurlApi* Curl(std::string& error) {
+    static CurlApi api;
+    static std::string failure;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            failure = std::string("cannot load libcurl: ") + (why ? why : "unknown reason");
+            return;
+        }
+        if (!Bind(lib, "curl_global_init", api.globalInit) || !Bind(lib, "curl_easy_init", api.easyInit) ||
+            !Bind(lib, "curl_easy_setopt", api.easySetopt) || !Bind(lib, "curl_easy_perform", api.easyPerform) ||
+            !Bind(lib, "curl_easy_getinfo", api.easyGetinfo) || !Bind(lib, "curl_easy_cleanup", api.easyCleanup) ||
+            !Bind(lib, "curl_easy_strerror", api.easyStrerror)) {
+            failure = "libcurl lacks a function this program uses";
+            return;
+        }
+        api.globalInit(CURL_GLOBAL_DEFAULT);
+    });
+    if (!failure.empty()) {
+        error = failure;
+        return nullptr;
+    }
+    return &api;
 }
 
 struct Transfer {
@@ -46,9 +88,7 @@ WebResult::Kind KindOf(CURLcode code) {
 
 }  // namespace
 
-CurlWebRequest::CurlWebRequest(World& world, CurlOptions options) : world_(world), options_(std::move(options)) {
-    GlobalInit();
-}
+CurlWebRequest::CurlWebRequest(World& world, CurlOptions options) : world_(world), options_(std::move(options)) {}
 
 CurlWebRequest::~CurlWebRequest() {
     abort_.store(true);
@@ -77,7 +117,9 @@ bool CurlWebRequest::Get(std::string_view url, Completion done) {
 
 WebResult CurlWebRequest::Perform(const std::string& url) {
     WebResult result;
-    CURL* h = curl_easy_init();
+    const CurlApi* curl = Curl(result.error);
+    if (!curl) return result;
+    CURL* h = curl->easyInit();
     if (!h) {
         result.error = "cannot start a transfer";
         return result;
@@ -85,31 +127,31 @@ WebResult CurlWebRequest::Perform(const std::string& url) {
     char errorText[CURL_ERROR_SIZE] = {};
     Transfer transfer;
     transfer.abort = &abort_;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options_.caFile.c_str());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are not the main thread
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Orchardine");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
-    curl_easy_cleanup(h);
+    curl->easySetopt(h, CURLOPT_URL, url.c_str());
+    curl->easySetopt(h, CURLOPT_HTTPGET, 1L);
+    curl->easySetopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl->easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl->easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl->easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) curl->easySetopt(h, CURLOPT_CAINFO, options_.caFile.c_str());
+    curl->easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    curl->easySetopt(h, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    curl->easySetopt(h, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are not the main thread
+    curl->easySetopt(h, CURLOPT_FAILONERROR, 1L);
+    curl->easySetopt(h, CURLOPT_USERAGENT, "Orchardine");
+    curl->easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl->easySetopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl->easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl->easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl->easySetopt(h, CURLOPT_XFERINFODATA, &transfer);
+    const CURLcode code = curl->easyPerform(h);
+    curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    curl->easyCleanup(h);
     result.kind = KindOf(code);
-    if (code != CURLE_OK) result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    if (code != CURLE_OK) result.error = errorText[0] ? errorText : curl->easyStrerror(code);
     return result;
 }
 
