@@ -40,6 +40,8 @@ World::~World() {
     // Components see OnDisable and OnDestroy as in a scene unload, roots in creation order.
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) DestroyNow(r);
+    // Freed here, while every part of the world they may still reach exists.
+    objects_.clear();
     for (auto& fn : onDestroyed_) fn();
     if (PersistentDataPath() == options_.dataFolder) SetPersistentDataPath({});
 }
@@ -309,6 +311,8 @@ void World::DestroyNow(GameObject* obj) {
         if (b->awoken_) b->OnDestroy();
         b->destroyed_ = true;
         timers_.CancelAll(b);
+        // The world's end takes every object: the step lists and the queues go with it, unread.
+        if (destroying_) continue;
         auto clear = [b](std::vector<Behaviour*>& list) {
             for (auto& e : list) {
                 if (e == b) e = nullptr;
@@ -326,6 +330,8 @@ void World::DestroyNow(GameObject* obj) {
     }
     auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+    // At the world's end the objects are freed together afterwards, not searched for one by one.
+    if (destroying_) return;
     auto it = std::find_if(objects_.begin(), objects_.end(), [obj](const auto& p) { return p.get() == obj; });
     if (it != objects_.end()) objects_.erase(it);
 }
