@@ -113,7 +113,10 @@ std::string_view Bot::ErrandName(Errand e) {
     return "?";
 }
 
-Bot::Bot(World& world) : world_(world) {}
+Bot::Bot(World& world) : world_(world) {
+    offers_.reserve(64);  // a restaurant's stations and levels on offer at once: a few dozen
+    needs_.reserve(8);
+}
 
 Bot::~Bot() {
     if (request_.Valid() && world_.GetPathFinder()) world_.GetPathFinder()->Cancel(request_);
