@@ -113,7 +113,10 @@ std::string_view Bot::ErrandName(Errand e) {
     return "?";
 }
 
-Bot::Bot(World& world) : world_(world) {}
+Bot::Bot(World& world) : world_(world) {
+    offers_.reserve(64);  // a restaurant's stations and levels on offer at once: a few dozen
+    needs_.reserve(8);
+}
 
 Bot::~Bot() {
     if (request_.Valid() && world_.GetPathFinder()) world_.GetPathFinder()->Cancel(request_);
@@ -262,7 +265,8 @@ Bot::Choice Bot::FindSourceErrand() const {
     if (!fm || !km || !p || p->StockCount >= p->pickCapacity) return {};
     for (ItemMaker* m : km->itemMakers) {
         if (!m || !m->CanReceive()) continue;
-        for (ItemName need : m->CanReceiveItems()) {
+        m->CanReceiveItems(needs_);
+        for (ItemName need : needs_) {
             if (CarriedOf(need) > 0) continue;
             for (ItemSource* s : fm->itemSources) {
                 if (!s || !s->Unlocked || s->itemName() != need || s->StockCount <= 0) continue;
@@ -359,7 +363,7 @@ void Bot::Begin(const Choice& c) {
     pathIndex_ = 0;
     if (errand_ != Errand::None) {
         ++stats_.errands;
-        Log("bot: {} at {}", ErrandName(errand_), zone_ ? zone_->name : std::string("the screen"));
+        Log("bot: {} at {}", ErrandName(errand_), zone_ ? std::string_view(zone_->name) : std::string_view("the screen"));
     }
     if (zone_) RequestPath();
 }

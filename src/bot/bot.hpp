@@ -116,7 +116,7 @@ private:
 
     // Choosing and buying the next target (bot_shopping.cpp).
     void UpdateTarget();
-    Target ChooseTarget() const;
+    Target ChooseTarget();
     void OfferedStations(std::vector<Target>& out) const;
     void OfferedLevels(std::vector<Target>& out) const;
     bool OnCooldown(const Target& t) const;
@@ -162,8 +162,18 @@ private:
         int levelBefore = 0;
         double until = 0;
     } watch_;
-    std::map<std::string, double> videoRetryAt_;  // per video level: game time of the next try
-    std::map<std::string, int> videoFailures_;
+    // A video level that did not pay out: its row (whatever its price), how many times in a row
+    // it failed, and the game time of the next try. Few rows; kept in a list found by row.
+    struct VideoRetry {
+        Target row;
+        int failures = 0;
+        double retryAt = 0;
+    };
+    std::vector<VideoRetry> videoRetries_;
+    const VideoRetry* FindVideoRetry(const Target& t) const;
+    // Scratch lists reused by every decision, so deciding allocates nothing once they have grown.
+    std::vector<Target> offers_;
+    mutable std::vector<ItemName> needs_;
     bool idle_ = false;
     SimulatedAdNetwork* adNetwork_ = nullptr;  // found with the stick
     double adSeenAt_ = -1;                    // real time the shown interstitial was first seen

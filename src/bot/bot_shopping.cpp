@@ -52,10 +52,9 @@ bool MakerLevel(Kind k) { return k == Kind::MakerSpeed || k == Kind::MakerCap; }
 bool PanelLevel(Kind k) { return k == Kind::PlayerSpeed || k == Kind::PlayerCap || k == Kind::StaffSpeed || k == Kind::StaffCap; }
 bool SpeedLevel(Kind k) { return k == Kind::MakerSpeed || k == Kind::PlayerSpeed || k == Kind::StaffSpeed; }
 
-// The key a video level's retry time is kept under: the level's row, whatever its price.
-std::string RowKey(const Bot::Target& t) {
-    return std::to_string(static_cast<int>(t.kind)) + ":" + std::to_string(reinterpret_cast<std::uintptr_t>(t.station)) + ":" +
-           std::to_string(t.staffId) + (t.worker ? "w" : "k");
+// Whether two targets are the same level row, whatever its price or how it is paid.
+bool SameRow(const Bot::Target& a, const Bot::Target& b) {
+    return a.kind == b.kind && a.station == b.station && a.staffId == b.staffId && a.worker == b.worker;
 }
 
 // A level row of a panel as a target: its price label or its video badge; nothing at "MAX".
@@ -150,13 +149,20 @@ void Bot::OfferedLevels(std::vector<Target>& out) const {
     }
 }
 
-bool Bot::OnCooldown(const Target& t) const {
-    if (!t.video) return false;
-    const auto it = videoRetryAt_.find(RowKey(t));
-    return it != videoRetryAt_.end() && world_.time.time < it->second;
+const Bot::VideoRetry* Bot::FindVideoRetry(const Target& t) const {
+    for (const VideoRetry& r : videoRetries_) {
+        if (SameRow(r.row, t)) return &r;
+    }
+    return nullptr;
 }
 
-Bot::Target Bot::ChooseTarget() const {
+bool Bot::OnCooldown(const Target& t) const {
+    if (!t.video) return false;
+    const VideoRetry* r = FindVideoRetry(t);
+    return r && world_.time.time < r->retryAt;
+}
+
+Bot::Target Bot::ChooseTarget() {
     Target t;
     const int step = TutorialStep::Index();
     if (step < TutSteps::Finished) {
@@ -175,7 +181,8 @@ Bot::Target Bot::ChooseTarget() const {
         }
         return t;
     }
-    std::vector<Target> offers;
+    std::vector<Target>& offers = offers_;
+    offers.clear();
     OfferedStations(offers);
     OfferedLevels(offers);
     std::erase_if(offers, [this](const Target& o) { return OnCooldown(o); });
@@ -192,7 +199,7 @@ void Bot::UpdateTarget() {
     Target next = ChooseTarget();
     const bool changed = !next.SameAs(target_);
     target_ = next;
-    if (changed) Log("bot: next target {} ({:.0f} s)", target_.Describe(), world_.time.time);
+    if (changed && LogWanted(LogLevel::Info)) Log("bot: next target {} ({:.0f} s)", target_.Describe(), world_.time.time);
 }
 
 bool Bot::TargetAffordable() const {
@@ -239,14 +246,15 @@ void Bot::StartWatching(const Target& t) {
 bool Bot::KeepWatching() {
     if (!watch_.active) return false;
     ReleaseStick();
-    const std::string key = RowKey(watch_.target);
+    auto retry = std::find_if(videoRetries_.begin(), videoRetries_.end(),
+                              [this](const VideoRetry& r) { return SameRow(r.row, watch_.target); });
     if (LevelOf(watch_.target) != watch_.levelBefore) {
-        videoFailures_.erase(key);
-        videoRetryAt_.erase(key);
+        if (retry != videoRetries_.end()) videoRetries_.erase(retry);
     } else if (world_.time.time >= watch_.until) {
-        const int failures = ++videoFailures_[key];
-        videoRetryAt_[key] = world_.time.time + std::min(kFirstVideoRetry * std::pow(2.0, failures - 1), kLongestVideoRetry);
-        Log("bot: no reward for {}; tried again later", watch_.target.Describe());
+        if (retry == videoRetries_.end()) retry = videoRetries_.insert(videoRetries_.end(), VideoRetry{watch_.target});
+        const int failures = ++retry->failures;
+        retry->retryAt = world_.time.time + std::min(kFirstVideoRetry * std::pow(2.0, failures - 1), kLongestVideoRetry);
+        if (LogWanted(LogLevel::Info)) Log("bot: no reward for {}; tried again later", watch_.target.Describe());
     } else {
         return true;
     }
@@ -285,7 +293,7 @@ bool Bot::BuyTargetOnUpgradePanel() {
             StartWatching(target_);
             return true;
         }
-    } else if (PressWhenAffordable(btn, label)) {
+    } else if (PressWhenAffordable(btn, label) && LogWanted(LogLevel::Info)) {
         Log("bot: bought {} ({:.0f} s)", target_.Describe(), world_.time.time);
     }
     nextTargetLook_ = 0;
@@ -307,7 +315,7 @@ bool Bot::BuyTargetInMakerPanel() {
         return true;
     }
     if (!PressWhenAffordable(btn, speed ? panel->makerSpeedUpTxt : panel->makerCapUpTxt)) return false;
-    Log("bot: bought {} ({:.0f} s)", target_.Describe(), world_.time.time);
+    if (LogWanted(LogLevel::Info)) Log("bot: bought {} ({:.0f} s)", target_.Describe(), world_.time.time);
     nextTargetLook_ = 0;
     return true;
 }

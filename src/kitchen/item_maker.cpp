@@ -59,10 +59,15 @@ bool ItemMaker::CanReceive(const std::vector<Item*>& items) const {
 
 std::vector<ItemName> ItemMaker::CanReceiveItems() const {
     std::vector<ItemName> kinds;
-    for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
-        if (pickedItemsStocks[i] < stockCapacity) kinds.push_back(itemMadeWith[i]);
-    }
+    CanReceiveItems(kinds);
     return kinds;
+}
+
+void ItemMaker::CanReceiveItems(std::vector<ItemName>& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < itemMadeWith.size() && i < pickedItemsStocks.size(); ++i) {
+        if (pickedItemsStocks[i] < stockCapacity) out.push_back(itemMadeWith[i]);
+    }
 }
 
 bool ItemMaker::TakesIngredient(ItemName kind) const {

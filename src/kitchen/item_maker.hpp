@@ -72,6 +72,9 @@ public:
     // False while locked; else true when any item is of a kind this maker has room for.
     bool CanReceive(const std::vector<Item*>& items) const override;
     std::vector<ItemName> CanReceiveItems() const;
+    // The same kinds, in the same order, into `out` (cleared first): a caller asking every frame
+    // keeps one list and reuses its storage.
+    void CanReceiveItems(std::vector<ItemName>& out) const;
     // Whether `kind` is among CanReceiveItems(), without building the list.
     bool TakesIngredient(ItemName kind) const override;
     // The ingredients with room and how many each still takes; the same object on every call.

@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -15,21 +17,27 @@ thread_local std::string logGame;
 // How many times each warning and error text was logged on this thread. Bounded: once it holds
 // this many texts it starts afresh (a text then counts from 1 again, which only writes it again).
 constexpr std::size_t kMostRepeatTexts = 1024;
-thread_local std::unordered_map<std::string, long long> repeats;
+// Looked up by the text itself: a text seen before is counted without building a key.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+thread_local std::unordered_map<std::string, long long, TextHash, std::equal_to<>> repeats;
 
-// The line to write for the `n`th time a text is logged, or false to write nothing.
-bool RepeatLine(std::string_view text, std::string& line) {
-    if (repeats.size() >= kMostRepeatTexts && repeats.find(std::string(text)) == repeats.end()) repeats.clear();
-    const long long n = ++repeats[std::string(text)];
-    if (n == 1) {
-        line.assign(text);
-        return true;
+// The line to write for the `n`th time a text is logged into `line`, or false to write nothing.
+bool RepeatLine(std::string_view text, fmt::memory_buffer& line) {
+    auto it = repeats.find(text);
+    if (it == repeats.end()) {
+        if (repeats.size() >= kMostRepeatTexts) repeats.clear();
+        it = repeats.emplace(std::string(text), 0).first;
     }
+    const long long n = ++it->second;
+    line.append(text);
+    if (n == 1) return true;
     long long p = 10;
     while (p < n) p *= 10;
     if (p != n) return false;
-    line.assign(text);
-    line += " (repeated " + std::to_string(n) + " times)";
+    fmt::format_to(std::back_inserter(line), " (repeated {} times)", n);
     return true;
 }
 
@@ -57,10 +65,10 @@ bool LogWanted(LogLevel level) { return currentCapture || Logger().should_log(Sp
 
 void LogLine(LogLevel level, std::string_view text) {
     if (currentCapture) currentCapture->lines_.emplace_back(text);
-    std::string repeated;
+    fmt::memory_buffer repeated;
     if (level != LogLevel::Info) {
         if (!RepeatLine(text, repeated)) return;
-        text = repeated;
+        text = std::string_view(repeated.data(), repeated.size());
     }
     if (currentCapture) currentCapture->written_.emplace_back(text);
     const spdlog::level::level_enum l = level == LogLevel::Info      ? spdlog::level::info

@@ -10,6 +10,7 @@
 // line logged, its Written() what the log wrote of them.
 #include <spdlog/fmt/fmt.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,24 @@ bool LogWanted(LogLevel level);
 inline void Log(std::string_view text) { LogLine(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { LogLine(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { LogLine(LogLevel::Error, text); }
+// Formats into a buffer on the stack (most lines fit it: no heap allocation) and logs it.
+template <class... A>
+void LogFormatted(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+    fmt::memory_buffer text;
+    fmt::format_to(std::back_inserter(text), f, std::forward<A>(a)...);
+    LogLine(level, std::string_view(text.data(), text.size()));
+}
 template <class... A>
 void Log(fmt::format_string<A...> f, A&&... a) {
-    if (LogWanted(LogLevel::Info)) LogLine(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    if (LogWanted(LogLevel::Info)) LogFormatted(LogLevel::Info, f, std::forward<A>(a)...);
 }
 template <class... A>
 void LogWarning(fmt::format_string<A...> f, A&&... a) {
-    if (LogWanted(LogLevel::Warning)) LogLine(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    if (LogWanted(LogLevel::Warning)) LogFormatted(LogLevel::Warning, f, std::forward<A>(a)...);
 }
 template <class... A>
 void LogError(fmt::format_string<A...> f, A&&... a) {
-    if (LogWanted(LogLevel::Error)) LogLine(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    if (LogWanted(LogLevel::Error)) LogFormatted(LogLevel::Error, f, std::forward<A>(a)...);
 }
 
 // Lowest level written to standard error: "info", "warning", "error" or "off".

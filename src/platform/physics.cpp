@@ -179,7 +179,8 @@ void Physics::RebuildGrid() {
         minX = std::min(minX, b.min.x), minZ = std::min(minZ, b.min.z);
         maxX = std::max(maxX, b.max.x), maxZ = std::max(maxZ, b.max.z);
     }
-    for (auto& cell : g.cells) cell.clear();  // keep their storage for the next build
+    g.start.clear();
+    g.entries.clear();
     if (!any || !std::isfinite(minX + minZ + maxX + maxZ)) {
         g.nx = g.nz = 0;
         return;
@@ -193,18 +194,35 @@ void Physics::RebuildGrid() {
     g.z0 = minZ;
     g.nx = std::min(kMaxCells, static_cast<int>((maxX - minX) / g.cell) + 1);
     g.nz = std::min(kMaxCells, static_cast<int>((maxZ - minZ) / g.cell) + 1);
-    if (g.cells.size() < static_cast<std::size_t>(g.nx * g.nz)) g.cells.resize(static_cast<std::size_t>(g.nx * g.nz));
+    // The cells each static covers: counted first, then filled, cell by cell in statics_ order.
+    const auto cellSpan = [&g](const Aabb& b, int& cx0, int& cx1, int& cz0, int& cz1) {
+        cx0 = Mathf::Clamp(static_cast<int>((b.min.x - g.x0) / g.cell), 0, g.nx - 1);
+        cx1 = Mathf::Clamp(static_cast<int>((b.max.x - g.x0) / g.cell), 0, g.nx - 1);
+        cz0 = Mathf::Clamp(static_cast<int>((b.min.z - g.z0) / g.cell), 0, g.nz - 1);
+        cz1 = Mathf::Clamp(static_cast<int>((b.max.z - g.z0) / g.cell), 0, g.nz - 1);
+    };
+    const std::size_t cellCount = static_cast<std::size_t>(g.nx * g.nz);
+    g.start.assign(cellCount + 1, 0);
+    int cx0 = 0, cx1 = 0, cz0 = 0, cz1 = 0;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (!statics_[i]) continue;
-        const Aabb& b = statics_[i]->worldShape_.bounds;
-        int cx0 = Mathf::Clamp(static_cast<int>((b.min.x - g.x0) / g.cell), 0, g.nx - 1);
-        int cx1 = Mathf::Clamp(static_cast<int>((b.max.x - g.x0) / g.cell), 0, g.nx - 1);
-        int cz0 = Mathf::Clamp(static_cast<int>((b.min.z - g.z0) / g.cell), 0, g.nz - 1);
-        int cz1 = Mathf::Clamp(static_cast<int>((b.max.z - g.z0) / g.cell), 0, g.nz - 1);
+        cellSpan(statics_[i]->worldShape_.bounds, cx0, cx1, cz0, cz1);
         for (int z = cz0; z <= cz1; ++z) {
-            for (int x = cx0; x <= cx1; ++x) g.cells[static_cast<std::size_t>(z * g.nx + x)].push_back(static_cast<std::uint32_t>(i));
+            for (int x = cx0; x <= cx1; ++x) ++g.start[static_cast<std::size_t>(z * g.nx + x) + 1];
         }
     }
+    for (std::size_t k = 0; k < cellCount; ++k) g.start[k + 1] += g.start[k];
+    g.entries.resize(g.start[cellCount]);
+    // start[k] serves as cell k's fill point, then is moved back to where the cell begins.
+    for (std::size_t i = 0; i < statics_.size(); ++i) {
+        if (!statics_[i]) continue;
+        cellSpan(statics_[i]->worldShape_.bounds, cx0, cx1, cz0, cz1);
+        for (int z = cz0; z <= cz1; ++z) {
+            for (int x = cx0; x <= cx1; ++x) g.entries[g.start[static_cast<std::size_t>(z * g.nx + x)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    for (std::size_t k = cellCount; k > 0; --k) g.start[k] = g.start[k - 1];
+    g.start[0] = 0;
 }
 
 void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
@@ -224,7 +242,9 @@ void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
     int cz0 = cellOf(box.min.z, g.z0, g.nz), cz1 = cellOf(box.max.z, g.z0, g.nz);
     for (int z = cz0; z <= cz1; ++z) {
         for (int x = cx0; x <= cx1; ++x) {
-            for (std::uint32_t i : g.cells[static_cast<std::size_t>(z * g.nx + x)]) {
+            const std::size_t k = static_cast<std::size_t>(z * g.nx + x);
+            for (std::uint32_t e = g.start[k]; e < g.start[k + 1]; ++e) {
+                const std::uint32_t i = g.entries[e];
                 if (stamps_[i] == queryStamp_) continue;
                 stamps_[i] = queryStamp_;
                 Collider* c = statics_[i];

@@ -100,7 +100,11 @@ private:
     struct Grid {
         float x0 = 0, z0 = 0, cell = 4;
         int nx = 0, nz = 0;
-        std::vector<std::vector<std::uint32_t>> cells;
+        // The statics of cell k are entries[start[k] .. start[k + 1]), in statics_ order: two flat
+        // lists whose storage is kept from build to build, so a rebuild allocates only when the
+        // map has more entries than ever before.
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> entries;
     } grid_;
     std::vector<Aabb> lastBounds_;  // per static, when the grid was built
     bool membershipDirty_ = true;

@@ -19,6 +19,8 @@ void Timers::Schedule(Behaviour* owner, std::string_view name, double now, doubl
     } else {
         slot = static_cast<std::uint32_t>(calls_.size());
         calls_.emplace_back();
+        // The free list never holds more than every call: room for that, made as the calls grow.
+        if (freeSlots_.capacity() < calls_.size()) freeSlots_.reserve(2 * calls_.size());
     }
     Call& c = calls_[slot];
     c.owner = owner;

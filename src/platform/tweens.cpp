@@ -65,9 +65,14 @@ void TweenHandle::Kill(bool complete) {
 }
 
 Tweens::Tween* Tweens::Get(std::uint32_t slot, std::uint32_t gen) {
-    if (slot >= slots_.size()) return nullptr;
+    if (slot >= used_) return nullptr;
     Tween& t = slots_[slot];
     return t.state != State::Free && t.gen == gen ? &t : nullptr;
+}
+
+Tweens::Tweens() {
+    slots_.resize(kPreparedSlots);
+    free_.reserve(kPreparedSlots);
 }
 
 TweenHandle Tweens::Add(Kind kind, GameObject* obj, float duration) {
@@ -76,8 +81,9 @@ TweenHandle Tweens::Add(Kind kind, GameObject* obj, float duration) {
         slot = free_.back();
         free_.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slot = used_++;
+        if (slot == slots_.size()) slots_.emplace_back();
+        if (free_.capacity() < used_) free_.reserve(2 * std::size_t{used_});  // a free list never outgrows the slots
     }
     Tween& t = slots_[slot];
     std::uint32_t gen = t.gen + 1;
@@ -220,7 +226,7 @@ void Tweens::Finish(std::uint32_t slot, bool complete) {
     Release(t, slot);
     if (done) done();  // may add tweens: `t` is not used after this
     // Followers start when this completes, and go with it when it is killed.
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         Tween& f = slots_[i];
         if (f.state != State::Waiting || f.prevSlot != slot || f.prevGen != gen) continue;
         if (complete) {
@@ -232,7 +238,7 @@ void Tweens::Finish(std::uint32_t slot, bool complete) {
 }
 
 void Tweens::Update(float dt, float unscaledDt) {
-    std::size_t n = slots_.size();  // tweens added during callbacks start next frame
+    const std::uint32_t n = used_;  // tweens added during callbacks start next frame
     for (std::uint32_t i = 0; i < n; ++i) {
         Tween& t = slots_[i];
         if (t.state != State::Running) continue;
@@ -254,14 +260,15 @@ void Tweens::Update(float dt, float unscaledDt) {
 }
 
 void Tweens::KillAll(GameObject* obj, bool complete) {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         Tween& t = slots_[i];
         if (t.state != State::Free && t.obj == obj) Finish(i, complete);
     }
 }
 
 bool Tweens::IsTweening(const GameObject* obj) const {
-    for (const Tween& t : slots_) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
+        const Tween& t = slots_[i];
         if (t.state != State::Free && t.obj == obj) return true;
     }
     return false;

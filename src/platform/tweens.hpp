@@ -47,6 +47,10 @@ private:
 
 class Tweens {
 public:
+    // Room for this many tweens at once is made up front, so a game's usual load never grows
+    // the storage while it plays.
+    static constexpr std::uint32_t kPreparedSlots = 256;
+    Tweens();
     TweenHandle Move(GameObject* obj, Vec3 to, float duration);
     TweenHandle LocalMove(GameObject* obj, Vec3 to, float duration);
     // Moves to `to` while hopping `jumps` times up to `power` above the straight line.
@@ -102,6 +106,9 @@ private:
     void Release(Tween& t, std::uint32_t slot);
 
     std::deque<Tween> slots_;  // stable addresses while a callback adds tweens
+    // Slots ever handed out: the ones from used_ on are prepared storage, never used yet, and
+    // are taken in order once the free ones run out.
+    std::uint32_t used_ = 0;
     std::vector<std::uint32_t> free_;
     int active_ = 0;
 };

@@ -237,6 +237,9 @@ TEST(MakerQueries, AnUnlockedMakerReceivesTheKindsItHasRoomFor) {
     EXPECT_FALSE(m.CanReceive(std::vector<Item*>{apple, glass})) << "apples are full";
     EXPECT_TRUE(m.CanReceive(std::vector<Item*>{apple, grape}));
     EXPECT_EQ(m.CanReceiveItems(), std::vector<ItemName>{ItemName::Grape});
+    std::vector<ItemName> reused{ItemName::Apple, ItemName::Apple};
+    m.CanReceiveItems(reused);
+    EXPECT_EQ(reused, std::vector<ItemName>{ItemName::Grape}) << "the caller's list is cleared, then filled";
     EXPECT_TRUE(m.CanReceive());
     EXPECT_EQ(m.MinReceivedItem(), 2);
     EXPECT_TRUE(m.CanSend());

@@ -83,3 +83,45 @@ TEST(Log, AGameInAFolderThatRefusesWritesLogsEachFaultOnce) {
     for (const std::string& line : log.Written()) ++seen[line];
     for (const auto& [line, n] : seen) EXPECT_EQ(n, 1) << line;
 }
+
+namespace {
+// An argument that counts how many times it was turned into text.
+struct CountedArg {
+    int* formatted;
+};
+}  // namespace
+
+template <>
+struct fmt::formatter<CountedArg> : fmt::formatter<std::string_view> {
+    auto format(const CountedArg& a, fmt::format_context& ctx) const {
+        ++*a.formatted;
+        return fmt::formatter<std::string_view>::format("arg", ctx);
+    }
+};
+
+// Without a capture, a line below the level written builds no text; with one it is built, since
+// the capture receives every line.
+TEST(Log, ALineOfADisabledLevelIsNotFormatted) {
+    int formatted = 0;
+    SetLogLevel("error");
+    Log("bot: {}", CountedArg{&formatted});
+    LogWarning("no {}", CountedArg{&formatted});
+    EXPECT_EQ(formatted, 0);
+    {
+        LogCapture log;
+        LogWarning("no {}", CountedArg{&formatted});
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"no arg"});
+    }
+    SetLogLevel("warning");
+    EXPECT_EQ(formatted, 1);
+}
+
+// Formatted lines are counted as repeats by their text, short or longer than any inline buffer.
+TEST(Log, FormattedRepeatsAreCountedByTheirText) {
+    for (const std::size_t length : {std::size_t{8}, std::size_t{2000}}) {
+        LogCapture log;
+        const std::string name(length, 'x');
+        for (int i = 0; i < 10; ++i) LogWarning("cannot find {}", name);
+        EXPECT_EQ(log.Written(), (std::vector<std::string>{"cannot find " + name, "cannot find " + name + " (repeated 10 times)"}));
+    }
+}

@@ -294,6 +294,31 @@ TEST(Physics, CharacterNeverPassesThroughWalls) {
     }
 }
 
+// The map's lookup grid is rebuilt as walls come: a wall added later, one spanning many cells and
+// one far from the rest, each stops the character wherever it meets it.
+TEST(Physics, WallsAddedLaterStopTheCharacterInEveryCellTheyCover) {
+    PhysicsWorld pw({15, 0, -3});
+    pw.Box("Far", {60, 1.5f, 60}, {1, 3, 1}, false, "Wall");
+    pw.w.AwakePending();
+    pw.w.Step();
+    pw.cc->Move({0, 0, 10});
+    EXPECT_NEAR(pw.mover->Position().z, 7, 0.01f) << "nothing in the way yet";
+    pw.mover->SetPosition({15, 0, -3});
+    Collider* wall = pw.Box("Long wall", {0, 1.5f, 0}, {40, 3, 0.2f}, false, "Wall");
+    pw.w.AwakePending();
+    pw.w.Step();
+    for (const float x : {-15.0f, 0.0f, 15.0f}) {
+        SCOPED_TRACE(x);
+        pw.mover->SetPosition({x, 0, -3});
+        pw.cc->Move({0, 0, 10});
+        EXPECT_NEAR(pw.mover->Position().z, -0.6f, 0.01f);
+        EXPECT_FALSE(Overlaps(*pw.cc, {wall}));
+    }
+    pw.mover->SetPosition({60, 0, 57});
+    pw.cc->Move({0, 0, 10});
+    EXPECT_NEAR(pw.mover->Position().z, 59, 0.01f) << "stopped by the far box";
+}
+
 TEST(Physics, CharacterSlidesAlongAWallAndRoundCorners) {
     // A wall along x at z = 0, ending at x = 4; an inner corner with a second wall at x = -4.
     PhysicsWorld pw({0, 0, -1});

@@ -210,6 +210,28 @@ TEST(Tweens, KillWithAndWithoutCompletingAndChains) {
     EXPECT_FALSE(e.IsActive());
 }
 
+// A tween started by another's completion advances from the next frame on, though storage is
+// ready for it further on; more tweens at once than the storage prepared for all run to their end.
+TEST(Tweens, ATweenStartedByACompletionWaitsForTheNextFrame) {
+    {
+        World w;
+        Tweens& tweens = w.GetTweens();
+        GameObject* o = w.CreateObject("o");
+        int applied = 0;
+        tweens.Move(o, {2, 0, 0}, 0.001f).OnComplete([&] { tweens.Value(o, 0, 1, 10, [&](float) { ++applied; }); });
+        w.Step();
+        EXPECT_EQ(applied, 0) << "the frame that completed the first one";
+        w.Step();
+        EXPECT_EQ(applied, 1);
+    }
+    World w;
+    const int many = static_cast<int>(Tweens::kPreparedSlots) + 50;
+    int done = 0;
+    for (int i = 0; i < many; ++i) w.GetTweens().Move(w.CreateObject("o"), {1, 0, 0}, 0.5f).OnComplete([&] { ++done; });
+    w.RunFor(1.0);
+    EXPECT_EQ(done, many);
+}
+
 TEST(Tweens, RotationTakesTheShortWayAndTimeScaleZeroPauses) {
     World w;
     GameObject* o = w.CreateObject("o");
