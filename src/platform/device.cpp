@@ -1,5 +1,7 @@
 #include "platform/device.hpp"
 
+#include <fcntl.h>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -22,6 +24,16 @@ std::string ReadSmallFile(const char* path) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
+}
+
+// A file of a few dozen bytes (/proc/self/statm) read into `buf` without touching the heap: the
+// memory readout asks every two seconds of play.
+std::string_view ReadTinyFile(const char* path, char* buf, std::size_t size) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t n = ::read(fd, buf, size);
+    ::close(fd);
+    return n > 0 ? std::string_view(buf, static_cast<std::size_t>(n)) : std::string_view();
 }
 
 std::string_view Trim(std::string_view s) {
@@ -71,7 +83,8 @@ MemoryFigures Device::Memory() {
     const struct mallinfo2 info = mallinfo2();
     m.allocated = info.uordblks + info.hblkhd;
     const long page = sysconf(_SC_PAGESIZE);
-    m.reserved = LinuxFigures::ResidentBytes(ReadSmallFile("/proc/self/statm"),
+    char statm[256];
+    m.reserved = LinuxFigures::ResidentBytes(ReadTinyFile("/proc/self/statm", statm, sizeof statm),
                                              page > 0 ? static_cast<std::uint64_t>(page) : 4096);
     // The pages the process keeps include what the allocator holds; never show less than that.
     if (m.reserved < m.allocated) m.reserved = m.allocated;
