@@ -1,5 +1,6 @@
 #include "bot/bot.hpp"
 #include "bot/stations.hpp"
+#include "services/simulated_ad_network.hpp"
 
 #include <cmath>
 #include <limits>
@@ -512,6 +513,7 @@ void Bot::Tick() {
     if (!joystick_) {
         joystick_ = Joystick::Find(world_);
         pile_ = world_.FindComponent<CashCollect>();
+        adNetwork_ = world_.FindComponent<SimulatedAdNetwork>();
         bin_ = world_.FindWithTag("Bin");
     }
     PlayerController* p = Player();

@@ -11,7 +11,6 @@ constexpr double kInterLookSeconds = 2.0;   // a person's look at an interstitia
 }  // namespace
 
 bool Bot::WatchAds() {
-    if (!adNetwork_) adNetwork_ = world_.FindComponent<SimulatedAdNetwork>();
     SimulatedAdNetwork* net = adNetwork_;
     if (!net) return false;
     if (net->Showing(AdFormat::Rewarded)) {

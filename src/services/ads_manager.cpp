@@ -7,6 +7,7 @@
 #include "services/analytics.hpp"
 #include "services/fire_manager.hpp"
 #include "ui/ui_manager.hpp"
+#include "services/single_instance.hpp"
 
 namespace orc {
 
@@ -33,11 +34,7 @@ std::string AdsManager::Masked(std::string_view secret) {
 }
 
 void AdsManager::Awake() {
-    if (inst && inst != this) {
-        world->Destroy(gameObject);
-        return;
-    }
-    inst = this;
+    if (!ClaimSingleInstance(inst, *this)) return;
     registered_ = true;
     outerVideos_ = RewardedVideos::inst;
     RewardedVideos::inst = this;

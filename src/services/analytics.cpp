@@ -11,6 +11,7 @@
 #include "platform/world.hpp"
 #include "services/ads_manager.hpp"
 #include "services/null_analytics_sender.hpp"
+#include "services/single_instance.hpp"
 
 namespace orc {
 namespace {
@@ -132,11 +133,7 @@ AdErrorKind Analytics::GetLatestAdError(std::string_view error) {
 }
 
 void Analytics::Awake() {
-    if (inst && inst != this) {
-        world->Destroy(gameObject);
-        return;
-    }
-    inst = this;
+    if (!ClaimSingleInstance(inst, *this)) return;
     registered_ = true;
     // The world starts with a sender that drops everything; a test's recorder keeps its place.
     if (!AnalyticsSender::inst || NullAnalyticsSender::IsInstalled()) AnalyticsSender::inst = this;

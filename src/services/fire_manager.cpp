@@ -9,6 +9,7 @@
 #include "core/settings_keys.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "services/single_instance.hpp"
 
 namespace orc {
 namespace {
@@ -108,11 +109,7 @@ bool AppAnalyticsService::SetUp() const {
 }
 
 void FireManager::Awake() {
-    if (inst && inst != this) {
-        world->Destroy(gameObject);
-        return;
-    }
-    inst = this;
+    if (!ClaimSingleInstance(inst, *this)) return;
     registered_ = true;
     service_ = std::make_shared<AppAnalyticsService>(world->Options().dataFolder);
     alive_ = std::make_shared<bool>(true);
