@@ -60,30 +60,34 @@ std::string Content::FolderHash(const std::string& dir) {
 const Content::Document& Content::LoadDocument(const std::string& relativePath) {
     auto it = documents_.find(relativePath);
     if (it != documents_.end()) return *it->second;
-    auto doc = std::make_unique<Document>();
-    doc->file = dir_ + "/" + relativePath;
-    std::ifstream in(doc->file, std::ios::binary);
-    if (!in) throw ContentError(doc->file, "", "cannot open the file");
+    auto doc = std::make_unique<Document>(ReadDocument(relativePath));
+    return *(documents_[relativePath] = std::move(doc));
+}
+
+Content::Document Content::ReadDocument(const std::string& relativePath) const {
+    Document doc;
+    doc.file = dir_ + "/" + relativePath;
+    std::ifstream in(doc.file, std::ios::binary);
+    if (!in) throw ContentError(doc.file, "", "cannot open the file");
     // Content files are a few kilobytes; nesting beyond a few levels is never ours.
     constexpr std::uintmax_t kMaxBytes = std::uintmax_t{8} << 20;
     constexpr int kMaxDepth = 64;
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(doc->file, ec);
+    const std::uintmax_t size = std::filesystem::file_size(doc.file, ec);
     if (!ec && size > kMaxBytes)
-        throw ContentError(doc->file, "", "larger than any content file (" + std::to_string(size) + " bytes, at most " +
-                                              std::to_string(kMaxBytes) + ")");
+        throw ContentError(doc.file, "", "larger than any content file (" + std::to_string(size) + " bytes, at most " +
+                                             std::to_string(kMaxBytes) + ")");
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    if (JsonNestsDeeperThan(text, kMaxDepth))
-        throw ContentError(doc->file, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
-        doc->json = nlohmann::json::parse(text);
+        if (!ParseJsonWithin(text, kMaxDepth, doc.json))
+            throw ContentError(doc.file, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's text quotes what it last read, which may be most of the file.
-        throw ContentError(doc->file, "", "not valid JSON: " + Excerpt(e.what(), 200));
+        throw ContentError(doc.file, "", "not valid JSON: " + Excerpt(e.what(), 200));
     }
-    return *(documents_[relativePath] = std::move(doc));
+    return doc;
 }
 
 std::shared_ptr<Content> Content::Load(const std::string& dir) {
@@ -94,7 +98,10 @@ std::shared_ptr<Content> Content::Load(const std::string& dir) {
     std::string anim = root.String("animations");
     if (std::string err = c->animations_.LoadFile(dir + "/" + anim); !err.empty())
         throw ContentError(dir + "/" + anim, "", err);
-    for (const std::string& s : root.Strings("scene")) c->scenes_.push_back(c->LoadDocument(s));
+    // Each scene file is read for the scene alone: the builder and templates keep the parsed text.
+    const std::vector<std::string> scenes = root.Strings("scene");
+    c->scenes_.reserve(scenes.size());
+    for (const std::string& s : scenes) c->scenes_.push_back(c->ReadDocument(s));
     if (root.Has("assets")) {
         Fields assets = root.Child("assets");
         for (auto& [name, v] : assets.Json().items()) {

@@ -50,6 +50,7 @@ public:
     }
 
 private:
+    Document ReadDocument(const std::string& relativePath) const;
     const Document& AssetDocument(std::string_view name, const Fields& askedBy);
 
     std::string dir_;

@@ -1,5 +1,5 @@
 #pragma once
-// Limits checked on a JSON text before it is parsed: files the game reads (settings, content, a
+// Limits checked on a JSON text before or while it is parsed: files the game reads (settings, content, a
 // save written as JSON) are untrusted input, and a parser, a printer or an error text that walks a
 // value recurses once per level of nesting.
 #include <cstddef>
@@ -11,6 +11,45 @@ namespace orc {
 
 // True when the text nests deeper than `limit` levels of brackets (outside strings).
 bool JsonNestsDeeperThan(std::string_view text, int limit);
+
+namespace detail {
+// Builds the value as nlohmann's own parser does, counting the levels it opens: the parse stops at
+// the first level past the limit, so no walk of the text is needed before it.
+template <class J>
+class DepthBoundedDomParser : public nlohmann::detail::json_sax_dom_parser<J> {
+    using Base = nlohmann::detail::json_sax_dom_parser<J>;
+
+public:
+    DepthBoundedDomParser(J& root, int limit) : Base(root, true), limit_(limit) {}
+    bool start_object(std::size_t n) { return Open() && Base::start_object(n); }
+    bool start_array(std::size_t n) { return Open() && Base::start_array(n); }
+    bool end_object() { return Close() && Base::end_object(); }
+    bool end_array() { return Close() && Base::end_array(); }
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    bool Open() {
+        tooDeep_ = ++depth_ > limit_;
+        return !tooDeep_;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    int limit_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+}  // namespace detail
+
+// Parses the whole of `text` into `out`, refusing a value that nests deeper than `limit` levels as
+// it reads (the parser stops there): false then, with `out` unspecified. A text that is not JSON
+// throws J::parse_error with the parser's own message, as J::parse does.
+template <class J>
+bool ParseJsonWithin(std::string_view text, int limit, J& out) {
+    detail::DepthBoundedDomParser<J> sax(out, limit);
+    return J::sax_parse(text.begin(), text.end(), &sax) && !sax.TooDeep();
+}
 
 // At most `limit` characters of `text`; a longer one is cut and ends in "...". For error texts
 // that quote a name or a value read from a file.
