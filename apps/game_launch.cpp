@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "platform/paths.hpp"
 #include "scene/scene_builder.hpp"
@@ -30,6 +31,11 @@ LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& s
     game.world = std::move(world);
     status = 0;
     return game;
+}
+
+void KeepUntilExit(std::shared_ptr<Content> content) {
+    static auto* kept = new std::vector<std::shared_ptr<Content>>;  // never freed, on purpose
+    kept->push_back(std::move(content));
 }
 
 }  // namespace orc::app

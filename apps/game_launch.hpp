@@ -26,4 +26,9 @@ struct LaunchedGame {
 // naming `command` and returns no world, with `status` 1 (data folder) or 2 (content error).
 LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& status);
 
+// Keeps `content` alive until the program exits: for the program's last game, whose parsed
+// content (tens of thousands of small blocks) would otherwise be freed just before the exit
+// returns them all at once. Still reachable at exit, so a leak checker does not count it.
+void KeepUntilExit(std::shared_ptr<Content> content);
+
 }  // namespace orc::app

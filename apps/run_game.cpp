@@ -120,6 +120,7 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     LaunchedGame game = LaunchGame(o.replay ? "replay" : "sim",
                                    {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir}, r.status);
     if (!game.world) return r;
+    if (o.lastOfProcess) KeepUntilExit(game.content);
     World& world = *game.world;
     LogClockScope clock(&world.time.unscaledTime, o.logTag);
     InstallSimNetwork(world, o.network);

@@ -30,6 +30,9 @@ struct RunOptions {
     // Plays these recorded inputs instead of the bot, for as many frames as recorded; the data
     // folder already holds the recorded files.
     const Recording* replay = nullptr;
+    // The program exits after this game: the parsed content is left to the exit rather than
+    // freed object by object (the world still ends, saves and flushes as always).
+    bool lastOfProcess = false;
 };
 
 // What a person watching the run sees, a few times per wall second.

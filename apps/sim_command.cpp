@@ -57,6 +57,7 @@ int RunSim(SimOptions o) {
         std::cerr << "orchardine sim: the game in " << folder << " is kept as " << aside.movedTo << "\n";
     }
     const bool progress = ProgressWanted(o.quiet, STDERR_FILENO);
+    o.game.lastOfProcess = true;
     GameResult r = RunGame(o.game, progress ? [](const RunProgress& p) { DrawProgress(p, false); }
                                             : std::function<void(const RunProgress&)>{});
     if (progress) std::fputc('\n', stderr);
