@@ -1,7 +1,5 @@
 #include "platform/json_limits.hpp"
 
-#include <cstring>
-
 namespace orc {
 
 bool JsonNestsDeeperThan(std::string_view text, int limit) {
@@ -24,33 +22,25 @@ bool JsonNestsDeeperThan(std::string_view text, int limit) {
 }
 
 std::string JsonWithoutBlanks(std::string_view text) {
-    // Written in place: a space is kept only where blanks were dropped, so the text never grows.
-    std::string out(text.size(), '\0');
-    char* w = out.data();
-    const char* in = text.data();
-    const std::size_t n = text.size();
+    std::string out;
+    out.reserve(text.size());
     bool afterWord = true;  // the last byte kept could join the next: a literal, a number, or nothing yet
     bool blanks = false;    // blanks were dropped since that byte
-    for (std::size_t i = 0; i < n;) {
-        const char c = in[i];
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
         switch (c) {
             case ' ':
             case '\t':
             case '\n':
-            case '\r':
-                // Indentation comes in runs: they are passed over without going back through the switch.
-                blanks = true;
-                do ++i;
-                while (i < n && (in[i] == ' ' || in[i] == '\n' || in[i] == '\t' || in[i] == '\r'));
-                continue;
+            case '\r': blanks = true; continue;
             case '"': {
                 // A string is kept byte for byte, to its closing quote (or the end of a broken text).
                 std::size_t end = i + 1;
-                while (end < n && in[end] != '"') end += in[end] == '\\' ? 2 : 1;
+                while (end < n && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
                 end = end < n ? end + 1 : n;
-                std::memcpy(w, in + i, end - i);
-                w += end - i;
-                i = end;
+                out.append(text.data() + i, end - i);
+                i = end - 1;
                 afterWord = false;
                 break;
             }
@@ -60,19 +50,16 @@ std::string JsonWithoutBlanks(std::string_view text) {
             case ']':
             case ',':
             case ':':
-                *w++ = c;
-                ++i;
+                out += c;
                 afterWord = false;
                 break;
             default:
-                if (blanks && afterWord) *w++ = ' ';
-                *w++ = c;
-                ++i;
+                if (blanks && afterWord) out += ' ';
+                out += c;
                 afterWord = true;
         }
         blanks = false;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
     return out;
 }
 
