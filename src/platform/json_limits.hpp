@@ -12,12 +12,6 @@ namespace orc {
 // True when the text nests deeper than `limit` levels of brackets (outside strings).
 bool JsonNestsDeeperThan(std::string_view text, int limit);
 
-// The text without the spaces, tabs and line breaks around its tokens: the same tokens, so the
-// same value or the same refusal, in fewer bytes for the parser (content files are more than half
-// indentation). One space stays where two tokens would otherwise join ("1 2", "true false") and
-// before a first token that follows blanks (a byte-order mark counts only at the very start).
-std::string JsonWithoutBlanks(std::string_view text);
-
 namespace detail {
 // Builds the value as nlohmann's own parser does, counting the levels it opens: the parse stops at
 // the first level past the limit, so no walk of the text is needed before it.
@@ -53,17 +47,8 @@ private:
 // throws J::parse_error with the parser's own message, as J::parse does.
 template <class J>
 bool ParseJsonWithin(std::string_view text, int limit, J& out) {
-    const std::string compact = JsonWithoutBlanks(text);
-    try {
-        detail::DepthBoundedDomParser<J> sax(out, limit);
-        return J::sax_parse(compact.begin(), compact.end(), &sax) && !sax.TooDeep();
-    } catch (const typename J::parse_error&) {
-        // Read again as written, for an error that names the line and column of the file.
-        J whole;
-        detail::DepthBoundedDomParser<J> sax(whole, limit);
-        if (J::sax_parse(text.begin(), text.end(), &sax) && !sax.TooDeep()) throw;
-        return false;
-    }
+    detail::DepthBoundedDomParser<J> sax(out, limit);
+    return J::sax_parse(text.begin(), text.end(), &sax) && !sax.TooDeep();
 }
 
 // At most `limit` characters of `text`; a longer one is cut and ends in "...". For error texts
