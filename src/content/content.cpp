@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/plain_json.hpp"
 #include "platform/json_limits.hpp"
 
 namespace orc {
@@ -80,6 +81,9 @@ Content::Document Content::ReadDocument(const std::string& relativePath) const {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
+    if (ReadPlainJson(text, kMaxDepth, doc.json)) return doc;
+    // Anything but plain JSON within the depth: the parser decides, and words its errors.
+    doc.json = nullptr;
     try {
         if (!ParseJsonWithin(text, kMaxDepth, doc.json))
             throw ContentError(doc.file, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");

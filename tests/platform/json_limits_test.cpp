@@ -9,7 +9,8 @@ using namespace orc;
 
 namespace {
 std::string Nested(int depth, const std::string& inner = "1") {
-    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 }  // namespace
 
@@ -34,7 +35,9 @@ TEST(JsonLimits, ParseWithinADepthRefusesOnlyDeeperValues) {
         nlohmann::json out;
         ASSERT_EQ(ParseJsonWithin(c.text, 4, out), c.within);
         EXPECT_EQ(JsonNestsDeeperThan(c.text, 4), !c.within);
-        if (c.within) EXPECT_EQ(out, nlohmann::json::parse(c.text));
+        if (c.within) {
+            EXPECT_EQ(out, nlohmann::json::parse(c.text));
+        }
     }
 }
 
@@ -44,7 +47,7 @@ TEST(JsonLimits, ParseWithinADepthThrowsTheParsersErrorForAnythingElse) {
         SCOPED_TRACE(text);
         std::string expected;
         try {
-            (void)nlohmann::json::parse(text);
+            [[maybe_unused]] const nlohmann::json parsed = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             expected = e.what();
         }
