@@ -36,17 +36,24 @@ void Fields::Fail(std::string_view key, const std::string& expected) const {
     throw ContentError(file_, KeyPath(key), "expected " + expected + ", found " + found);
 }
 
-bool Fields::Has(std::string_view key) const { return node_->find(key) != node_->end(); }
+bool Fields::Has(std::string_view key) const { return Find(key) != nullptr; }
 
-const nlohmann::json& Fields::At(std::string_view key) const {
+const nlohmann::json* Fields::Find(std::string_view key) const {
     auto it = node_->find(key);
-    if (it == node_->end()) throw ContentError(file_, KeyPath(key), "missing required field");
-    return *it;
+    return it == node_->end() ? nullptr : &*it;
 }
 
-float Fields::Float(std::string_view key, float def) const { return Has(key) ? Float(key) : def; }
-float Fields::Float(std::string_view key) const {
-    const auto& j = At(key);
+const nlohmann::json& Fields::At(std::string_view key) const {
+    if (const nlohmann::json* j = Find(key)) return *j;
+    throw ContentError(file_, KeyPath(key), "missing required field");
+}
+
+float Fields::Float(std::string_view key, float def) const {
+    const nlohmann::json* j = Find(key);
+    return j ? FloatOf(key, *j) : def;
+}
+float Fields::Float(std::string_view key) const { return FloatOf(key, At(key)); }
+float Fields::FloatOf(std::string_view key, const nlohmann::json& j) const {
     if (!j.is_number() || !FitsFloat(j)) Fail(key, "a number within the range of a float");
     return j.get<float>();
 }
@@ -65,29 +72,37 @@ float Fields::Seconds(std::string_view key, float def, bool zeroAllowed) const {
     if (!zeroAllowed && v == 0) Fail(key, "seconds above 0, at most " + BoundText(ContentRange::kMostSeconds));
     return v;
 }
-int Fields::Int(std::string_view key, int def) const { return Has(key) ? Int(key) : def; }
-int Fields::Int(std::string_view key) const {
-    const auto& j = At(key);
+int Fields::Int(std::string_view key, int def) const {
+    const nlohmann::json* j = Find(key);
+    return j ? IntOf(key, *j) : def;
+}
+int Fields::Int(std::string_view key) const { return IntOf(key, At(key)); }
+int Fields::IntOf(std::string_view key, const nlohmann::json& j) const {
     if (!j.is_number_integer()) Fail(key, "a whole number");
     auto v = j.get<long long>();
     if (v < INT32_MIN || v > INT32_MAX) Fail(key, "a 32-bit whole number");
     return static_cast<int>(v);
 }
 bool Fields::Bool(std::string_view key, bool def) const {
-    if (!Has(key)) return def;
-    const auto& j = At(key);
+    const nlohmann::json* found = Find(key);
+    if (!found) return def;
+    const auto& j = *found;
     if (!j.is_boolean()) Fail(key, "true or false");
     return j.get<bool>();
 }
-std::string Fields::String(std::string_view key, std::string def) const { return Has(key) ? String(key) : def; }
-std::string Fields::String(std::string_view key) const {
-    const auto& j = At(key);
+std::string Fields::String(std::string_view key, std::string def) const {
+    const nlohmann::json* j = Find(key);
+    return j ? StringOf(key, *j) : def;
+}
+std::string Fields::String(std::string_view key) const { return StringOf(key, At(key)); }
+std::string Fields::StringOf(std::string_view key, const nlohmann::json& j) const {
     if (!j.is_string()) Fail(key, "a string");
     return j.get<std::string>();
 }
 Vec3 Fields::Vector(std::string_view key, Vec3 def) const {
-    if (!Has(key)) return def;
-    const auto& j = At(key);
+    const nlohmann::json* found = Find(key);
+    if (!found) return def;
+    const auto& j = *found;
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number() ||
         !FitsFloat(j[0]) || !FitsFloat(j[1]) || !FitsFloat(j[2]))
         Fail(key, "an array of three numbers [x, y, z] within the range of a float");

@@ -119,6 +119,11 @@ public:
 
 private:
     const nlohmann::json& At(std::string_view key) const;  // required member
+    const nlohmann::json* Find(std::string_view key) const;  // null when absent
+    // The value `j` found under `key`, checked as the getters of that name check it.
+    float FloatOf(std::string_view key, const nlohmann::json& j) const;
+    int IntOf(std::string_view key, const nlohmann::json& j) const;
+    std::string StringOf(std::string_view key, const nlohmann::json& j) const;
     std::string KeyPath(std::string_view key) const;
     template <class T>
     T* Require(std::string_view key, GameObject* o) const {

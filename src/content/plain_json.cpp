@@ -56,7 +56,7 @@ private:
     }
 
     bool Object(Json& out, int depth) {
-        out = Json::object();
+        out = Json(Json::value_t::object);
         auto& members = out.get_ref<Json::object_t&>();
         return Elements('}', depth, [&] {
             if (p_ == end_ || *p_ != '"') return false;
@@ -69,7 +69,7 @@ private:
     }
 
     bool Array(Json& out, int depth) {
-        out = Json::array();
+        out = Json(Json::value_t::array);
         auto& elements = out.get_ref<Json::array_t&>();
         return Elements(']', depth, [&] { return Value(elements.emplace_back(), depth); });
     }
