@@ -102,7 +102,8 @@ std::shared_ptr<Content> Content::Load(const std::string& dir) {
     std::string anim = root.String("animations");
     if (std::string err = c->animations_.LoadFile(dir + "/" + anim); !err.empty())
         throw ContentError(dir + "/" + anim, "", err);
-    // Each scene file is read for the scene alone: the builder and templates keep the parsed text.
+    // Each scene file is read for the scene list alone (not kept twice): the builder and the
+    // templates read it from there.
     const std::vector<std::string> scenes = root.Strings("scene");
     c->scenes_.reserve(scenes.size());
     for (const std::string& s : scenes) c->scenes_.push_back(c->ReadDocument(s));
