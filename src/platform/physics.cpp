@@ -77,7 +77,6 @@ bool Physics::Measure(Collider& c, bool force) {
                       c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
                       c.isTrigger == c.seenTrigger_;
     if (same) return false;
-    ++mapVersion_;
     c.seenObject_ = true;
     c.seenPoseVersion_ = o.PoseVersion();
     c.seenShape_ = c.shape;
@@ -87,10 +86,14 @@ bool Physics::Measure(Collider& c, bool force) {
     c.seenTrigger_ = c.isTrigger;  // not part of the shape, but of what a probe finds
 
     // The character it rides with: its own object's or an ancestor's.
+    const CharacterController* rode = c.mover_;
     c.mover_ = nullptr;
     for (CharacterController* ch : controllers_) {
         if (c.gameObject->IsChildOf(ch->gameObject)) c.mover_ = ch;
     }
+    // A character's probe finds map colliders only: a sensor or a zone riding with a character
+    // moves with it every step without changing any other character's answer.
+    if (!c.mover_ || !rode) ++mapVersion_;
     struct {
         Vec3 position;
         Quat rotation;
