@@ -71,12 +71,14 @@ void Physics::Shutdown() {
 
 // ---- shapes and lookup --------------------------------------------------------------------
 
-bool Physics::Measure(Collider& c, bool force) {
+inline bool Physics::Unchanged(const Collider& c) {
+    return c.seenObject_ && c.gameObject->PoseVersion() == c.seenPoseVersion_ && c.shape == c.seenShape_ &&
+           c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
+           c.isTrigger == c.seenTrigger_;
+}
+
+void Physics::Measure(Collider& c) {
     const GameObject& o = *c.gameObject;
-    const bool same = !force && c.seenObject_ && o.PoseVersion() == c.seenPoseVersion_ && c.shape == c.seenShape_ &&
-                      c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
-                      c.isTrigger == c.seenTrigger_;
-    if (same) return false;
     c.seenObject_ = true;
     c.seenPoseVersion_ = o.PoseVersion();
     c.seenShape_ = c.shape;
@@ -103,7 +105,8 @@ bool Physics::Measure(Collider& c, bool force) {
     if (c.shape == ColliderShape::Sphere) {
         float s = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
         c.worldShape_ = WorldShape::Sphere(centre, c.radius * s);
-        return true;
+        if (c.staticSlot_ >= 0) staticBounds_[static_cast<std::size_t>(c.staticSlot_)] = c.worldShape_.bounds;
+        return;
     }
     Vec3 up = p.rotation * Vec3::Up();
     if (up.y < 0.999f && !c.tiltWarned_) {
@@ -124,7 +127,7 @@ bool Physics::Measure(Collider& c, bool force) {
         sinY = rl > 1e-6f ? -r.z / rl : 0.0f;
     }
     c.worldShape_ = WorldShape::Box(centre, Vec3::Scale(p.scale, c.size) * 0.5f, cosY, sinY);
-    return true;
+    if (c.staticSlot_ >= 0) staticBounds_[static_cast<std::size_t>(c.staticSlot_)] = c.worldShape_.bounds;
 }
 
 void Physics::Refresh() {
@@ -134,7 +137,8 @@ void Physics::Refresh() {
         Collider* c = colliders_[i];
         if (!c->IsActiveAndEnabled()) continue;
         CharacterController* rider = c->mover_;
-        if (!Measure(*c, membership)) continue;
+        if (!membership && Unchanged(*c)) continue;
+        Measure(*c);
         measured = true;
         if (c->mover_ != rider) {
             membership = true;
@@ -146,10 +150,17 @@ void Physics::Refresh() {
         membershipDirty_ = false;
         statics_.clear();
         sensors_.clear();
+        staticBounds_.clear();
         for (Collider* c : colliders_) {
+            c->staticSlot_ = -1;
             if (!c->IsActiveAndEnabled()) continue;
-            if (!c->mover_) statics_.push_back(c);
-            else if (!c->isTrigger) sensors_.push_back(c);
+            if (!c->mover_) {
+                c->staticSlot_ = static_cast<int>(statics_.size());
+                statics_.push_back(c);
+                staticBounds_.push_back(c->worldShape_.bounds);
+            } else if (!c->isTrigger) {
+                sensors_.push_back(c);
+            }
         }
         stamps_.assign(statics_.size(), 0);
         lastBounds_.resize(statics_.size());
@@ -228,7 +239,7 @@ void Physics::RebuildGrid() {
     g.start[0] = 0;
 }
 
-void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
+void Physics::Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly) {
     out.clear();
     const Grid& g = grid_;
     if (g.nx == 0) return;
@@ -250,8 +261,9 @@ void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
                 const std::uint32_t i = g.entries[e];
                 if (stamps_[i] == queryStamp_) continue;
                 stamps_[i] = queryStamp_;
+                if (!staticBounds_[i].Overlaps(box)) continue;
                 Collider* c = statics_[i];
-                if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && c->worldShape_.bounds.Overlaps(box)) out.push_back(c);
+                if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
             }
         }
     }
@@ -280,9 +292,8 @@ void Physics::FixedStep(float /*dt*/) {
 
 void Physics::ProbeCharacter(CharacterController& c) {
     const CharacterController::ProbeKey key{c.gameObject->PoseVersion(), mapVersion_, c.radius, c.height, c.center};
-    if (c.hasProbed_ && key == c.probed_) {
-        scratch_ = c.probeFound_;  // a character standing still in a still map: the same answer
-    } else {
+    const bool same = c.hasProbed_ && key == c.probed_;  // standing still in a still map: the same answer
+    if (!same) {
         Capsule cap = c.WorldCapsule();
         Query(cap.Bounds().Expanded(kContactOffset), nearby_);
         scratch_.clear();
@@ -300,6 +311,8 @@ void Physics::ProbeCharacter(CharacterController& c) {
         c.hasProbed_ = true;
         c.probeFound_ = scratch_;
     }
+    if (!Hears(*c.gameObject) && TakeQuietly(c.pairs_, c.probeFound_)) return;
+    if (same) scratch_ = c.probeFound_;
     Report(c.gameObject, c.pairs_, [&c] { return c.IsActiveAndEnabled(); });
 }
 
@@ -312,7 +325,24 @@ void Physics::ProbeSensor(Collider& s) {
         if (sep.distance <= kContactOffset) scratch_.push_back({o, o->serial_, false, sep.point, sep.normal});
     }
     std::sort(scratch_.begin(), scratch_.end(), PairLess);
+    if (!Hears(*s.gameObject) && TakeQuietly(s.pairs_, scratch_)) return;
     Report(s.gameObject, s.pairs_, [&s] { return s.IsActiveAndEnabled() && s.mover_ && s.mover_->IsActiveAndEnabled(); });
+}
+
+bool Physics::Hears(const GameObject& receiver) {
+    for (const auto& b : receiver.Components()) {
+        if ((b->steps_ & kStepNotices) && b->Enabled()) return true;
+    }
+    return false;
+}
+
+bool Physics::TakeQuietly(std::vector<PhysicsPair>& pairs, const std::vector<PhysicsPair>& found) {
+    for (const PhysicsPair& p : found) {
+        if (!p.other->IsActiveAndEnabled()) return false;
+    }
+    // Report would end the pairs gone, add the new ones in order and take the new contact points.
+    pairs.assign(found.begin(), found.end());
+    return true;
 }
 
 template <class Live>
@@ -397,7 +427,7 @@ void Physics::Deliver(GameObject* receiver, Notice notice, Collider& other, cons
     const std::size_t n = comps.size();  // components added by a handler hear from the next notice
     for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
         Behaviour* b = comps[i].get();
-        if (!b->Enabled()) continue;
+        if (!(b->steps_ & kStepNotices) || !b->Enabled()) continue;  // the others' handlers do nothing
         switch (notice) {
             case Notice::Enter: b->OnTriggerEnter(other); break;
             case Notice::Stay: b->OnTriggerStay(other); break;

@@ -59,6 +59,7 @@ private:
     std::uint64_t serial_;
     WorldShape worldShape_;
     CharacterController* mover_ = nullptr;
+    int staticSlot_ = -1;  // its place among the physics layer's statics, if it is one
     bool registered_ = false;
     bool tiltWarned_ = false;
     std::vector<PhysicsPair> pairs_;  // as a sensor: its current contacts
