@@ -69,7 +69,7 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
                  std::min(from.min.z, from.min.z + motion.z)},
                 {std::max(from.max.x, from.max.x + motion.x), std::max(from.max.y, from.max.y + motion.y),
                  std::max(from.max.z, from.max.z + motion.z)}};
-    physics.Query(region.Expanded(length + Physics::kContactOffset), candidates_, /*solidsOnly=*/true);
+    physics.QueryNear(nearMove_, region.Expanded(length + Physics::kContactOffset), candidates_, /*solidsOnly=*/true);
 
     // Steps shorter than half the radius: the capsule's axis can never reach into a box within
     // one step, so each push-out leaves by the side it came from.

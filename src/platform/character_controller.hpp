@@ -51,6 +51,7 @@ private:
     bool registered_ = false;
     std::vector<PhysicsPair> pairs_;         // zones and contacts of the capsule
     std::vector<Collider*> candidates_;      // solids near the current move
+    NearbyColliders nearProbe_, nearMove_;   // around the capsule at its probe, and around its moves
     // What the capsule overlapped and touched at its last probe, and what that was worked out
     // from: while the capsule and the map stay as they were, the probe's answer stays too.
     struct ProbeKey {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/character_controller.hpp"
 #include "platform/game_object.hpp"
@@ -11,6 +12,11 @@ namespace orc {
 namespace {
 
 bool SameBounds(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
+
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
     return a.serial != b.serial ? a.serial < b.serial : a.trigger < b.trigger;
@@ -72,9 +78,15 @@ void Physics::Shutdown() {
 // ---- shapes and lookup --------------------------------------------------------------------
 
 inline bool Physics::Unchanged(const Collider& c) {
-    return c.seenObject_ && c.gameObject->PoseVersion() == c.seenPoseVersion_ && c.shape == c.seenShape_ &&
-           c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
-           c.isTrigger == c.seenTrigger_;
+    if (!c.seenObject_ || c.gameObject->PoseVersion() != c.seenPoseVersion_ || c.shape != c.seenShape_ ||
+        c.isTrigger != c.seenTrigger_)
+        return false;
+    // The same bits without a NaN are the same values, and the cheaper test; values compare as
+    // values (so -0 stays equal to 0).
+    if (!c.seenNotANumber_ && SameBits(c.center, c.seenCenter_) && SameBits(c.size, c.seenSize_) &&
+        SameBits(c.radius, c.seenRadius_))
+        return true;
+    return c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_;
 }
 
 void Physics::Measure(Collider& c) {
@@ -86,6 +98,8 @@ void Physics::Measure(Collider& c) {
     c.seenSize_ = c.size;
     c.seenRadius_ = c.radius;
     c.seenTrigger_ = c.isTrigger;  // not part of the shape, but of what a probe finds
+    c.seenNotANumber_ = std::isnan(c.radius) || std::isnan(c.center.x) || std::isnan(c.center.y) ||
+                        std::isnan(c.center.z) || std::isnan(c.size.x) || std::isnan(c.size.y) || std::isnan(c.size.z);
 
     // The character it rides with: its own object's or an ancestor's.
     const CharacterController* rode = c.mover_;
@@ -131,6 +145,13 @@ void Physics::Measure(Collider& c) {
 }
 
 void Physics::Refresh() {
+    const bool outer = refreshing_;
+    refreshing_ = true;
+    RefreshShapes();
+    refreshing_ = outer;
+}
+
+void Physics::RefreshShapes() {
     bool membership = membershipDirty_;
     bool measured = false;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
@@ -139,7 +160,7 @@ void Physics::Refresh() {
         CharacterController* rider = c->mover_;
         if (!membership && Unchanged(*c)) continue;
         Measure(*c);
-        measured = true;
+        measured = measured || c->staticSlot_ >= 0;  // only a static's bounds are in the grid
         if (c->mover_ != rider) {
             membership = true;
             // It joined or left a character: what it was touching, or what touched it, ends.
@@ -167,7 +188,7 @@ void Physics::Refresh() {
         RebuildGrid();
         return;
     }
-    // Only a measured shape can have left the bounds the grid was built with.
+    // Only a measured static's shape can have left the bounds the grid was built with.
     if (!measured) return;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (statics_[i] && !SameBounds(statics_[i]->worldShape_.bounds, lastBounds_[i])) {
@@ -239,8 +260,8 @@ void Physics::RebuildGrid() {
     g.start[0] = 0;
 }
 
-void Physics::Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly) {
-    out.clear();
+template <class F>
+void Physics::ForEachInCells(const Aabb& box, F&& f) {
     const Grid& g = grid_;
     if (g.nx == 0) return;
     if (++queryStamp_ == 0) {  // wrapped: forget every old stamp
@@ -261,12 +282,49 @@ void Physics::Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnl
                 const std::uint32_t i = g.entries[e];
                 if (stamps_[i] == queryStamp_) continue;
                 stamps_[i] = queryStamp_;
-                if (!staticBounds_[i].Overlaps(box)) continue;
-                Collider* c = statics_[i];
-                if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
+                f(i);
             }
         }
     }
+}
+
+void Physics::Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly) {
+    out.clear();
+    ForEachInCells(box, [&](std::uint32_t i) {
+        if (!staticBounds_[i].Overlaps(box)) return;
+        Collider* c = statics_[i];
+        if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
+    });
+}
+
+void Physics::QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly,
+                        bool ordered) {
+    if (refreshing_) {
+        Query(box, out, solidsOnly);
+        return;
+    }
+    const Aabb& r = near.region;
+    const bool inside = r.min.x <= box.min.x && r.min.y <= box.min.y && r.min.z <= box.min.z && box.max.x <= r.max.x &&
+                        box.max.y <= r.max.y && box.max.z <= r.max.z;
+    if (near.mapVersion != mapVersion_ || !inside) {
+        // Every static whose bounds reach into the wider region: a superset of what any box inside
+        // it finds, as long as no shape, membership or grid changes (each changes mapVersion_).
+        near.region = box.Expanded(kNearMargin);
+        near.mapVersion = mapVersion_;
+        near.slots.clear();
+        if (near.slots.capacity() < statics_.size()) near.slots.reserve(statics_.size());
+        ForEachInCells(near.region, [&](std::uint32_t i) {
+            if (staticBounds_[i].Overlaps(near.region)) near.slots.push_back(i);
+        });
+    }
+    out.clear();
+    for (std::uint32_t i : near.slots) {
+        if (!staticBounds_[i].Overlaps(box)) continue;
+        Collider* c = statics_[i];
+        if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
+    }
+    // The grid's order (cell by cell) decides the order of pushes out of several solids.
+    if (ordered && out.size() > 1) Query(box, out, solidsOnly);
 }
 
 // ---- the fixed step -----------------------------------------------------------------------
@@ -295,7 +353,8 @@ void Physics::ProbeCharacter(CharacterController& c) {
     const bool same = c.hasProbed_ && key == c.probed_;  // standing still in a still map: the same answer
     if (!same) {
         Capsule cap = c.WorldCapsule();
-        Query(cap.Bounds().Expanded(kContactOffset), nearby_);
+        // In any order: the pairs are sorted by creation below.
+        QueryNear(c.nearProbe_, cap.Bounds().Expanded(kContactOffset), nearby_, /*solidsOnly=*/false, /*ordered=*/false);
         scratch_.clear();
         for (Collider* o : nearby_) {
             Separation s = Separate(cap, o->worldShape_);

@@ -67,6 +67,7 @@ private:
 
     // Measures the shapes again and rebuilds the lookup grid when anything moved.
     void Refresh();
+    void RefreshShapes();
     // Before a move between fixed steps. During the step (a handler moving a character) the
     // shapes of this step serve.
     void RefreshIfStale() {
@@ -79,6 +80,14 @@ private:
     static bool Unchanged(const Collider& c);
     // Static (map) colliders whose bounds overlap `box`, each once; with `solidsOnly`, no zones.
     void Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly = false);
+    // What Query answers, in the same order when it is one collider or none; with more, in an
+    // order of its own unless `ordered`. Served from `near` while `box` lies inside its region.
+    void QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly, bool ordered = true);
+    // Calls `f(slot)` for each static registered in the grid cells `box` covers, each once.
+    template <class F>
+    void ForEachInCells(const Aabb& box, F&& f);
+    // How far around a character its nearby colliders are gathered: a walk of many frames.
+    static constexpr float kNearMargin = 1.0f;
     void RebuildGrid();
 
     void ProbeCharacter(CharacterController& c);
@@ -123,6 +132,8 @@ private:
     std::uint64_t mapVersion_ = 1;
     bool shutdown_ = false;
     bool inStep_ = false;
+    // While shapes are measured the grid may lag their bounds: lookups then walk the grid.
+    bool refreshing_ = false;
     bool flushing_ = false;
     int dispatchDepth_ = 0;
     std::vector<QueuedExit> queued_;
