@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/character_controller.hpp"
 #include "platform/game_object.hpp"
@@ -13,9 +12,11 @@ namespace {
 
 bool SameBounds(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
 
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+bool AllLive(const std::vector<PhysicsPair>& pairs) {
+    for (const PhysicsPair& p : pairs) {
+        if (!p.other->IsActiveAndEnabled()) return false;
+    }
+    return true;
 }
 
 bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
@@ -83,8 +84,8 @@ inline bool Physics::Unchanged(const Collider& c) {
         return false;
     // The same bits without a NaN are the same values, and the cheaper test; values compare as
     // values (so -0 stays equal to 0).
-    if (!c.seenNotANumber_ && SameBits(c.center, c.seenCenter_) && SameBits(c.size, c.seenSize_) &&
-        SameBits(c.radius, c.seenRadius_))
+    if (!c.seenNotANumber_ && BitsEqual(c.center, c.seenCenter_) && BitsEqual(c.size, c.seenSize_) &&
+        BitsEqual(c.radius, c.seenRadius_))
         return true;
     return c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_;
 }
@@ -366,12 +367,20 @@ void Physics::ProbeCharacter(CharacterController& c) {
         }
         std::sort(scratch_.begin(), scratch_.end(), PairLess);
         c.probed_ = key;
-        if (!c.hasProbed_) c.probeFound_.reserve(scratch_.capacity());  // room for any answer, once
         c.hasProbed_ = true;
-        c.probeFound_ = scratch_;
+        c.probeFound_.swap(scratch_);  // the old answer's storage serves the next probe
     }
-    if (!Hears(*c.gameObject) && TakeQuietly(c.pairs_, c.probeFound_)) return;
-    if (same) scratch_ = c.probeFound_;
+    if (!Hears(*c.gameObject)) {
+        // The pairs were taken from this very answer and only an ending (which shortens them) can
+        // have touched them since: nothing to do.
+        if (same && c.pairsAreFound_ && c.pairs_.size() == c.probeFound_.size() && AllLive(c.probeFound_)) return;
+        if (TakeQuietly(c.pairs_, c.probeFound_)) {
+            c.pairsAreFound_ = true;
+            return;
+        }
+    }
+    c.pairsAreFound_ = false;
+    scratch_ = c.probeFound_;
     Report(c.gameObject, c.pairs_, [&c] { return c.IsActiveAndEnabled(); });
 }
 
@@ -396,9 +405,7 @@ bool Physics::Hears(const GameObject& receiver) {
 }
 
 bool Physics::TakeQuietly(std::vector<PhysicsPair>& pairs, const std::vector<PhysicsPair>& found) {
-    for (const PhysicsPair& p : found) {
-        if (!p.other->IsActiveAndEnabled()) return false;
-    }
+    if (!AllLive(found)) return false;
     // Report would end the pairs gone, add the new ones in order and take the new contact points.
     pairs.assign(found.begin(), found.end());
     return true;
