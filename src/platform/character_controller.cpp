@@ -41,10 +41,6 @@ void CharacterController::OnDestroy() {
 }
 
 Capsule CharacterController::WorldCapsule() const {
-    const std::uint64_t pose = gameObject->PoseVersion();
-    if (hasCapsule_ && pose == capsulePose_ && BitsEqual(radius, capsuleRadius_) && BitsEqual(height, capsuleHeight_) &&
-        BitsEqual(center, capsuleCenter_))
-        return capsule_;
     Vec3 scale = gameObject->LossyScale();
     Capsule cap;
     cap.radius = std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.z));
@@ -52,12 +48,6 @@ Capsule CharacterController::WorldCapsule() const {
     cap.segment = length - 2.0f * cap.radius;
     Vec3 mid = gameObject->Position() + gameObject->Rotation() * Vec3::Scale(scale, center);
     cap.bottom = mid - Vec3{0, 0.5f * cap.segment, 0};
-    capsule_ = cap;
-    capsulePose_ = pose;
-    capsuleRadius_ = radius;
-    capsuleHeight_ = height;
-    capsuleCenter_ = center;
-    hasCapsule_ = true;
     return cap;
 }
 

@@ -64,12 +64,6 @@ private:
     bool hasProbed_ = false;
     bool pairsAreFound_ = false;  // pairs_ were set to probeFound_ by a probe nobody heard
     std::vector<PhysicsPair> probeFound_;
-    // The capsule as last worked out, and what from (bit for bit): the object's pose and the fields.
-    mutable Capsule capsule_;
-    mutable std::uint64_t capsulePose_ = 0;
-    mutable float capsuleRadius_ = 0, capsuleHeight_ = 0;
-    mutable Vec3 capsuleCenter_;
-    mutable bool hasCapsule_ = false;
 };
 
 }  // namespace orc
