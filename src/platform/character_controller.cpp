@@ -29,6 +29,8 @@ void CharacterController::Awake() {
     candidates_.reserve(32);
     pairs_.reserve(16);
     probeFound_.reserve(32);
+    nearProbe_.slots.reserve(32);  // a few metres round a character hold far fewer statics
+    nearMove_.slots.reserve(32);
     world->GetPhysics().Add(this);
     registered_ = true;
 }

@@ -182,6 +182,7 @@ void Physics::RefreshShapes() {
                 staticBounds_.push_back(c->worldShape_.bounds);
             } else if (!c->isTrigger) {
                 sensors_.push_back(c);
+                c->pairs_.reserve(8);  // its contacts: a few walls at a time, room made before play
             }
         }
         stamps_.assign(statics_.size(), 0);
@@ -313,7 +314,6 @@ void Physics::QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Coll
         near.region = box.Expanded(kNearMargin);
         near.mapVersion = mapVersion_;
         near.slots.clear();
-        if (near.slots.capacity() < statics_.size()) near.slots.reserve(statics_.size());
         ForEachInCells(near.region, [&](std::uint32_t i) {
             if (staticBounds_[i].Overlaps(near.region)) near.slots.push_back(i);
         });
