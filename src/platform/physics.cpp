@@ -355,7 +355,8 @@ void Physics::ProbeCharacter(CharacterController& c) {
     if (!same) {
         Capsule cap = c.WorldCapsule();
         // In any order: the pairs are sorted by creation below.
-        QueryNear(c.nearProbe_, cap.Bounds().Expanded(kContactOffset), nearby_, /*solidsOnly=*/false, /*ordered=*/false);
+        QueryNear(c.nearProbe_, cap.Bounds().Expanded(kContactOffset), nearby_, /*solidsOnly=*/false,
+                  /*ordered=*/false);
         scratch_.clear();
         for (Collider* o : nearby_) {
             Separation s = Separate(cap, o->worldShape_);

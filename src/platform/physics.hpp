@@ -82,7 +82,8 @@ private:
     void Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly = false);
     // What Query answers, in the same order when it is one collider or none; with more, in an
     // order of its own unless `ordered`. Served from `near` while `box` lies inside its region.
-    void QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly, bool ordered = true);
+    void QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly,
+                   bool ordered = true);
     // Calls `f(slot)` for each static registered in the grid cells `box` covers, each once.
     template <class F>
     void ForEachInCells(const Aabb& box, F&& f);

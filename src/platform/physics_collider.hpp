@@ -32,7 +32,7 @@ struct PhysicsPair {
 // grid. Kept by the character, filled by the physics layer.
 struct NearbyColliders {
     Aabb region;
-    std::uint64_t mapVersion = 0;  // of the physics layer when gathered; 0: never
+    std::uint64_t mapVersion = 0;      // of the physics layer when gathered; 0: never
     std::vector<std::uint32_t> slots;  // places among the physics layer's statics
 };
 
