@@ -505,3 +505,18 @@ TEST(Physics, ListenerSwitchedOnLaterHearsStaysWithoutASecondEnter) {
     EXPECT_EQ(pw.log.back(), "exit Zone");
     EXPECT_EQ(pw.Count("exit Zone"), 1);
 }
+
+// Only components whose class handles notices are told of them; a class that takes its handlers
+// from another component class handles them too.
+TEST(Physics, HandlersTakenFromABaseComponentClassAreHeard) {
+    struct Inherited : Recorder {};
+    PhysicsWorld pw;
+    pw.rec->SetEnabled(false);
+    auto* heir = pw.mover->AddComponent<Inherited>();
+    heir->log = &pw.log;
+    pw.Box("Zone", {0, 1, 0}, {3, 2, 3}, true);
+    pw.w.AwakePending();
+    pw.w.RunFor(0.1);
+    EXPECT_EQ(pw.Count("enter Zone"), 1);
+    EXPECT_GT(pw.Count("stay Zone"), 0);
+}
