@@ -20,7 +20,8 @@ struct Aabb {
     Aabb Expanded(float by) const { return {min - Vec3{by, by, by}, max + Vec3{by, by, by}}; }
 };
 
-// Whether two values hold the same bits: for floats, equal values without NaN, and -0 apart from 0.
+// Whether two values hold the same bits: for floats stricter than == (-0 differs from 0), except
+// that a NaN matches its own bits.
 template <class V>
 bool BitsEqual(const V& a, const V& b) {
     return std::memcmp(&a, &b, sizeof(V)) == 0;
