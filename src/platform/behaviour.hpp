@@ -78,6 +78,7 @@ private:
     friend class GameObject;
     friend class Timers;
     friend class Animator;
+    friend class Physics;  // reads steps_: which components hear its notices
     void AddPendingCall(std::string_view name, int delta);
 
     bool enabled_ = true;

@@ -28,6 +28,9 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 void CharacterController::Awake() {
     candidates_.reserve(32);
     pairs_.reserve(16);
+    probeFound_.reserve(32);
+    nearProbe_.slots.reserve(32);  // a few metres round a character hold far fewer statics
+    nearMove_.slots.reserve(32);
     world->GetPhysics().Add(this);
     registered_ = true;
 }
@@ -69,9 +72,7 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
                  std::min(from.min.z, from.min.z + motion.z)},
                 {std::max(from.max.x, from.max.x + motion.x), std::max(from.max.y, from.max.y + motion.y),
                  std::max(from.max.z, from.max.z + motion.z)}};
-    physics.Query(region.Expanded(length + Physics::kContactOffset), candidates_);
-    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(), [](Collider* c) { return c->isTrigger; }),
-                      candidates_.end());
+    physics.QueryNear(nearMove_, region.Expanded(length + Physics::kContactOffset), candidates_, /*solidsOnly=*/true);
 
     // Steps shorter than half the radius: the capsule's axis can never reach into a box within
     // one step, so each push-out leaves by the side it came from.

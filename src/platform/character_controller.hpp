@@ -49,8 +49,9 @@ private:
     std::uint8_t flags_ = kCollidedNone;
     float fallSpeed_ = 0;  // SimpleMove's own vertical speed
     bool registered_ = false;
-    std::vector<PhysicsPair> pairs_;         // zones and contacts of the capsule
-    std::vector<Collider*> candidates_;      // solids near the current move
+    std::vector<PhysicsPair> pairs_;        // zones and contacts of the capsule
+    std::vector<Collider*> candidates_;     // solids near the current move
+    NearbyColliders nearProbe_, nearMove_;  // around the capsule at its probe, and around its moves
     // What the capsule overlapped and touched at its last probe, and what that was worked out
     // from: while the capsule and the map stay as they were, the probe's answer stays too.
     struct ProbeKey {
@@ -61,6 +62,7 @@ private:
     };
     ProbeKey probed_;
     bool hasProbed_ = false;
+    bool pairsAreFound_ = false;  // pairs_ were set to probeFound_ by a probe nobody heard
     std::vector<PhysicsPair> probeFound_;
 };
 

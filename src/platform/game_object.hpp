@@ -16,6 +16,8 @@ namespace orc {
 
 class World;
 class Behaviour;
+class Collider;
+struct ContactInfo;
 
 class GameObject {
 public:
@@ -172,14 +174,22 @@ private:
 };
 
 // Which per-frame steps a Behaviour class overrides, found at compile time so the world only
-// calls the steps that do something.
-enum StepMask : unsigned char { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4 };
+// calls the steps that do something. kStepNotices: it hears trigger or contact notices, so the
+// physics layer tells only such components.
+enum StepMask : unsigned char { kStepUpdate = 1, kStepLateUpdate = 2, kStepFixedUpdate = 4, kStepNotices = 8 };
 template <class T>
 constexpr unsigned char StepsOf() {
     unsigned char m = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kStepUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kStepLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kStepFixedUpdate;
+    using Hears = void (Behaviour::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Hears> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), Hears> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), Hears> ||
+                  !std::is_same_v<decltype(&T::OnContactStay), void (Behaviour::*)(const ContactInfo&)> ||
+                  !std::is_same_v<decltype(&T::OnContactExit), Hears>)
+        m |= kStepNotices;
     return m;
 }
 

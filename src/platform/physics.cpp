@@ -12,6 +12,13 @@ namespace {
 
 bool SameBounds(const Aabb& a, const Aabb& b) { return a.min == b.min && a.max == b.max; }
 
+bool AllLive(const std::vector<PhysicsPair>& pairs) {
+    for (const PhysicsPair& p : pairs) {
+        if (!p.other->IsActiveAndEnabled()) return false;
+    }
+    return true;
+}
+
 bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
     return a.serial != b.serial ? a.serial < b.serial : a.trigger < b.trigger;
 }
@@ -71,13 +78,20 @@ void Physics::Shutdown() {
 
 // ---- shapes and lookup --------------------------------------------------------------------
 
-bool Physics::Measure(Collider& c, bool force) {
+inline bool Physics::Unchanged(const Collider& c) {
+    if (!c.seenObject_ || c.gameObject->PoseVersion() != c.seenPoseVersion_ || c.shape != c.seenShape_ ||
+        c.isTrigger != c.seenTrigger_)
+        return false;
+    // The same bits without a NaN are the same values, and the cheaper test; values compare as
+    // values (so -0 stays equal to 0).
+    if (!c.seenNotANumber_ && BitsEqual(c.center, c.seenCenter_) && BitsEqual(c.size, c.seenSize_) &&
+        BitsEqual(c.radius, c.seenRadius_))
+        return true;
+    return c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_;
+}
+
+void Physics::Measure(Collider& c) {
     const GameObject& o = *c.gameObject;
-    const bool same = !force && c.seenObject_ && o.PoseVersion() == c.seenPoseVersion_ && c.shape == c.seenShape_ &&
-                      c.center == c.seenCenter_ && c.size == c.seenSize_ && c.radius == c.seenRadius_ &&
-                      c.isTrigger == c.seenTrigger_;
-    if (same) return false;
-    ++mapVersion_;
     c.seenObject_ = true;
     c.seenPoseVersion_ = o.PoseVersion();
     c.seenShape_ = c.shape;
@@ -85,12 +99,18 @@ bool Physics::Measure(Collider& c, bool force) {
     c.seenSize_ = c.size;
     c.seenRadius_ = c.radius;
     c.seenTrigger_ = c.isTrigger;  // not part of the shape, but of what a probe finds
+    c.seenNotANumber_ = std::isnan(c.radius) || std::isnan(c.center.x) || std::isnan(c.center.y) ||
+                        std::isnan(c.center.z) || std::isnan(c.size.x) || std::isnan(c.size.y) || std::isnan(c.size.z);
 
     // The character it rides with: its own object's or an ancestor's.
+    const CharacterController* rode = c.mover_;
     c.mover_ = nullptr;
     for (CharacterController* ch : controllers_) {
         if (c.gameObject->IsChildOf(ch->gameObject)) c.mover_ = ch;
     }
+    // A character's probe finds map colliders only: a sensor or a zone riding with a character
+    // moves with it every step without changing any other character's answer.
+    if (!c.mover_ || !rode) ++mapVersion_;
     struct {
         Vec3 position;
         Quat rotation;
@@ -100,7 +120,8 @@ bool Physics::Measure(Collider& c, bool force) {
     if (c.shape == ColliderShape::Sphere) {
         float s = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
         c.worldShape_ = WorldShape::Sphere(centre, c.radius * s);
-        return true;
+        if (c.staticSlot_ >= 0) staticBounds_[static_cast<std::size_t>(c.staticSlot_)] = c.worldShape_.bounds;
+        return;
     }
     Vec3 up = p.rotation * Vec3::Up();
     if (up.y < 0.999f && !c.tiltWarned_) {
@@ -121,18 +142,26 @@ bool Physics::Measure(Collider& c, bool force) {
         sinY = rl > 1e-6f ? -r.z / rl : 0.0f;
     }
     c.worldShape_ = WorldShape::Box(centre, Vec3::Scale(p.scale, c.size) * 0.5f, cosY, sinY);
-    return true;
+    if (c.staticSlot_ >= 0) staticBounds_[static_cast<std::size_t>(c.staticSlot_)] = c.worldShape_.bounds;
 }
 
 void Physics::Refresh() {
+    const bool outer = refreshing_;
+    refreshing_ = true;
+    RefreshShapes();
+    refreshing_ = outer;
+}
+
+void Physics::RefreshShapes() {
     bool membership = membershipDirty_;
     bool measured = false;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         if (!c->IsActiveAndEnabled()) continue;
         CharacterController* rider = c->mover_;
-        if (!Measure(*c, membership)) continue;
-        measured = true;
+        if (!membership && Unchanged(*c)) continue;
+        Measure(*c);
+        measured = measured || c->staticSlot_ >= 0;  // only a static's bounds are in the grid
         if (c->mover_ != rider) {
             membership = true;
             // It joined or left a character: what it was touching, or what touched it, ends.
@@ -143,17 +172,25 @@ void Physics::Refresh() {
         membershipDirty_ = false;
         statics_.clear();
         sensors_.clear();
+        staticBounds_.clear();
         for (Collider* c : colliders_) {
+            c->staticSlot_ = -1;
             if (!c->IsActiveAndEnabled()) continue;
-            if (!c->mover_) statics_.push_back(c);
-            else if (!c->isTrigger) sensors_.push_back(c);
+            if (!c->mover_) {
+                c->staticSlot_ = static_cast<int>(statics_.size());
+                statics_.push_back(c);
+                staticBounds_.push_back(c->worldShape_.bounds);
+            } else if (!c->isTrigger) {
+                sensors_.push_back(c);
+                c->pairs_.reserve(8);  // its contacts: a few walls at a time, room made before play
+            }
         }
         stamps_.assign(statics_.size(), 0);
         lastBounds_.resize(statics_.size());
         RebuildGrid();
         return;
     }
-    // Only a measured shape can have left the bounds the grid was built with.
+    // Only a measured static's shape can have left the bounds the grid was built with.
     if (!measured) return;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
         if (statics_[i] && !SameBounds(statics_[i]->worldShape_.bounds, lastBounds_[i])) {
@@ -225,8 +262,8 @@ void Physics::RebuildGrid() {
     g.start[0] = 0;
 }
 
-void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
-    out.clear();
+template <class F>
+void Physics::ForEachInCells(const Aabb& box, F&& f) {
     const Grid& g = grid_;
     if (g.nx == 0) return;
     if (++queryStamp_ == 0) {  // wrapped: forget every old stamp
@@ -247,11 +284,48 @@ void Physics::Query(const Aabb& box, std::vector<Collider*>& out) {
                 const std::uint32_t i = g.entries[e];
                 if (stamps_[i] == queryStamp_) continue;
                 stamps_[i] = queryStamp_;
-                Collider* c = statics_[i];
-                if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && c->worldShape_.bounds.Overlaps(box)) out.push_back(c);
+                f(i);
             }
         }
     }
+}
+
+void Physics::Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly) {
+    out.clear();
+    ForEachInCells(box, [&](std::uint32_t i) {
+        if (!staticBounds_[i].Overlaps(box)) return;
+        Collider* c = statics_[i];
+        if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
+    });
+}
+
+void Physics::QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly,
+                        bool ordered) {
+    if (refreshing_) {
+        Query(box, out, solidsOnly);
+        return;
+    }
+    const Aabb& r = near.region;
+    const bool inside = r.min.x <= box.min.x && r.min.y <= box.min.y && r.min.z <= box.min.z && box.max.x <= r.max.x &&
+                        box.max.y <= r.max.y && box.max.z <= r.max.z;
+    if (near.mapVersion != mapVersion_ || !inside) {
+        // Every static whose bounds reach into the wider region: a superset of what any box inside
+        // it finds, as long as no shape, membership or grid changes (each changes mapVersion_).
+        near.region = box.Expanded(kNearMargin);
+        near.mapVersion = mapVersion_;
+        near.slots.clear();
+        ForEachInCells(near.region, [&](std::uint32_t i) {
+            if (staticBounds_[i].Overlaps(near.region)) near.slots.push_back(i);
+        });
+    }
+    out.clear();
+    for (std::uint32_t i : near.slots) {
+        if (!staticBounds_[i].Overlaps(box)) continue;
+        Collider* c = statics_[i];
+        if (c && c->IsActiveAndEnabled() && !c->worldShape_.Empty() && !(solidsOnly && c->isTrigger)) out.push_back(c);
+    }
+    // The grid's order (cell by cell) decides the order of pushes out of several solids.
+    if (ordered && out.size() > 1) Query(box, out, solidsOnly);
 }
 
 // ---- the fixed step -----------------------------------------------------------------------
@@ -277,11 +351,12 @@ void Physics::FixedStep(float /*dt*/) {
 
 void Physics::ProbeCharacter(CharacterController& c) {
     const CharacterController::ProbeKey key{c.gameObject->PoseVersion(), mapVersion_, c.radius, c.height, c.center};
-    if (c.hasProbed_ && key == c.probed_) {
-        scratch_ = c.probeFound_;  // a character standing still in a still map: the same answer
-    } else {
+    const bool same = c.hasProbed_ && key == c.probed_;  // standing still in a still map: the same answer
+    if (!same) {
         Capsule cap = c.WorldCapsule();
-        Query(cap.Bounds().Expanded(kContactOffset), nearby_);
+        // In any order: the pairs are sorted by creation below.
+        QueryNear(c.nearProbe_, cap.Bounds().Expanded(kContactOffset), nearby_, /*solidsOnly=*/false,
+                  /*ordered=*/false);
         scratch_.clear();
         for (Collider* o : nearby_) {
             Separation s = Separate(cap, o->worldShape_);
@@ -293,10 +368,20 @@ void Physics::ProbeCharacter(CharacterController& c) {
         }
         std::sort(scratch_.begin(), scratch_.end(), PairLess);
         c.probed_ = key;
-        if (!c.hasProbed_) c.probeFound_.reserve(scratch_.capacity());  // room for any answer, once
         c.hasProbed_ = true;
-        c.probeFound_ = scratch_;
+        c.probeFound_.swap(scratch_);  // the old answer's storage serves the next probe
     }
+    if (!Hears(*c.gameObject)) {
+        // The pairs were taken from this very answer and only an ending (which shortens them) can
+        // have touched them since: nothing to do.
+        if (same && c.pairsAreFound_ && c.pairs_.size() == c.probeFound_.size() && AllLive(c.probeFound_)) return;
+        if (TakeQuietly(c.pairs_, c.probeFound_)) {
+            c.pairsAreFound_ = true;
+            return;
+        }
+    }
+    c.pairsAreFound_ = false;
+    scratch_ = c.probeFound_;
     Report(c.gameObject, c.pairs_, [&c] { return c.IsActiveAndEnabled(); });
 }
 
@@ -309,7 +394,22 @@ void Physics::ProbeSensor(Collider& s) {
         if (sep.distance <= kContactOffset) scratch_.push_back({o, o->serial_, false, sep.point, sep.normal});
     }
     std::sort(scratch_.begin(), scratch_.end(), PairLess);
+    if (!Hears(*s.gameObject) && TakeQuietly(s.pairs_, scratch_)) return;
     Report(s.gameObject, s.pairs_, [&s] { return s.IsActiveAndEnabled() && s.mover_ && s.mover_->IsActiveAndEnabled(); });
+}
+
+bool Physics::Hears(const GameObject& receiver) {
+    for (const auto& b : receiver.Components()) {
+        if ((b->steps_ & kStepNotices) && b->Enabled()) return true;
+    }
+    return false;
+}
+
+bool Physics::TakeQuietly(std::vector<PhysicsPair>& pairs, const std::vector<PhysicsPair>& found) {
+    if (!AllLive(found)) return false;
+    // Report would end the pairs gone, add the new ones in order and take the new contact points.
+    pairs.assign(found.begin(), found.end());
+    return true;
 }
 
 template <class Live>
@@ -394,7 +494,7 @@ void Physics::Deliver(GameObject* receiver, Notice notice, Collider& other, cons
     const std::size_t n = comps.size();  // components added by a handler hear from the next notice
     for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
         Behaviour* b = comps[i].get();
-        if (!b->Enabled()) continue;
+        if (!(b->steps_ & kStepNotices) || !b->Enabled()) continue;  // the others' handlers do nothing
         switch (notice) {
             case Notice::Enter: b->OnTriggerEnter(other); break;
             case Notice::Stay: b->OnTriggerStay(other); break;

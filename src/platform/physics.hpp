@@ -67,16 +67,28 @@ private:
 
     // Measures the shapes again and rebuilds the lookup grid when anything moved.
     void Refresh();
+    void RefreshShapes();
     // Before a move between fixed steps. During the step (a handler moving a character) the
     // shapes of this step serve.
     void RefreshIfStale() {
         if (membershipDirty_ && !inStep_) Refresh();
     }
-    // Measures the world shape again when the collider, its object or an ancestor changed (or
-    // when forced); returns whether it did.
-    bool Measure(Collider& c, bool force);
-    // Static (map) colliders whose bounds overlap `box`, each once.
-    void Query(const Aabb& box, std::vector<Collider*>& out);
+    // Measures the world shape again (the collider, its object or an ancestor changed, or the
+    // membership did) and finds the character it rides with.
+    void Measure(Collider& c);
+    // The shape stands as last measured: the same pose and the same fields.
+    static bool Unchanged(const Collider& c);
+    // Static (map) colliders whose bounds overlap `box`, each once; with `solidsOnly`, no zones.
+    void Query(const Aabb& box, std::vector<Collider*>& out, bool solidsOnly = false);
+    // What Query answers, in the same order when it is one collider or none; with more, in an
+    // order of its own unless `ordered`. Served from `near` while `box` lies inside its region.
+    void QueryNear(NearbyColliders& near, const Aabb& box, std::vector<Collider*>& out, bool solidsOnly,
+                   bool ordered = true);
+    // Calls `f(slot)` for each static registered in the grid cells `box` covers, each once.
+    template <class F>
+    void ForEachInCells(const Aabb& box, F&& f);
+    // How far around a character its nearby colliders are gathered: a walk of many frames.
+    static constexpr float kNearMargin = 1.0f;
     void RebuildGrid();
 
     void ProbeCharacter(CharacterController& c);
@@ -84,6 +96,11 @@ private:
     // Reports the difference between a probe's pairs and what it overlaps now (in `scratch_`).
     template <class Live>
     void Report(GameObject* receiver, std::vector<PhysicsPair>& pairs, Live&& probeLive);
+    // Whether an enabled component on `receiver` hears notices at all.
+    static bool Hears(const GameObject& receiver);
+    // For a probe nobody hears: its pairs become what it overlaps now, `found`, when that holds
+    // only live colliders (then no notice would change anything); false leaves it to Report.
+    static bool TakeQuietly(std::vector<PhysicsPair>& pairs, const std::vector<PhysicsPair>& found);
     void EndPairs(GameObject* receiver, std::vector<PhysicsPair>& pairs, const Collider* with);
 
     enum class Notice : std::uint8_t { Enter, Stay, Exit, ContactStay, ContactExit };
@@ -107,12 +124,17 @@ private:
         std::vector<std::uint32_t> entries;
     } grid_;
     std::vector<Aabb> lastBounds_;  // per static, when the grid was built
+    // Per static, its bounds as last measured: a query tests these side by side before it looks
+    // at a collider itself.
+    std::vector<Aabb> staticBounds_;
     bool membershipDirty_ = true;
     // Changes with anything a probe's answer depends on besides the probe: a shape measured again,
     // the grid rebuilt, a collider added, removed, enabled or disabled.
     std::uint64_t mapVersion_ = 1;
     bool shutdown_ = false;
     bool inStep_ = false;
+    // While shapes are measured the grid may lag their bounds: lookups then walk the grid.
+    bool refreshing_ = false;
     bool flushing_ = false;
     int dispatchDepth_ = 0;
     std::vector<QueuedExit> queued_;

@@ -27,6 +27,15 @@ struct PhysicsPair {
     Vec3 point, normal;  // contacts: as last measured
 };
 
+// The map colliders around a character, gathered for a region a little larger than it needs, so
+// that while it stays inside that region and the map stays as it was its lookups need not walk the
+// grid. Kept by the character, filled by the physics layer.
+struct NearbyColliders {
+    Aabb region;
+    std::uint64_t mapVersion = 0;      // of the physics layer when gathered; 0: never
+    std::vector<std::uint32_t> slots;  // places among the physics layer's statics
+};
+
 class Collider : public Behaviour {
 public:
     Collider();
@@ -59,6 +68,7 @@ private:
     std::uint64_t serial_;
     WorldShape worldShape_;
     CharacterController* mover_ = nullptr;
+    int staticSlot_ = -1;  // its place among the physics layer's statics, if it is one
     bool registered_ = false;
     bool tiltWarned_ = false;
     std::vector<PhysicsPair> pairs_;  // as a sensor: its current contacts
@@ -71,6 +81,7 @@ private:
     Vec3 seenCenter_, seenSize_;
     float seenRadius_ = 0;
     bool seenTrigger_ = false;
+    bool seenNotANumber_ = false;  // a field held NaN, which equals nothing, itself included
 };
 
 }  // namespace orc

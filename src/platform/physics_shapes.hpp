@@ -5,6 +5,7 @@
 // normal pointing from the other shape toward the probing one, and the point of the other shape
 // nearest the probe.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/math.hpp"
 
@@ -18,6 +19,13 @@ struct Aabb {
     }
     Aabb Expanded(float by) const { return {min - Vec3{by, by, by}, max + Vec3{by, by, by}}; }
 };
+
+// Whether two values hold the same bits: for floats stricter than == (-0 differs from 0), except
+// that a NaN matches its own bits.
+template <class V>
+bool BitsEqual(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 enum class ShapeKind : std::uint8_t { Box, Sphere };
 

@@ -449,3 +449,74 @@ TEST(Physics, SensorInFrontOfTheCharacterTouchesWallsOnlyWhileFacingThem) {
     ASSERT_FALSE(pw.log.empty());
     EXPECT_EQ(pw.log.back(), "contact Wall");
 }
+
+// What a character found around it on earlier moves never outlives a change to the map: a wall
+// moved, switched off or made a zone counts from the next step, however close it was.
+TEST(Physics, WallChangedNearACharacterCountsFromTheNextStep) {
+    struct Case {
+        const char* what;
+        Vec3 wallAt;  // before the change
+        void (*change)(Collider&);
+        float endZ;  // after a move of 0.4 m toward +z from z = -0.9: -0.6 against the wall, -0.5 free
+    };
+    const Case cases[] = {
+        {"moved into the way", {2.5f, 1.5f, 0}, [](Collider& w) { w.gameObject->SetPosition({0, 1.5f, 0}); }, -0.6f},
+        {"moved out of the way", {0, 1.5f, 0}, [](Collider& w) { w.gameObject->SetPosition({2.5f, 1.5f, 0}); }, -0.5f},
+        {"switched off", {0, 1.5f, 0}, [](Collider& w) { w.SetEnabled(false); }, -0.5f},
+        {"made a zone", {0, 1.5f, 0}, [](Collider& w) { w.isTrigger = true; }, -0.5f},
+        {"widened into the way", {2.5f, 1.5f, 0}, [](Collider& w) { w.size = {6, 3, 0.2f}; }, -0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld pw({0, 0, -0.9f});
+        Collider* wall = pw.Box("Wall", c.wallAt, {1, 3, 0.2f}, false, "Wall");
+        pw.w.AwakePending();
+        pw.w.Step();
+        for (int i = 0; i < 10; ++i) {  // shuffles on the spot: the character has looked around
+            pw.cc->Move({0, 0, 0.02f});
+            pw.cc->Move({0, 0, -0.02f});
+            pw.w.Step();
+        }
+        c.change(*wall);
+        pw.w.Step();
+        pw.cc->Move({0, 0, 0.4f});
+        EXPECT_NEAR(pw.mover->Position().z, c.endZ, 0.01f);
+    }
+}
+
+// A character whose components hear no notices still keeps its zones: one that starts listening
+// later hears it stay where it already was (no second enter), then the exit when it leaves.
+TEST(Physics, ListenerSwitchedOnLaterHearsStaysWithoutASecondEnter) {
+    PhysicsWorld pw;
+    pw.rec->SetEnabled(false);
+    pw.Box("Zone", {0, 1, 0}, {3, 2, 3}, true);
+    Collider* gone = pw.Box("Gone", {0.5f, 1, 0}, {3, 2, 3}, true);
+    pw.w.AwakePending();
+    pw.w.RunFor(0.2);
+    gone->SetEnabled(false);  // ended while nobody listened: never heard of
+    pw.w.RunFor(0.2);
+    pw.rec->SetEnabled(true);
+    pw.w.RunFor(0.1);
+    EXPECT_EQ(pw.Count("enter Zone"), 0);
+    EXPECT_GT(pw.Count("stay Zone"), 0);
+    EXPECT_EQ(pw.Count("stay Gone") + pw.Count("exit Gone"), 0);
+    pw.mover->SetPosition({10, 0, 0});
+    pw.w.RunFor(0.1);
+    EXPECT_EQ(pw.log.back(), "exit Zone");
+    EXPECT_EQ(pw.Count("exit Zone"), 1);
+}
+
+// Only components whose class handles notices are told of them; a class that takes its handlers
+// from another component class handles them too.
+TEST(Physics, HandlersTakenFromABaseComponentClassAreHeard) {
+    struct Inherited : Recorder {};
+    PhysicsWorld pw;
+    pw.rec->SetEnabled(false);
+    auto* heir = pw.mover->AddComponent<Inherited>();
+    heir->log = &pw.log;
+    pw.Box("Zone", {0, 1, 0}, {3, 2, 3}, true);
+    pw.w.AwakePending();
+    pw.w.RunFor(0.1);
+    EXPECT_EQ(pw.Count("enter Zone"), 1);
+    EXPECT_GT(pw.Count("stay Zone"), 0);
+}
