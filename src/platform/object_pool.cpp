@@ -49,6 +49,10 @@ GameObject* ObjectPool::TakeFromPool(std::string_view templateName, GameObject* 
     if (e.idle.empty()) {
         GameObject* obj = Build(e, parent);
         if (!obj) return nullptr;
+        // The frame that builds a copy makes the room for parking it and for handing it back,
+        // so that a later frame doing either allocates nothing.
+        if (e.idle.capacity() < ++e.copiesMade) e.idle.reserve(2 * e.copiesMade);
+        if (returnQueue_.capacity() < ++copiesMade_) returnQueue_.reserve(2 * copiesMade_);
         auto info = std::make_unique<GameObject::PoolInfo>();
         info->templateName = it->first;
         info->generation = e.generation;

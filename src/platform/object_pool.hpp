@@ -43,6 +43,7 @@ private:
         TemplateFn fn;
         std::vector<GameObject*> idle;  // parked copies, the last parked taken first
         std::uint32_t generation = 0;   // raised when the template is registered anew
+        std::size_t copiesMade = 0;     // pooled copies built of this template, all generations
     };
     GameObject* Build(TemplateEntry& entry, GameObject* parent);
     void Park(GameObject* obj);
@@ -51,6 +52,7 @@ private:
     World& world_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;
     std::vector<GameObject*> returnQueue_;  // copies handed back this frame, parked at its end
+    std::size_t copiesMade_ = 0;            // pooled copies built of every template
     GameObject* poolRoot_ = nullptr;        // inactive root holding the parked copies
 };
 
