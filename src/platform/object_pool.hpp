@@ -47,6 +47,8 @@ private:
     };
     GameObject* Build(TemplateEntry& entry, GameObject* parent);
     void Park(GameObject* obj);
+    // Room below the root of parked copies for every copy built so far.
+    void RoomToPark(GameObject& root) const;
     void ForgetPooled(GameObject* obj);
 
     World& world_;
