@@ -21,9 +21,9 @@ Storage& TheStorage() {
 
 // Adds a chunk of blocks to the free list (the caller holds the lock).
 void AddChunk(Storage& s) {
-    auto* chunk = static_cast<unsigned char*>(
-        ::operator new(OrderStorage::kBlockSize * OrderStorage::kChunkBlocks,
-                       std::align_val_t{OrderStorage::kBlockAlign}));
+    constexpr std::size_t kChunkBytes = OrderStorage::kBlockSize * OrderStorage::kChunkBlocks;
+    auto* chunk =
+        static_cast<unsigned char*>(::operator new(kChunkBytes, std::align_val_t{OrderStorage::kBlockAlign}));
     s.free.reserve(s.made + OrderStorage::kChunkBlocks);
     // Highest address first on the list, so blocks are handed out in address order.
     for (std::size_t i = OrderStorage::kChunkBlocks; i-- > 0;) s.free.push_back(chunk + i * OrderStorage::kBlockSize);

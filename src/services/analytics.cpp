@@ -191,7 +191,9 @@ void Analytics::AdShow_Inter() { AdEvent("show", "interstitial", AdsManager::Int
 void Analytics::AdFailed_Inter(std::string_view noAdError) {
     AdEvent("failed_show", "interstitial", AdsManager::InterstitialAdUnitId, noAdError, -1);
 }
-void Analytics::Ad_RewardReceived() { AdEvent("reward_received", "rewarded_video", AdsManager::RewardedAdUnitId, {}, -1); }
+void Analytics::Ad_RewardReceived() {
+    AdEvent("reward_received", "rewarded_video", AdsManager::RewardedAdUnitId, {}, -1);
+}
 void Analytics::AdFailed_Reward(std::string_view noAdError) {
     AdEvent("failed_show", "rewarded_video", AdsManager::RewardedAdUnitId, noAdError, -1);
 }

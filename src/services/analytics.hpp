@@ -69,7 +69,7 @@ private:
     double VideoTimerValue() const;
 
     std::unique_ptr<EventLog> log_;
-    EventLine line_;      // the event being written, its storage kept for the next
+    EventLine line_;       // the event being written, its storage kept for the next
     std::string scratch_;  // an event id or a placement put together, its storage kept as well
     AnalyticsIdentity identity_;
     std::string sessionId_;

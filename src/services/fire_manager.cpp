@@ -81,7 +81,8 @@ std::string AppAnalyticsService::LogEvent(double gameTime, std::string_view name
     }
     line_.EndObject().Int("client_ts", clientTime);
     if (gameTime >= 0) line_.Number("game_time", gameTime);
-    if (!signUpMethod_.empty()) line_.BeginObject("user_properties").String("sign_up_method", signUpMethod_).EndObject();
+    if (!signUpMethod_.empty())
+        line_.BeginObject("user_properties").String("sign_up_method", signUpMethod_).EndObject();
     line_.Bool("collection", collection_);
     log_.AppendLine(line_.End());
     return {};
@@ -143,8 +144,7 @@ void FireManager::CustomEvent(std::string_view eventName) {
 }
 
 void FireManager::CustomEvent(std::string_view eventName, std::string_view param1, std::string_view param2) {
-    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, param2);
-        !error.empty())
+    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, param2); !error.empty())
         LogWarning("Fire=>" + error);
 }
 

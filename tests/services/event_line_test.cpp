@@ -36,10 +36,11 @@ TEST(EventLine, TextsAreEscapedAsTheLibraryDumpsThem) {
 }
 
 TEST(EventLine, NumbersAreWrittenInTheLibrarysShortestForm) {
-    const double numbers[] = {0.0,   -0.0,    1.0,   2.5,    0.1,   1.0 / 3.0, 1e15,      1e16,
-                              1e17,  1.5e300, 1e-5,  1e-4,   5e-324, -1234.5678, 36000.016666666666,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity()};
+    constexpr double kMost = std::numeric_limits<double>::max();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double numbers[] = {0.0,    -0.0, 1.0,  2.5,    0.1,        1.0 / 3.0,          1e15,  1e16, 1e17,     1e300,
+                              1.5e-5, 1e-4, 1e-5, 5e-324, -1234.5678, 36000.016666666666, kMost, kNaN, kInfinity};
     EventLine line;
     for (const double d : numbers) {
         nlohmann::ordered_json j;
