@@ -6,7 +6,9 @@
 // it), how many the frames after it made, the busiest of those frames, and how many came after the
 // last frame (the summary, the final save). With ORCHARDINE_ALLOC_TRACE=1 the stacks of the
 // allocations after start-up are printed too, for symbolize_alloc_traces.py; with
-// ORCHARDINE_ALLOC_FRAMES=1 every frame after start-up that allocated is listed with its count.
+// ORCHARDINE_ALLOC_FRAMES=1 every frame after start-up that allocated is listed with its count, and
+// ORCHARDINE_ALLOC_TRACE_UNTIL=N stops the stacks at the end of frame N (with the start-up count as
+// the first frame, one frame or a stretch of play can be looked at alone).
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,7 @@ struct Counter {
     std::int64_t startupFrames = 2;
     std::int64_t frames = 0;
     std::int64_t allocatingFrames = 0, lastAllocatingFrame = 0;
+    std::int64_t traceUntil = -1;  // the last frame traced; -1: to the end
     bool listFrames = false;
     std::uint64_t atStartupEnd = 0, atLastFrameEnd = 0, atFrameEnd = 0;
     static constexpr int kBusiest = 8;
@@ -38,6 +41,7 @@ struct Counter {
     Counter() {
         if (const char* v = std::getenv("ORCHARDINE_ALLOC_STARTUP_FRAMES")) startupFrames = std::atoll(v);
         if (const char* v = std::getenv("ORCHARDINE_ALLOC_FRAMES")) listFrames = v[0] == '1';
+        if (const char* v = std::getenv("ORCHARDINE_ALLOC_TRACE_UNTIL")) traceUntil = std::atoll(v);
     }
 
     void FrameEnd(std::int64_t frame) {
@@ -52,6 +56,7 @@ struct Counter {
                 tracing.store(true, std::memory_order_relaxed);
             }
         }
+        if (frame == traceUntil) tracing.store(false, std::memory_order_relaxed);
         if (frame <= startupFrames || inFrame == 0) return;
         ++allocatingFrames;
         lastAllocatingFrame = frame;
