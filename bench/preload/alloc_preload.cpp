@@ -5,7 +5,10 @@
 // (up to the end of frame ORCHARDINE_ALLOC_STARTUP_FRAMES, default 2, as the start-up bench counts
 // it), how many the frames after it made, the busiest of those frames, and how many came after the
 // last frame (the summary, the final save). With ORCHARDINE_ALLOC_TRACE=1 the stacks of the
-// allocations after start-up are printed too, for symbolize_alloc_traces.py.
+// allocations after start-up are printed too, for symbolize_alloc_traces.py; with
+// ORCHARDINE_ALLOC_FRAMES=1 every frame after start-up that allocated is listed with its count, and
+// ORCHARDINE_ALLOC_TRACE_UNTIL=N stops the stacks at the end of frame N (with the start-up count as
+// the first frame, one frame or a stretch of play can be looked at alone).
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +31,17 @@ struct Busiest {
 struct Counter {
     std::int64_t startupFrames = 2;
     std::int64_t frames = 0;
+    std::int64_t allocatingFrames = 0, lastAllocatingFrame = 0;
+    std::int64_t traceUntil = -1;  // the last frame traced; -1: to the end
+    bool listFrames = false;
     std::uint64_t atStartupEnd = 0, atLastFrameEnd = 0, atFrameEnd = 0;
     static constexpr int kBusiest = 8;
     Busiest busiest[kBusiest];
 
     Counter() {
         if (const char* v = std::getenv("ORCHARDINE_ALLOC_STARTUP_FRAMES")) startupFrames = std::atoll(v);
+        if (const char* v = std::getenv("ORCHARDINE_ALLOC_FRAMES")) listFrames = v[0] == '1';
+        if (const char* v = std::getenv("ORCHARDINE_ALLOC_TRACE_UNTIL")) traceUntil = std::atoll(v);
     }
 
     void FrameEnd(std::int64_t frame) {
@@ -48,7 +56,13 @@ struct Counter {
                 tracing.store(true, std::memory_order_relaxed);
             }
         }
+        if (frame == traceUntil) tracing.store(false, std::memory_order_relaxed);
         if (frame <= startupFrames || inFrame == 0) return;
+        ++allocatingFrames;
+        lastAllocatingFrame = frame;
+        if (listFrames)
+            std::fprintf(stderr, "alloc counter: frame %lld: %llu allocations\n", static_cast<long long>(frame),
+                         static_cast<unsigned long long>(inFrame));
         int slot = kBusiest;  // the least busy kept frame is replaced by a busier one
         for (int i = 0; i < kBusiest; ++i) {
             if (busiest[i].count < inFrame && (slot == kBusiest || busiest[i].count < busiest[slot].count)) slot = i;
@@ -73,6 +87,9 @@ struct Counter {
                      static_cast<long long>(startupFrames), static_cast<unsigned long long>(after),
                      static_cast<long long>(frames - startupFrames), static_cast<double>(after) / steady,
                      static_cast<unsigned long long>(total - atLastFrameEnd));
+        if (allocatingFrames > 0)
+            std::fprintf(stderr, "  %lld frames allocated, the last of them frame %lld; the busiest:\n",
+                         static_cast<long long>(allocatingFrames), static_cast<long long>(lastAllocatingFrame));
         for (const Busiest& b : busiest) {
             if (b.count > 0)
                 std::fprintf(stderr, "  frame %lld: %llu allocations\n", static_cast<long long>(b.frame),

@@ -14,6 +14,7 @@
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "kitchen/order.hpp"
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
@@ -191,6 +192,9 @@ void DiningManager::SpawnCustomersOnStart() {
     GameObject* parent = world->CreateObject("CustomersParent");
     customers.clear();
     customers.reserve(static_cast<std::size_t>(std::max(customersToSpawn, 0)));
+    // A customer holds one order a visit, and its table or a waiter may still hold the last one
+    // while the next is placed: room for two each, made before the first visit.
+    OrderStorage::Prepare(2 * static_cast<std::size_t>(std::max(customersToSpawn, 0)));
     for (int i = 0; i < customersToSpawn && !customerTemplates.empty(); ++i) {
         const int pick = world->GetRandom().Range(0, static_cast<int>(customerTemplates.size()));
         const std::string& name = customerTemplates[static_cast<std::size_t>(pick)];

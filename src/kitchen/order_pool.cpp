@@ -19,19 +19,23 @@ Storage& TheStorage() {
     return *s;
 }
 
+// Adds a chunk of blocks to the free list (the caller holds the lock).
+void AddChunk(Storage& s) {
+    constexpr std::size_t kChunkBytes = OrderStorage::kBlockSize * OrderStorage::kChunkBlocks;
+    auto* chunk =
+        static_cast<unsigned char*>(::operator new(kChunkBytes, std::align_val_t{OrderStorage::kBlockAlign}));
+    s.free.reserve(s.made + OrderStorage::kChunkBlocks);
+    // Highest address first on the list, so blocks are handed out in address order.
+    for (std::size_t i = OrderStorage::kChunkBlocks; i-- > 0;) s.free.push_back(chunk + i * OrderStorage::kBlockSize);
+    s.made += OrderStorage::kChunkBlocks;
+}
+
 }  // namespace
 
 void* OrderStorage::Take() {
     Storage& s = TheStorage();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.free.empty()) {
-        auto* chunk = static_cast<unsigned char*>(
-            ::operator new(kBlockSize * kChunkBlocks, std::align_val_t{kBlockAlign}));
-        s.free.reserve(s.made + kChunkBlocks);
-        // Highest address first on the list, so blocks are handed out in address order.
-        for (std::size_t i = kChunkBlocks; i-- > 0;) s.free.push_back(chunk + i * kBlockSize);
-        s.made += kChunkBlocks;
-    }
+    if (s.free.empty()) AddChunk(s);
     void* block = s.free.back();
     s.free.pop_back();
     return block;
@@ -42,6 +46,12 @@ void OrderStorage::Give(void* block) noexcept {
     Storage& s = TheStorage();
     std::lock_guard<std::mutex> guard(s.lock);
     s.free.push_back(block);
+}
+
+void OrderStorage::Prepare(std::size_t blocks) {
+    Storage& s = TheStorage();
+    std::lock_guard<std::mutex> guard(s.lock);
+    while (s.free.size() < blocks) AddChunk(s);
 }
 
 std::size_t OrderStorage::BlocksMade() {

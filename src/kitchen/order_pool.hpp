@@ -20,6 +20,9 @@ public:
 
     static void* Take();
     static void Give(void* block) noexcept;
+    // Makes room for `blocks` orders more than are held now (in whole chunks), so that a game
+    // that holds at most that many allocates nothing for its orders once it plays.
+    static void Prepare(std::size_t blocks);
 
     // Blocks made since the program started, and how many of them hold an order now.
     static std::size_t BlocksMade();

@@ -3,10 +3,12 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace orc {
 namespace {
@@ -15,23 +17,73 @@ thread_local const double* logClock = nullptr;
 thread_local std::string logGame;
 
 // How many times each warning and error text was logged on this thread. Bounded: once it holds
-// this many texts it starts afresh (a text then counts from 1 again, which only writes it again).
+// this many texts, or this many bytes of them, it starts afresh (a text then counts from 1 again,
+// which only writes it again). Its storage is made once, so a text met for the first time in the
+// middle of a game allocates nothing.
 constexpr std::size_t kMostRepeatTexts = 1024;
-// Looked up by the text itself: a text seen before is counted without building a key.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+constexpr std::size_t kMostRepeatTextBytes = 64u << 10;
+
+class RepeatCounts {
+public:
+    void Prepare() {
+        if (!slots_.empty()) return;
+        entries_.reserve(kMostRepeatTexts);
+        slots_.assign(kSlots, 0);
+        texts_.reserve(kMostRepeatTextBytes);
+    }
+    void Clear() {
+        entries_.clear();
+        texts_.clear();
+        std::fill(slots_.begin(), slots_.end(), 0);
+    }
+    // The count of `text`, looked up by the text itself; 0 for a text not seen before.
+    long long& Of(std::string_view text) {
+        Prepare();
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        std::size_t slot = Find(text, hash);
+        if (slots_[slot] != 0) return entries_[slots_[slot] - 1].count;
+        if (text.size() > kMostRepeatTextBytes) {
+            uncounted_ = 0;  // too long to keep: written every time
+            return uncounted_;
+        }
+        if (entries_.size() >= kMostRepeatTexts || texts_.size() + text.size() > kMostRepeatTextBytes) {
+            Clear();
+            slot = Find(text, hash);
+        }
+        entries_.push_back({hash, texts_.size(), text.size(), 0});
+        texts_.append(text);
+        slots_[slot] = static_cast<std::uint16_t>(entries_.size());
+        return entries_.back().count;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 2 * kMostRepeatTexts;  // a power of two, at most half full
+    struct Entry {
+        std::size_t hash;
+        std::size_t offset, length;  // of the text in texts_
+        long long count;
+    };
+    // The slot holding `text`, or the empty slot where it would go.
+    std::size_t Find(std::string_view text, std::size_t hash) const {
+        std::size_t slot = hash & (kSlots - 1);
+        while (slots_[slot] != 0) {
+            const Entry& e = entries_[slots_[slot] - 1];
+            if (e.hash == hash && std::string_view(texts_).substr(e.offset, e.length) == text) break;
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        return slot;
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint16_t> slots_;  // an entry's index + 1; 0 for an empty slot
+    std::string texts_;                 // every kept text, one after another
+    long long uncounted_ = 0;
 };
-thread_local std::unordered_map<std::string, long long, TextHash, std::equal_to<>> repeats;
+thread_local RepeatCounts repeats;
 
 // The line to write for the `n`th time a text is logged into `line`, or false to write nothing.
 bool RepeatLine(std::string_view text, fmt::memory_buffer& line) {
-    auto it = repeats.find(text);
-    if (it == repeats.end()) {
-        if (repeats.size() >= kMostRepeatTexts) repeats.clear();
-        it = repeats.emplace(std::string(text), 0).first;
-    }
-    const long long n = ++it->second;
+    const long long n = ++repeats.Of(text);
     line.append(text);
     if (n == 1) return true;
     long long p = 10;
@@ -83,6 +135,8 @@ void LogLine(LogLevel level, std::string_view text) {
 void SetLogClock(const double* simulatedSeconds, std::string_view game) {
     logClock = simulatedSeconds;
     logGame.assign(game);
+    // A game starts on this thread: the room for its warnings' counts is made now, not at its first warning.
+    if (simulatedSeconds) repeats.Prepare();
 }
 
 void SetLogLevel(std::string_view level) {
@@ -95,7 +149,7 @@ void SetLogLevel(std::string_view level) {
 
 LogCapture::LogCapture() : outer_(currentCapture) {
     currentCapture = this;
-    repeats.clear();
+    repeats.Clear();
 }
 LogCapture::~LogCapture() { currentCapture = outer_; }
 

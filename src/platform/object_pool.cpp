@@ -49,6 +49,11 @@ GameObject* ObjectPool::TakeFromPool(std::string_view templateName, GameObject* 
     if (e.idle.empty()) {
         GameObject* obj = Build(e, parent);
         if (!obj) return nullptr;
+        // The frame that builds a copy makes the room for parking it and for handing it back,
+        // so that a later frame doing either allocates nothing.
+        if (e.idle.capacity() < ++e.copiesMade) e.idle.reserve(2 * e.copiesMade);
+        if (returnQueue_.capacity() < ++copiesMade_) returnQueue_.reserve(2 * copiesMade_);
+        if (poolRoot_) RoomToPark(*poolRoot_);
         auto info = std::make_unique<GameObject::PoolInfo>();
         info->templateName = it->first;
         info->generation = e.generation;
@@ -122,10 +127,15 @@ void ObjectPool::Park(GameObject* obj) {
     if (!poolRoot_) {
         poolRoot_ = world_.CreateObject("Pooled copies");
         poolRoot_->SetActive(false);
+        RoomToPark(*poolRoot_);
     }
     obj->SetParent(poolRoot_, false);
     obj->pool_->idle = true;
     it->second.idle.push_back(obj);
+}
+
+void ObjectPool::RoomToPark(GameObject& root) const {
+    if (root.children_.capacity() < copiesMade_) root.children_.reserve(2 * copiesMade_);
 }
 
 void ObjectPool::Forget(GameObject& obj) {

@@ -43,14 +43,18 @@ private:
         TemplateFn fn;
         std::vector<GameObject*> idle;  // parked copies, the last parked taken first
         std::uint32_t generation = 0;   // raised when the template is registered anew
+        std::size_t copiesMade = 0;     // pooled copies built of this template, all generations
     };
     GameObject* Build(TemplateEntry& entry, GameObject* parent);
     void Park(GameObject* obj);
+    // Room below the root of parked copies for every copy built so far.
+    void RoomToPark(GameObject& root) const;
     void ForgetPooled(GameObject* obj);
 
     World& world_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;
     std::vector<GameObject*> returnQueue_;  // copies handed back this frame, parked at its end
+    std::size_t copiesMade_ = 0;            // pooled copies built of every template
     GameObject* poolRoot_ = nullptr;        // inactive root holding the parked copies
 };
 

@@ -10,6 +10,13 @@ namespace {
 constexpr double kDueEpsilon = 1e-9;
 }
 
+Timers::Timers() {
+    calls_.resize(kPreparedCalls);
+    freeSlots_.reserve(kPreparedCalls);
+    gameHeap_.reserve(kPreparedCalls);
+    realHeap_.reserve(kPreparedCalls);
+}
+
 void Timers::Schedule(Behaviour* owner, std::string_view name, double now, double delay, double interval, Action fn,
                       bool realTime) {
     std::uint32_t slot;
@@ -17,10 +24,10 @@ void Timers::Schedule(Behaviour* owner, std::string_view name, double now, doubl
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(calls_.size());
-        calls_.emplace_back();
+        slot = used_++;
+        if (slot == calls_.size()) calls_.emplace_back();
         // The free list never holds more than every call: room for that, made as the calls grow.
-        if (freeSlots_.capacity() < calls_.size()) freeSlots_.reserve(2 * calls_.size());
+        if (freeSlots_.capacity() < used_) freeSlots_.reserve(2 * std::size_t{used_});
     }
     Call& c = calls_[slot];
     c.owner = owner;
@@ -50,14 +57,14 @@ void Timers::Kill(std::uint32_t slot) {
 
 void Timers::Cancel(Behaviour* owner, std::string_view name) {
     if (!owner->IsInvoking(name)) return;
-    for (std::uint32_t i = 0; i < calls_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         if (calls_[i].alive && calls_[i].owner == owner && calls_[i].name == name) Kill(i);
     }
 }
 
 void Timers::CancelAll(Behaviour* owner) {
     if (!owner->IsInvoking()) return;
-    for (std::uint32_t i = 0; i < calls_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         if (calls_[i].alive && calls_[i].owner == owner) Kill(i);
     }
 }

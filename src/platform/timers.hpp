@@ -16,6 +16,10 @@ class Behaviour;
 
 class Timers {
 public:
+    // Room for this many pending calls at once is made up front (the full game keeps a couple of
+    // hundred), so a game's usual load never grows the storage while it plays.
+    static constexpr std::uint32_t kPreparedCalls = 512;
+    Timers();
     void Schedule(Behaviour* owner, std::string_view name, double now, double delay, double interval, Action fn,
                   bool realTime);
     void Cancel(Behaviour* owner, std::string_view name);  // all calls of the name
@@ -47,6 +51,8 @@ private:
     void Kill(std::uint32_t slot);
 
     std::deque<Call> calls_;  // stable addresses: a running call may schedule more
+    // Slots ever handed out: the ones from used_ on are prepared storage, never used yet.
+    std::uint32_t used_ = 0;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<HeapEntry> gameHeap_, realHeap_;
     std::uint64_t nextSeq_ = 0;

@@ -22,7 +22,7 @@ bool AdsManager::ValidSdkKey(std::string_view key) {
 }
 
 bool AdsManager::ValidAdUnitId(std::string_view id) {
-    if (id.size() != 16) return false;
+    if (id.size() != kAdUnitIdLength) return false;
     for (char c : id) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
@@ -39,6 +39,10 @@ void AdsManager::Awake() {
     outerVideos_ = RewardedVideos::inst;
     RewardedVideos::inst = this;
     bannerShowing = false;
+    // Room for the ids copied when the network starts and for the event ids put together on a
+    // show, made here with the world rather than during play.
+    for (std::string* id : {&BannerAdUnitId, &InterstitialAdUnitId, &RewardedAdUnitId}) id->reserve(kAdUnitIdLength);
+    eventId_.reserve(kPreparedEventIdBytes);
     Invoke("LoadAds", 0.1f, [this] { LoadAds(); });
 }
 
@@ -52,7 +56,7 @@ void AdsManager::LoadAds() {
     }
     network->SetListener(this);
     network->SetSdkKey(sdkKey);
-    Log("ads: starting the ad network with the key " + Masked(sdkKey));
+    if (LogWanted(LogLevel::Info)) Log("ads: starting the ad network with the key " + Masked(sdkKey));
     network->InitializeSdk();
 }
 
@@ -133,7 +137,8 @@ void AdsManager::RecheckForInterShow() {
 void AdsManager::ReportShown(std::string_view adPath) {
     ++stats_.interstitialsShown;
     if (Analytics::inst) {
-        Analytics::inst->DesignEvent("Ads:Inter:" + std::string(adPath));
+        eventId_.assign("Ads:Inter:").append(adPath);
+        Analytics::inst->DesignEvent(eventId_);
         if (FireManager::inst) FireManager::inst->CustomEvent("Ads", "Inter", adPath);
         Analytics::inst->AdShow_Inter();
     }

@@ -43,7 +43,8 @@ public:
     static constexpr float kLateRewardSeconds = 1.0f;
 
     static bool ValidSdkKey(std::string_view key);   // 86 of [A-Za-z0-9_-]
-    static bool ValidAdUnitId(std::string_view id);  // 16 lower-case hex digits
+    static constexpr std::size_t kAdUnitIdLength = 16;
+    static bool ValidAdUnitId(std::string_view id);  // kAdUnitIdLength lower-case hex digits
     // The first four characters and the length: what a log line may show of a key or id.
     static std::string Masked(std::string_view secret);
 
@@ -99,6 +100,8 @@ private:
     bool videoShowing_ = false;
     bool interShowing_ = false;  // an interstitial shown and not yet closed (or failed)
     unsigned videoRequest_ = 0;  // numbers the rewarded requests, for a late reward's wait
+    static constexpr std::size_t kPreparedEventIdBytes = 64;
+    std::string eventId_;  // the design event id of a show, its storage kept from show to show
 };
 
 }  // namespace orc

@@ -33,8 +33,6 @@ bool IsUuid(std::string_view s) {
     return true;
 }
 
-std::string Placement(const std::string& adUnitId) { return "[" + adUnitId + "]"; }
-
 }  // namespace
 
 std::string_view AdErrorName(AdErrorKind kind) {
@@ -142,60 +140,62 @@ void Analytics::Awake() {
     identity_ = NextSessionIdentity(folder);
     sessionId_ = MakeUuid();
     sessionStart_ = world->time.unscaledTime;
-    Write(Event("user"));
+    scratch_.reserve(EventLine::kPreparedBytes);
+    Event("user");
+    Write();
 }
 
-nlohmann::ordered_json Analytics::Event(std::string_view category) const {
-    nlohmann::ordered_json e;
-    e["category"] = category;
-    e["v"] = 2;
-    e["user_id"] = identity_.userId;
-    e["session_id"] = sessionId_;
-    e["session_num"] = identity_.sessionNum;
-    e["client_ts"] = static_cast<std::int64_t>(std::time(nullptr));
-    e["device"] = "unknown";
-    e["manufacturer"] = "unknown";
-    e["platform"] = "unknown";
-    e["os_version"] = "unknown";
-    e["sdk_version"] = kSdkVersion;
-    e["game_time"] = world->time.time;
-    return e;
+EventLine& Analytics::Event(std::string_view category) {
+    return line_.Begin()
+        .String("category", category)
+        .Int("v", 2)
+        .String("user_id", identity_.userId)
+        .String("session_id", sessionId_)
+        .Int("session_num", identity_.sessionNum)
+        .Int("client_ts", static_cast<std::int64_t>(std::time(nullptr)))
+        .String("device", "unknown")
+        .String("manufacturer", "unknown")
+        .String("platform", "unknown")
+        .String("os_version", "unknown")
+        .String("sdk_version", kSdkVersion)
+        .Number("game_time", world->time.time);
 }
 
-void Analytics::Write(const nlohmann::ordered_json& event) {
-    if (log_) log_->Append(event);
+void Analytics::Write() {
+    const std::string_view line = line_.End();
+    if (log_) log_->AppendLine(line);
 }
 
 void Analytics::DesignEvent(std::string_view eventName) {
-    nlohmann::ordered_json e = Event("design");
-    e["event_id"] = eventName;
+    EventLine& e = Event("design").String("event_id", eventName);
     // The maker level-up keys have six segments, one more than the service takes: the key is kept
     // as the game gives it, and flagged, so that no purchase is lost from the record.
-    if (!ValidEventId(eventName)) e["id_valid"] = false;
-    Write(e);
+    if (!ValidEventId(eventName)) e.Bool("id_valid", false);
+    Write();
 }
 
-void Analytics::AdEvent(std::string_view action, std::string_view type, const std::string& placement,
+void Analytics::AdEvent(std::string_view action, std::string_view type, std::string_view adUnitId,
                         std::string_view error, double duration) {
-    nlohmann::ordered_json e = Event("ads");
-    e["ad_action"] = action;
-    e["ad_type"] = type;
-    e["ad_sdk_name"] = kAdNetwork;
-    e["ad_placement"] = placement;
-    if (action == "failed_show") e["ad_fail_show_reason"] = AdErrorName(GetLatestAdError(error));
-    if (duration >= 0) e["ad_duration"] = duration;
-    Write(e);
+    scratch_.assign("[").append(adUnitId).append("]");
+    EventLine& e = Event("ads")
+                       .String("ad_action", action)
+                       .String("ad_type", type)
+                       .String("ad_sdk_name", kAdNetwork)
+                       .String("ad_placement", scratch_);
+    if (action == "failed_show") e.String("ad_fail_show_reason", AdErrorName(GetLatestAdError(error)));
+    if (duration >= 0) e.Number("ad_duration", duration);
+    Write();
 }
 
-void Analytics::AdShow_Inter() { AdEvent("show", "interstitial", Placement(AdsManager::InterstitialAdUnitId), {}, -1); }
+void Analytics::AdShow_Inter() { AdEvent("show", "interstitial", AdsManager::InterstitialAdUnitId, {}, -1); }
 void Analytics::AdFailed_Inter(std::string_view noAdError) {
-    AdEvent("failed_show", "interstitial", Placement(AdsManager::InterstitialAdUnitId), noAdError, -1);
+    AdEvent("failed_show", "interstitial", AdsManager::InterstitialAdUnitId, noAdError, -1);
 }
 void Analytics::Ad_RewardReceived() {
-    AdEvent("reward_received", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), {}, -1);
+    AdEvent("reward_received", "rewarded_video", AdsManager::RewardedAdUnitId, {}, -1);
 }
 void Analytics::AdFailed_Reward(std::string_view noAdError) {
-    AdEvent("failed_show", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), noAdError, -1);
+    AdEvent("failed_show", "rewarded_video", AdsManager::RewardedAdUnitId, noAdError, -1);
 }
 
 double Analytics::VideoTimerValue() const {
@@ -226,17 +226,16 @@ void Analytics::AdShow_VideoWithTime() {
     const double seconds = VideoTimerValue();
     timerRunning_ = timerPaused_ = false;
     // Whole milliseconds: the file reads the same however the clock's digits fall.
-    AdEvent("show", "rewarded_video", Placement(AdsManager::RewardedAdUnitId), {},
+    AdEvent("show", "rewarded_video", AdsManager::RewardedAdUnitId, {},
             static_cast<double>(static_cast<std::int64_t>(seconds * 1000.0 + 0.5)) / 1000.0);
 }
 
 void Analytics::Progression(std::string_view status, std::string_view val1, std::string_view val2) {
-    nlohmann::ordered_json e = Event("progression");
-    std::string id = std::string(status) + ":" + std::string(val1);
-    if (!val2.empty()) id += ":" + std::string(val2);
-    e["event_id"] = id;
-    if (!ValidEventId(id)) e["id_valid"] = false;
-    Write(e);
+    scratch_.assign(status).append(":").append(val1);
+    if (!val2.empty()) scratch_.append(":").append(val2);
+    EventLine& e = Event("progression").String("event_id", scratch_);
+    if (!ValidEventId(scratch_)) e.Bool("id_valid", false);
+    Write();
 }
 
 void Analytics::ProgStart(std::string_view val1, std::string_view val2) { Progression("Start", val1, val2); }
@@ -249,9 +248,8 @@ void Analytics::OnApplicationPause(bool paused) {
 
 void Analytics::OnDestroy() {
     if (!registered_) return;
-    nlohmann::ordered_json e = Event("session_end");
-    e["length"] = static_cast<std::int64_t>(world->time.unscaledTime - sessionStart_);
-    Write(e);
+    Event("session_end").Int("length", static_cast<std::int64_t>(world->time.unscaledTime - sessionStart_));
+    Write();
     if (log_) log_->Flush();
     if (inst == this) inst = nullptr;
     if (AnalyticsSender::inst == this) AnalyticsSender::inst = nullptr;

@@ -12,6 +12,7 @@
 
 #include "core/analytics_sender.hpp"
 #include "platform/behaviour.hpp"
+#include "services/event_line.hpp"
 #include "services/event_log.hpp"
 
 namespace orc {
@@ -57,15 +58,19 @@ public:
     void OnDestroy() override;
 
 private:
-    nlohmann::ordered_json Event(std::string_view category) const;
-    void AdEvent(std::string_view action, std::string_view type, const std::string& placement, std::string_view error,
+    // Starts the line of an event of `category` with the members every event carries.
+    EventLine& Event(std::string_view category);
+    void AdEvent(std::string_view action, std::string_view type, std::string_view adUnitId, std::string_view error,
                  double duration);
     void Progression(std::string_view status, std::string_view val1, std::string_view val2);
-    void Write(const nlohmann::ordered_json& event);
+    // Closes the line begun by Event and appends it to the file.
+    void Write();
     // The rewarded placement's timer, in real seconds (a video plays while the game's clock may stand).
     double VideoTimerValue() const;
 
     std::unique_ptr<EventLog> log_;
+    EventLine line_;       // the event being written, its storage kept for the next
+    std::string scratch_;  // an event id or a placement put together, its storage kept as well
     AnalyticsIdentity identity_;
     std::string sessionId_;
     double sessionStart_ = 0;

@@ -16,6 +16,7 @@ EventLog::EventLog(const std::string& dataFolder, const std::string& name, Event
     if (dataFolder.empty()) return;
     folder_ = (std::filesystem::path(dataFolder) / "analytics").string();
     path_ = (std::filesystem::path(folder_) / (name + ".jsonl")).string();
+    pending_.reserve(limits_.flushBytes + limits_.maxLineBytes);
 }
 
 std::string EventLog::RotatedPath(int n) const {
@@ -23,18 +24,20 @@ std::string EventLog::RotatedPath(int n) const {
     return (std::filesystem::path(folder_) / (name_ + "." + std::to_string(n) + ".jsonl")).string();
 }
 
-void EventLog::Append(const nlohmann::ordered_json& event) {
+void EventLog::AppendLine(std::string_view line) {
     ++count_;
     if (path_.empty()) return;
-    std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (line.size() + 1 > limits_.maxLineBytes) {
         LogWarning("analytics: an event of {} bytes is too long for {}; dropped", line.size(), name_);
         return;
     }
-    line += '\n';
-    pendingBytes_ += line.size();
-    pending_.push_back(std::move(line));
-    if (pendingBytes_ >= limits_.flushBytes) Flush();
+    pending_ += line;
+    pending_ += '\n';
+    if (pending_.size() >= limits_.flushBytes) Flush();
+}
+
+void EventLog::Append(const nlohmann::ordered_json& event) {
+    AppendLine(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void EventLog::Rotate() {
@@ -73,7 +76,6 @@ std::uintmax_t EventLog::CutPartialLine(std::uintmax_t size) {
 bool EventLog::Flush() {
     if (path_.empty() || pending_.empty()) {
         pending_.clear();
-        pendingBytes_ = 0;
         return true;
     }
     namespace fs = std::filesystem;
@@ -87,7 +89,9 @@ bool EventLog::Flush() {
     }
     bool ok = true;
     std::ofstream out;
-    for (const std::string& line : pending_) {
+    for (std::size_t start = 0, end = 0; start < pending_.size(); start = end) {
+        end = pending_.find('\n', start) + 1;  // every held line ends in one
+        const std::string_view line(pending_.data() + start, end - start);
         if (size > 0 && size + line.size() > limits_.maxFileBytes) {
             if (out.is_open()) out.close();
             Rotate();
@@ -105,7 +109,6 @@ bool EventLog::Flush() {
     if (!out) ok = false;
     // What could not be written is dropped: the log stays bounded in memory.
     pending_.clear();
-    pendingBytes_ = 0;
     if (!ok && !failing_) LogWarning("analytics: cannot write {}; events are dropped until it can be", path_);
     failing_ = !ok;
     return ok;

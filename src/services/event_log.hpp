@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orc {
@@ -27,6 +28,8 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
+    // One event line (a JSON object, without its newline), as EventLine writes it.
+    void AppendLine(std::string_view line);
     void Append(const nlohmann::ordered_json& event);
     // Writes what is held. False when the file could not be written (logged once until it can).
     bool Flush();
@@ -47,8 +50,8 @@ private:
     std::string name_;
     std::string path_;
     EventLogLimits limits_;
-    std::vector<std::string> pending_;  // lines with their newline
-    std::size_t pendingBytes_ = 0;
+    // Lines with their newlines, held until a flush; room for a flush's worth is made up front.
+    std::string pending_;
     std::int64_t count_ = 0;
     bool failing_ = false;
     bool tailChecked_ = false;

@@ -63,28 +63,28 @@ void AppAnalyticsService::SetUserProperty(std::string name, std::string value) {
 std::string AppAnalyticsService::LogEvent(double gameTime, std::string_view name, std::string_view param,
                                           const Param& value) {
     if (!ValidName(name)) return "invalid event name '" + std::string(name.substr(0, 40)) + "'";
-    nlohmann::ordered_json e;
-    e["event"] = name;
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    const auto* text = std::get_if<std::string_view>(&value);
+    const auto* number = std::get_if<double>(&value);
+    const auto* whole = std::get_if<std::int64_t>(&value);
     if (!param.empty()) {
         if (!ValidName(param)) return "invalid parameter name '" + std::string(param.substr(0, 40)) + "'";
-        if (const auto* s = std::get_if<std::string>(&value)) {
-            if (s->size() > kMaxTextValue) return "parameter value longer than 100 characters";
-            params[std::string(param)] = *s;
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            if (!std::isfinite(*d)) return "parameter value not a finite number";
-            params[std::string(param)] = *d;
-        } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            params[std::string(param)] = *i;
-        }
+        if (text && text->size() > kMaxTextValue) return "parameter value longer than 100 characters";
+        if (number && !std::isfinite(*number)) return "parameter value not a finite number";
     }
-    e["params"] = std::move(params);
-    e["client_ts"] = static_cast<std::int64_t>(std::time(nullptr));
-    if (gameTime >= 0) e["game_time"] = gameTime;
+    const auto clientTime = static_cast<std::int64_t>(std::time(nullptr));
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!signUpMethod_.empty()) e["user_properties"] = {{"sign_up_method", signUpMethod_}};
-    e["collection"] = collection_;
-    log_.Append(e);
+    line_.Begin().String("event", name).BeginObject("params");
+    if (!param.empty()) {
+        if (text) line_.String(param, *text);
+        if (number) line_.Number(param, *number);
+        if (whole) line_.Int(param, *whole);
+    }
+    line_.EndObject().Int("client_ts", clientTime);
+    if (gameTime >= 0) line_.Number("game_time", gameTime);
+    if (!signUpMethod_.empty())
+        line_.BeginObject("user_properties").String("sign_up_method", signUpMethod_).EndObject();
+    line_.Bool("collection", collection_);
+    log_.AppendLine(line_.End());
     return {};
 }
 
@@ -123,7 +123,7 @@ void FireManager::Start() {
         if (ok) {
             service->SetCollectionEnabled(true);
             service->SetUserProperty("sign_up_method", "Google");
-            service->LogEvent(-1, "login", "method", std::string("Google"));
+            service->LogEvent(-1, "login", "method", std::string_view("Google"));
         }
         w->PostToMainThread([alive, ok] {
             if (!*alive || !inst) return;
@@ -144,8 +144,7 @@ void FireManager::CustomEvent(std::string_view eventName) {
 }
 
 void FireManager::CustomEvent(std::string_view eventName, std::string_view param1, std::string_view param2) {
-    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, std::string(param2));
-        !error.empty())
+    if (std::string error = service_->LogEvent(world->time.time, eventName, param1, param2); !error.empty())
         LogWarning("Fire=>" + error);
 }
 
@@ -194,7 +193,7 @@ void FireManager::LevelEnd(int lvlNumber) {
 }
 
 void FireManager::LevelEnd(std::string_view param1, std::string_view param2) {
-    service_->LogEvent(world->time.time, "level_end", param1, std::string(param2));
+    service_->LogEvent(world->time.time, "level_end", param1, param2);
 }
 
 void FireManager::LevelUp(std::string_view param1, int param2) {
@@ -202,7 +201,7 @@ void FireManager::LevelUp(std::string_view param1, int param2) {
 }
 
 void FireManager::LevelUp(std::string_view param1, std::string_view param2) {
-    service_->LogEvent(world->time.time, "level_up", param1, std::string(param2));
+    service_->LogEvent(world->time.time, "level_up", param1, param2);
 }
 
 void FireManager::OnApplicationPause(bool paused) {

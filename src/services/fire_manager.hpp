@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "platform/behaviour.hpp"
+#include "services/event_line.hpp"
 #include "services/event_log.hpp"
 
 namespace orc {
@@ -27,7 +28,7 @@ namespace orc {
 class AppAnalyticsService {
 public:
     enum class Dependencies { Available, Missing };
-    using Param = std::variant<std::monostate, std::string, double, std::int64_t>;
+    using Param = std::variant<std::monostate, std::string_view, double, std::int64_t>;
 
     explicit AppAnalyticsService(const std::string& dataFolder);
     ~AppAnalyticsService();
@@ -48,6 +49,7 @@ public:
 private:
     mutable std::mutex mutex_;
     EventLog log_;
+    EventLine line_;  // the event being written, its storage kept for the next
     std::string folder_;
     bool collection_ = false;
     std::string signUpMethod_;

@@ -71,3 +71,19 @@ TEST(OrderStorage, ManyOrdersAtOnceGrowTheStorageAndAllOfItIsFreeAgainAfterwards
     for (std::size_t i = 0; i < n; ++i) open.push_back(MakeOrder(ItemName::GrapeGlass, 2, CustomerNo(0)));
     EXPECT_EQ(OrderStorage::BlocksMade(), made) << "the second round fits in the storage of the first";
 }
+
+TEST(OrderStorage, PreparedRoomTakesThatManyOrdersOnTopOfTheHeldOnesWithoutGrowing) {
+    std::vector<OrderPtr> held;
+    for (int i = 0; i < 3; ++i) held.push_back(MakeOrder(ItemName::AppleGlass, 1, CustomerNo(i)));
+    const std::size_t inUse = OrderStorage::BlocksInUse();
+    const std::size_t n = 2 * OrderStorage::kChunkBlocks + 1;
+    OrderStorage::Prepare(n);
+    const std::size_t made = OrderStorage::BlocksMade();
+    EXPECT_GE(made - OrderStorage::BlocksInUse(), n);
+    OrderStorage::Prepare(n);  // room already there: nothing more is made
+    EXPECT_EQ(OrderStorage::BlocksMade(), made);
+    std::vector<OrderPtr> more;
+    for (std::size_t i = 0; i < n; ++i) more.push_back(MakeOrder(ItemName::GrapeGlass, 1, CustomerNo(0)));
+    EXPECT_EQ(OrderStorage::BlocksMade(), made);
+    EXPECT_EQ(OrderStorage::BlocksInUse(), inUse + n);
+}

@@ -49,6 +49,25 @@ TEST(Log, RepeatedWarningsAndErrorsAreWrittenOnceThenAtEachPowerOfTen) {
     EXPECT_EQ(log.Lines().size(), 3001u) << "the capture holds every line logged";
 }
 
+// The counts are kept for a bounded number of texts: past it they start afresh, and every text is
+// still counted by its own words, however many came before it; a text too long to keep is written
+// every time.
+TEST(Log, ManyDistinctTextsAreEachCountedAndTheCountsStayBounded) {
+    LogCapture log;
+    const int texts = 3000;  // several times what the counts keep
+    for (int i = 0; i < texts; ++i) {
+        const std::string text = "seat " + std::to_string(i) + " has no table";
+        LogWarning(text);
+        LogWarning(text);  // the second time is only counted
+    }
+    EXPECT_EQ(log.Written().size(), static_cast<std::size_t>(texts));
+    EXPECT_EQ(log.Written().back(), "seat 2999 has no table");
+    const std::string huge(100000, 'x');
+    LogWarning(huge);
+    LogWarning(huge);
+    EXPECT_EQ(log.Written().size(), static_cast<std::size_t>(texts) + 2);
+}
+
 // Each capture counts afresh, so a test sees the first line of a fault a test before it met too.
 TEST(Log, ACaptureStartsTheCountsAfresh) {
     for (int round = 0; round < 2; ++round) {

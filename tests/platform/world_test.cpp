@@ -165,6 +165,31 @@ TEST(Timers, RepeatingCallsDoNotDriftAndTimeScaleZeroStopsThem) {
     EXPECT_EQ(at.size(), 5u);
 }
 
+// More calls than the room made up front: the ones past it run in due order like the rest, and a
+// cancel reaches every one of them.
+TEST(Timers, CallsBeyondThePreparedRoomRunInDueOrderAndCancel) {
+    World w;
+    auto* c = w.CreateObject("c")->AddComponent<Caller>();
+    w.AwakePending();
+    const int n = static_cast<int>(Timers::kPreparedCalls) + 40;
+    std::vector<int> ran;
+    for (int i = 0; i < n; ++i) {
+        // Due in reverse order of scheduling, every 1/1000 s.
+        c->Invoke("Step", 0.001f * static_cast<float>(n - i), [&ran, i] { ran.push_back(i); });
+    }
+    c->Invoke("Dropped", 0.5f, [&ran] { ran.push_back(-1); });
+    c->CancelInvoke("Dropped");
+    EXPECT_EQ(w.GetTimers().PendingCount(), n);
+    w.RunFor(1.0);
+    ASSERT_EQ(ran.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) EXPECT_EQ(ran[static_cast<std::size_t>(k)], n - 1 - k) << k;
+    c->Invoke("Last", 0.1f, [&ran, n] { ran.push_back(n); });
+    c->CancelInvoke("Last");
+    w.RunFor(1.0);
+    EXPECT_EQ(ran.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(w.GetTimers().PendingCount(), 0);
+}
+
 TEST(Timers, CallsGoWithTheirDestroyedOwner) {
     World w;
     GameObject* o = w.CreateObject("o");
