@@ -86,6 +86,7 @@ TEST_F(SaveSetTest, AFailingFileHoldsTheSettingsBackAndIsTriedAgain) {
     EXPECT_EQ(log.Count("game not saved; trying again=>"), 1);
     kitchen.fail = false;
     w.RunFor(0.6);
+    w.GetSaves().WaitForWriter();  // the retry went to the writer thread
     EXPECT_FALSE(w.GetSaves().LastSaveFailed());
     EXPECT_EQ(log.Count("game saved again=>"), 1);
     EXPECT_NE(OnDisk().find("\"TutIndex\": 6"), std::string::npos);
