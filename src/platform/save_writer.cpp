@@ -17,7 +17,13 @@ SaveWriter::~SaveWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-SaveWriter::Slot& SaveWriter::SlotOf(WrittenFile& file, int kind, bool last) {
+namespace {
+// A slot's three buffers take turns (staged, pending, writing): room to spare keeps a file that
+// grows by a few bytes from growing each of them in turn.
+std::size_t RoomFor(std::size_t bytes) { return std::max<std::size_t>(2 * bytes, 1024); }
+}  // namespace
+
+SaveWriter::Slot& SaveWriter::SlotOf(WrittenFile& file, int kind, bool last, std::size_t bytes) {
     for (auto& s : slots_)
         if (s->file == &file) return *s;
     // What a slot is never changes: the writer reads it after the hand-off that published it.
@@ -25,13 +31,15 @@ SaveWriter::Slot& SaveWriter::SlotOf(WrittenFile& file, int kind, bool last) {
     slot->file = &file;
     slot->kind = kind;
     slot->last = last;
+    for (auto* buffer : {&slot->staged, &slot->pending, &slot->writing}) buffer->reserve(RoomFor(bytes));
     std::lock_guard lock(mutex_);
     slots_.push_back(std::move(slot));
     return *slots_.back();
 }
 
 void SaveWriter::Stage(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind, bool last) {
-    Slot& s = SlotOf(file, kind, last);
+    Slot& s = SlotOf(file, kind, last, bytes.size());
+    if (s.staged.capacity() < bytes.size()) s.staged.reserve(RoomFor(bytes.size()));
     s.staged.assign(bytes.begin(), bytes.end());
     s.hasStaged = true;
 }

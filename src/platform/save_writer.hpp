@@ -85,7 +85,7 @@ private:
         bool failed = false;   // the same, under the mutex
     };
     void Run();
-    Slot& SlotOf(WrittenFile& file, int kind, bool last);
+    Slot& SlotOf(WrittenFile& file, int kind, bool last, std::size_t bytes);
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a hand-off, or the end
