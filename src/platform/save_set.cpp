@@ -49,7 +49,7 @@ bool SaveSet::Write(WrittenFile& file, std::span<const std::uint8_t> bytes, int 
 }
 
 void SaveSet::WaitForWriter() {
-    if (writer_) Wait(writer_->LastHandOff());
+    if (writer_) writer_->WaitAll();
 }
 
 bool SaveSet::SaveNow() {

@@ -76,7 +76,8 @@ public:
     // returns at once (the save goes to disk as one); outside one (an area writing its file on
     // its own: a first start, a pause) it waits for the disk and returns whether it was written.
     bool Write(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind);
-    // Returns once everything handed over is on disk (or failed): before reading a file back.
+    // Returns once everything handed over is on disk (or failed): before reading a file back. What
+    // the writer met is still told at the next frame end.
     void WaitForWriter();
 
     double minInterval = 0.5;  // real seconds between two saves of money moving in portions
