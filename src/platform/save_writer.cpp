@@ -75,15 +75,16 @@ bool SaveWriter::Written(const WrittenFile& file) {
 }
 
 bool SaveWriter::TakeFinished(Finished& out) {
+    // Asked at every frame end: most frames find nothing, and need not take the lock for that.
+    if (!hasFinished_.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(mutex_);
-    if (!hasFinished_) return false;
     out.handOff = finished_.handOff;
     out.ok = finished_.ok;
     out.failedSaves = finished_.failedSaves;
     out.notes.clear();
     std::swap(out.notes, finished_.notes);
     finished_.failedSaves = 0;
-    hasFinished_ = false;
+    hasFinished_.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -143,7 +144,7 @@ void SaveWriter::Run() {
             for (SaveNote& n : notes_) finished_.notes.push_back(std::move(n));
             notes_.clear();
         }
-        hasFinished_ = true;
+        hasFinished_.store(true, std::memory_order_release);
         written_ = handOff;
         done_.notify_all();
     }

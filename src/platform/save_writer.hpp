@@ -13,6 +13,7 @@
 // The writer never logs: what it has to say comes back as notes with each finished round, for the
 // game's thread to log, so the log keeps the game's order. The thread starts at the first hand-off
 // and is joined when the writer is destroyed, after everything handed over is written.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -96,7 +97,7 @@ private:
     std::uint64_t written_ = 0;       // the last hand-off a round went through
     std::uint64_t roundSaves_ = 0;    // submittedSaves_ as the last round found it
     Finished finished_;
-    bool hasFinished_ = false;
+    std::atomic<bool> hasFinished_{false};  // set under the mutex; read without it first
     bool stop_ = false;
     std::vector<Slot*> round_;        // the writer's: the slots of the round it writes
     std::vector<SaveNote> notes_;     // the writer's: what its round has to say
