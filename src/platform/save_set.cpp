@@ -44,7 +44,8 @@ SaveWriter& SaveSet::Writer() {
 bool SaveSet::Write(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind) {
     Writer().Stage(file, bytes, kind);
     if (collecting_) return true;
-    Wait(writer_->Submit(false));
+    writer_->SubmitAndWait(false);
+    ReportFinished();
     return writer_->Written(file);
 }
 
@@ -54,20 +55,14 @@ void SaveSet::WaitForWriter() {
 
 bool SaveSet::SaveNow() {
     const auto started = std::chrono::steady_clock::now();
-    const std::uint64_t handOff = HandOff();
-    const bool ok = Wait(handOff) && handOffOk_;
+    HandOff(true);
+    if (writer_) ReportFinished();
+    const bool ok = lastRoundOk_ && handOffOk_;
     lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return ok;
 }
 
-bool SaveSet::Wait(std::uint64_t handOff) {
-    if (!writer_) return true;
-    writer_->Wait(handOff);
-    ReportFinished();
-    return lastRoundOk_;
-}
-
-std::uint64_t SaveSet::HandOff() {
+void SaveSet::HandOff(bool wait) {
     lastSave_ = clock_;
     pending_ = urgent_ = false;
     collecting_ = true;
@@ -82,7 +77,10 @@ std::uint64_t SaveSet::HandOff() {
         }
     }
     handOffOk_ = ok;
-    const std::uint64_t handOff = writer_ ? writer_->Submit(ok) : 0;
+    if (writer_ && wait)
+        writer_->SubmitAndWait(ok);
+    else if (writer_)
+        writer_->Submit(ok);
     if (ok) {
         ++saves_;
         if (!writer_) lastRoundOk_ = true;
@@ -91,14 +89,13 @@ std::uint64_t SaveSet::HandOff() {
             Log("game saved again=>");
             failing_ = false;
         }
-        return handOff;
+        return;
     }
-    refusedAt_ = handOff;
+    refusedAt_ = writer_ ? writer_->LastHandOff() : 0;
     ++failedSaves_;
     if (!failing_) LogError("game not saved; trying again=>");
     failing_ = true;
     pending_ = true;  // tried again after minInterval
-    return handOff;
 }
 
 void SaveSet::ReportFinished() {
@@ -129,7 +126,7 @@ void SaveSet::EndOfFrame(double realTime) {
     }
     if (realTime - lastSave_ >= minInterval) {
         const auto started = std::chrono::steady_clock::now();
-        HandOff();
+        HandOff(false);
         lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 }

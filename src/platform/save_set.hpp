@@ -83,9 +83,8 @@ public:
     double minInterval = 0.5;  // real seconds between two saves of money moving in portions
 
 private:
-    // Serializes and hands over; returns the hand-off (0: nothing went to the writer).
-    std::uint64_t HandOff();
-    bool Wait(std::uint64_t handOff);
+    // Serializes and hands over; with `wait`, returns once it is on disk.
+    void HandOff(bool wait);
     // Tells what the writer finished since the last frame end.
     void ReportFinished();
     SaveWriter& Writer();

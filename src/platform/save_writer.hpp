@@ -12,7 +12,8 @@
 //
 // The writer never logs: what it has to say comes back as notes with each finished round, for the
 // game's thread to log, so the log keeps the game's order. The thread starts at the first hand-off
-// and is joined when the writer is destroyed, after everything handed over is written.
+// that does not wait (a save that waits while the writer is idle is written on the caller's
+// thread) and is joined when the writer is destroyed, after everything handed over is written.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -55,8 +56,11 @@ public:
     // The game's thread. Copies `bytes` as the file's next content; written after the next Submit.
     void Stage(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind = 0, bool last = false);
     // Hands over everything staged; `save` counts it as one of the game's saves. Returns the
-    // hand-off's number, which Wait takes.
+    // hand-off's number, which Wait takes. The thread starts at the first.
     std::uint64_t Submit(bool save);
+    // Hands over everything staged and returns once it is on disk (or failed). When the writer is
+    // idle, the round runs on the caller's thread.
+    void SubmitAndWait(bool save);
     // Returns once every hand-off up to `handOff` has been through a round.
     void Wait(std::uint64_t handOff);
     void WaitAll() { Wait(LastHandOff()); }
@@ -79,13 +83,17 @@ private:
         WrittenFile* file = nullptr;
         int kind = 0;
         bool last = false;
-        // staged: the game's thread alone; pending: under the mutex; writing: the writer alone.
+        // staged: the game's thread alone; pending: under the mutex; writing and failing: the
+        // round being written alone.
         std::vector<std::uint8_t> staged, pending, writing;
         bool hasStaged = false, hasPending = false, writingNow = false;
-        bool failing = false;  // the writer's: its last write failed
+        bool failing = false;  // its last write failed
         bool failed = false;   // the same, under the mutex
     };
+    void Publish(bool save);
     void Run();
+    // Writes what is handed over; `lock` holds the mutex on entry and on return, not meanwhile.
+    void Round(std::unique_lock<std::mutex>& lock);
     Slot& SlotOf(WrittenFile& file, int kind, bool last, std::size_t bytes);
 
     std::mutex mutex_;
@@ -99,8 +107,11 @@ private:
     Finished finished_;
     std::atomic<bool> hasFinished_{false};  // set under the mutex; read without it first
     bool stop_ = false;
-    std::vector<Slot*> round_;        // the writer's: the slots of the round it writes
-    std::vector<SaveNote> notes_;     // the writer's: what its round has to say
+    // One round at a time, on the writer thread or on the game's (SubmitAndWait): the round's
+    // own state below belongs to whichever runs it.
+    bool roundRunning_ = false;
+    std::vector<Slot*> round_;        // the slots of the round being written
+    std::vector<SaveNote> notes_;     // what the round has to say
     std::thread thread_;
 };
 

@@ -151,6 +151,31 @@ TEST(SaveWriter, AFailingFileHoldsTheLastFileBackUntilALaterRoundWritesIt) {
                                                          "kitchen:2", "settings:1"}));
 }
 
+// A save that waits while the writer thread is busy waits for the busy round and its own, in order;
+// one that waits while the writer is idle is written before it returns, without the thread.
+TEST(SaveWriter, AWaitedSaveComesAfterTheRoundInFlight) {
+    Journal journal;
+    ScriptedFile farm("farm", journal), settings("settings", journal);
+    SaveWriter writer;
+    writer.Stage(farm, Bytes("0"));
+    writer.SubmitAndWait(true);
+    EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0"}));
+
+    farm.Hold();
+    writer.Stage(farm, Bytes("1"));
+    writer.Submit(true);
+    farm.WaitEntered(2);
+    std::thread release([&] {
+        std::this_thread::sleep_for(20ms);
+        farm.Release();
+    });
+    writer.Stage(farm, Bytes("2"));
+    writer.Stage(settings, Bytes("2"), 0, true);
+    writer.SubmitAndWait(true);
+    EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0", "farm:1", "farm:2", "settings:2"}));
+    release.join();
+}
+
 namespace {
 struct SaveSetWriterTest : ::testing::Test {
     test::TempFolder dir{"save-writer"};
