@@ -10,6 +10,8 @@
 #include "platform/nrbf/reader.hpp"
 #include "platform/nrbf/writer.hpp"
 #include "platform/paths.hpp"
+#include "platform/save_set.hpp"
+#include "platform/save_writer.hpp"
 #include "platform/settings.hpp"
 
 namespace orc {
@@ -88,13 +90,35 @@ constexpr int RecordKind() {
     else return 2;
 }
 
-// One save file of the running data folder: its names, built once so that saving allocates
-// nothing, and what this thread knows the file holds because it read or wrote it (its bytes, and
-// the file's identity at that moment, so that a file changed behind the game's back is not taken
-// for the one it knows).
-struct SaveFile {
+// Whether the file at `path` holds a record of `kind` (RecordKind).
+LoadStatus ProbeFile(const std::string& path, int kind) {
+    switch (kind) {
+        case 0: return LoadFile<InventoryData>(path).status;
+        case 1: return LoadFile<KitchenData>(path).status;
+        default: return LoadFile<DiningData>(path).status;
+    }
+}
+
+// Renames an unreadable file aside; false (told in `notes`) when it could not be kept.
+bool KeepUnreadableAside(const std::string& path, std::string_view failureText, std::vector<SaveNote>& notes) {
+    std::string kept = KeepAside(path);
+    if (kept.empty()) {
+        notes.push_back({LogLevel::Error, fmt::format("{}=> {}", failureText, path)});
+        return false;
+    }
+    notes.push_back({LogLevel::Warning, fmt::format("unreadable saved file kept as {}=>", kept)});
+    return true;
+}
+
+// One save file of a data folder: its names, built once so that saving allocates nothing, and
+// what is known of the file because it was read or written here (its bytes, and the file's
+// identity at that moment, so that a file changed behind the game's back is not taken for the one
+// it knows). That knowledge belongs to the code writing the file, WriteBytes: the save set's
+// writer thread once the file is handed to one, else the caller (a load first waits for the
+// writer).
+struct SaveFile : WrittenFile {
     std::string path, tmp, copy;
-    std::string lastError;  // why the last save failed, logged once
+    std::string lastError;  // why the last save failed, told once
     bool known = false;
     int kind = -1;  // which record type it holds (RecordKind)
     std::vector<std::uint8_t> bytes;
@@ -102,72 +126,71 @@ struct SaveFile {
     ino_t inode = 0;
     off_t size = -1;
     timespec modified{};
+
+    void Remember(int recordKind, std::span<const std::uint8_t> written) {
+        struct stat st {};
+        known = ::stat(path.c_str(), &st) == 0;
+        if (!known) return;
+        kind = recordKind;
+        bytes.assign(written.begin(), written.end());
+        device = st.st_dev;
+        inode = st.st_ino;
+        size = st.st_size;
+        modified = st.st_mtim;
+    }
+
+    // Whether the file on disk is still the one read or written here, holding a record of `recordKind`.
+    bool Known(int recordKind) {
+        if (!known || kind != recordKind) return false;
+        struct stat st {};
+        known = ::stat(path.c_str(), &st) == 0 && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+                modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec;
+        return known;
+    }
+
+    bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes) override {
+        const bool isKnown = Known(recordKind);
+        if (isKnown && std::equal(record.begin(), record.end(), bytes.begin(), bytes.end())) return true;
+        LoadStatus before = isKnown ? LoadStatus::Loaded : ProbeFile(path, recordKind);
+        if (before == LoadStatus::Failed &&
+            !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not saved", notes))
+            return false;
+        const std::string_view text{reinterpret_cast<const char*>(record.data()), record.size()};
+        std::string error = WriteFileAtomically(path, tmp, text, before == LoadStatus::Loaded ? &copy : nullptr);
+        if (!error.empty()) {
+            // Once per reason: the save is tried again and again while the disk refuses it.
+            if (error != lastError) notes.push_back({LogLevel::Error, "save failed=> " + error});
+            lastError = std::move(error);
+            return false;
+        }
+        lastError.clear();
+        Remember(recordKind, record);
+        return true;
+    }
 };
 
-// The save file `fileName` of the running data folder.
+// The save file `fileName` of the running data folder. Entries live as long as the thread: a
+// writer thread may still be writing one of another world's folder.
 SaveFile& FileOf(std::string_view fileName) {
-    thread_local std::string folder;
-    thread_local std::map<std::string, SaveFile, std::less<>> files;
-    if (folder != PersistentDataPath()) {
-        files.clear();
-        folder = PersistentDataPath();
-    }
+    thread_local std::map<std::string, std::map<std::string, SaveFile, std::less<>>, std::less<>> folders;
+    const std::string& folder = PersistentDataPath();
+    auto in = folders.find(folder);
+    if (in == folders.end()) in = folders.emplace(folder, std::map<std::string, SaveFile, std::less<>>{}).first;
+    auto& files = in->second;
     auto it = files.find(fileName);
     if (it == files.end()) {
-        SaveFile f;
+        it = files.try_emplace(std::string(fileName)).first;
+        SaveFile& f = it->second;
         f.path = Data::FilePath(fileName);
         f.tmp = f.path + ".tmp";
         f.copy = LastGoodCopyPath(f.path);
-        it = files.emplace(std::string(fileName), std::move(f)).first;
     }
     return it->second;
 }
 
-template <class T>
-void Remember(SaveFile& f, std::span<const std::uint8_t> bytes) {
-    struct stat st {};
-    f.known = ::stat(f.path.c_str(), &st) == 0;
-    if (!f.known) return;
-    f.kind = RecordKind<T>();
-    f.bytes.assign(bytes.begin(), bytes.end());
-    f.device = st.st_dev;
-    f.inode = st.st_ino;
-    f.size = st.st_size;
-    f.modified = st.st_mtim;
-}
-
-// Whether the file on disk is still the one this thread read or wrote, holding a T.
-template <class T>
-bool Known(SaveFile& f) {
-    if (!f.known || f.kind != RecordKind<T>()) return false;
-    struct stat st {};
-    f.known = ::stat(f.path.c_str(), &st) == 0 && f.device == st.st_dev && f.inode == st.st_ino &&
-              f.size == st.st_size && f.modified.tv_sec == st.st_mtim.tv_sec && f.modified.tv_nsec == st.st_mtim.tv_nsec;
-    return f.known;
-}
-
-// Renames an unreadable file aside; false (logged) when it could not be kept.
-bool KeepUnreadableAside(const std::string& path, std::string_view failureText) {
-    std::string kept = KeepAside(path);
-    if (kept.empty()) {
-        LogError("{}=> {}", failureText, path);
-        return false;
-    }
-    LogWarning("unreadable saved file kept as {}=>", kept);
-    return true;
-}
-
-enum class OnDisk { Missing, Readable, Unreadable };
-
-template <class T>
-OnDisk Check(SaveFile& f) {
-    if (Known<T>(f)) return OnDisk::Readable;
-    switch (LoadFile<T>(f.path).status) {
-        case LoadStatus::Missing: return OnDisk::Missing;
-        case LoadStatus::Loaded: return OnDisk::Readable;
-        case LoadStatus::Failed: return OnDisk::Unreadable;
-    }
-    return OnDisk::Unreadable;
+// Before this thread reads or renames a save file: nothing of the running save is still on its way.
+void WaitForSaves() {
+    if (SaveSet* saves = SaveSet::OnThisThread()) saves->WaitForWriter();
 }
 }  // namespace
 
@@ -197,32 +220,22 @@ bool Data::SaveData(std::string_view fileName, const T& data) {
     if (PersistentDataPath().empty()) return true;
     SaveFile& f = FileOf(fileName);
     std::span<const std::uint8_t> bytes = ToBytes(data);
-    const bool known = Known<T>(f);
-    if (known && std::equal(bytes.begin(), bytes.end(), f.bytes.begin(), f.bytes.end())) return true;
-    const OnDisk before = known ? OnDisk::Readable : Check<T>(f);
-    if (before == OnDisk::Unreadable &&
-        !KeepUnreadableAside(f.path, "unreadable saved file could not be kept aside, not saved"))
-        return false;
-    const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-    std::string error = WriteFileAtomically(f.path, f.tmp, text, before == OnDisk::Readable ? &f.copy : nullptr);
-    if (!error.empty()) {
-        // Once per reason: the save is tried again and again while the disk refuses it.
-        if (error != f.lastError) LogError("save failed=> {}", error);
-        f.lastError = std::move(error);
-        return false;
-    }
-    f.lastError.clear();
-    Remember<T>(f, bytes);
-    return true;
+    // Through the running save, whose writer thread owns the disk work; else here.
+    if (SaveSet* saves = SaveSet::OnThisThread()) return saves->Write(f, bytes, RecordKind<T>());
+    std::vector<SaveNote> notes;
+    const bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes);
+    LogNotes(notes);
+    return ok;
 }
 
 template <class T>
 LoadResult<T> Data::LoadData(std::string_view fileName) {
     LoadResult<T> result;
     if (!PersistentDataPath().empty()) {
+        WaitForSaves();
         SaveFile& f = FileOf(fileName);
         result = LoadFile<T>(f.path);
-        if (result.status == LoadStatus::Loaded) Remember<T>(f, ToBytes(*result.record));
+        if (result.status == LoadStatus::Loaded) f.Remember(RecordKind<T>(), ToBytes(*result.record));
     }
     if (result.status == LoadStatus::Missing) Log("saved file not found=>");
     if (result.status == LoadStatus::Failed) LogError("saved file unreadable=> {}", result.error);
@@ -234,9 +247,11 @@ LoadResult<T> Data::LoadDataOrLastGood(std::string_view fileName) {
     LoadResult<T> result = LoadData<T>(fileName);
     if (result.status == LoadStatus::Loaded || PersistentDataPath().empty()) return result;
     const std::string path = FilePath(fileName);
-    if (result.status == LoadStatus::Failed &&
-        !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not loaded"))
-        return result;
+    std::vector<SaveNote> notes;
+    const bool keptAside = result.status != LoadStatus::Failed ||
+                           KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not loaded", notes);
+    LogNotes(notes);
+    if (!keptAside) return result;
     const std::string copyPath = LastGoodCopyPath(path);
     LoadResult<T> copy = LoadFile<T>(copyPath);
     switch (copy.status) {

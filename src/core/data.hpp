@@ -38,7 +38,10 @@ struct LoadResult {
 class Data {
 public:
     // Writes `data` as the whole content of the file for `fileName`. False (logged) when the file
-    // could not be written; an empty data folder persists nothing and returns true.
+    // could not be written; an empty data folder persists nothing and returns true. Where a save
+    // set runs on this thread the file goes through it (SaveSet::Write): during its save the
+    // bytes are handed to its writer thread and true is returned at once (a failure is then the
+    // save's); otherwise the call returns once the file is on disk.
     template <class T>
     static bool SaveData(std::string_view fileName, const T& data);
     // The record in the file for `fileName`. A missing file logs "saved file not found=>" and is

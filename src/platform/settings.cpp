@@ -300,11 +300,19 @@ void Settings::DeleteAll() {
 }
 
 bool Settings::Flush() {
-    if (!dirty_) return true;
-    if (path_.empty()) {
-        dirty_ = false;
-        return true;
-    }
+    const std::string* text = TakeChanges();
+    if (!text) return true;
+    std::vector<SaveNote> notes;
+    const bool ok = WriteBytes({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, 0, notes);
+    LogNotes(notes);
+    if (!ok) dirty_ = true;
+    return ok;
+}
+
+const std::string* Settings::TakeChanges() {
+    if (!dirty_) return nullptr;
+    dirty_ = false;
+    if (path_.empty()) return nullptr;
     // The layout nlohmann::json::dump(1) gives, built in a reused buffer: the store is written
     // at the end of every frame that changed it, so writing must not allocate.
     text_.clear();
@@ -329,16 +337,20 @@ bool Settings::Flush() {
         }
         text_ += "\n}";
     }
+    return &text_;
+}
+
+bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Only a file this store read or wrote is kept as the last good copy.
-    std::string err = WriteThrough(path_, tmpPath_, text_, fileGood_ ? &copyPath_ : nullptr);
+    std::string err = WriteThrough(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr);
     if (!err.empty()) {
         // Once per reason: the save is tried again and again while the disk refuses it.
-        if (err != lastWriteError_) LogError("settings not saved: {}", err);
+        if (err != lastWriteError_) notes.push_back({LogLevel::Error, "settings not saved: " + err});
         lastWriteError_ = std::move(err);
         return false;
     }
     lastWriteError_.clear();
-    dirty_ = false;
     fileGood_ = true;
     return true;
 }

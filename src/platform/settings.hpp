@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/save_writer.hpp"
+
 namespace orc {
 
-class Settings {
+class Settings : public WrittenFile {
 public:
     // An empty path keeps the store in memory only.
     explicit Settings(std::string filePath = {});
@@ -32,6 +34,13 @@ public:
     // (logged; the store stays dirty and is tried again at the next flush).
     bool Flush();
     bool Dirty() const { return dirty_; }
+    // For a save handed to a writer: the file's text when the store changed since it was last
+    // taken (null when it did not, or when the store keeps no file); the store is then clean, and
+    // the writer owns getting the text to disk (WriteBytes).
+    const std::string* TakeChanges();
+    // Writes `bytes` (a text of TakeChanges) to the file; on the writer's thread once the store is
+    // part of a save set. A failure is told once per reason ("settings not saved: ...").
+    bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) override;
     const std::string& FilePath() const { return path_; }
 
 private:
@@ -51,6 +60,7 @@ private:
     std::string tmpPath_;   // path_ + ".tmp", the file each write goes through
     std::string copyPath_;  // path_ + ".bak", the last good copy
     bool fileGood_ = false; // the file at path_ was read or written by this store
+    // Touched only by the code that writes the file (WriteBytes).
     std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;

@@ -73,8 +73,13 @@ TEST(ReplayCommand, ARecordedGameReplaysToTheSameSummaryAndSaveFiles) {
         EXPECT_EQ(GameSummary(replay.out), GameSummary(sim.out));
         ASSERT_EQ(SaveFileNames(replayed), SaveFileNames(played));
         ASSERT_FALSE(SaveFileNames(played).empty());
-        for (const std::string& name : SaveFileNames(played))
+        // A last good copy (".bak") holds whichever save the writer thread wrote before the last
+        // one: saves handed over while it was busy are merged, so which one that was is the disk's
+        // pace, not the game's. Its presence is compared above.
+        for (const std::string& name : SaveFileNames(played)) {
+            if (name.ends_with(".bak")) continue;
             EXPECT_EQ(ReadText(replayed.File(name)), ReadText(played.File(name))) << name;
+        }
     }
 }
 

@@ -37,6 +37,7 @@ TEST_F(GameManagerTest, IsNewUserOnlyOnTheLaunchThatWroteTheKey) {
     EXPECT_EQ(first.GetSettings().GetInt("IsNewUser", -1), 1);
     first.RunFor(2);
     EXPECT_TRUE(GameManager::IsNewUser);  // for the whole run
+    first.GetSaves().WaitForWriter();     // the settings go to disk off the game's thread
     EXPECT_NE(test::ReadText(tw.DataDir() + "/settings.json").find("IsNewUser"), std::string::npos);
 
     tw.Relaunch();

@@ -86,6 +86,8 @@ TEST_F(SaveSetTest, AFailingFileHoldsTheSettingsBackAndIsTriedAgain) {
     EXPECT_EQ(log.Count("game not saved; trying again=>"), 1);
     kitchen.fail = false;
     w.RunFor(0.6);
+    w.GetSaves().WaitForWriter();  // the retry went to the writer thread,
+    w.Step();                      // and is told at the next frame end
     EXPECT_FALSE(w.GetSaves().LastSaveFailed());
     EXPECT_EQ(log.Count("game saved again=>"), 1);
     EXPECT_NE(OnDisk().find("\"TutIndex\": 6"), std::string::npos);

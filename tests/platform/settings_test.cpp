@@ -39,6 +39,7 @@ TEST(Settings, ValuesReadBackAtOnceAndPersistAtTheEndOfTheFrame) {
         EXPECT_EQ(s.GetInt("Currency_1", -1), -1);  // a float key does not read as an integer
         EXPECT_FALSE(fs::exists(dir.path / "settings.json"));
         w.Step();
+        w.GetSaves().WaitForWriter();  // handed to the writer thread at the frame end
         EXPECT_TRUE(fs::exists(dir.path / "settings.json"));
         s.SetInt("TutIndex", 5);  // not flushed by a frame: the world's end writes it
     }
@@ -64,6 +65,7 @@ TEST(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(content, "{\"Currency_1\": {\"float\": 3");
     w.GetSettings().SetInt("TutIndex", 3);
     w.Step();
+    w.GetSaves().WaitForWriter();
     EXPECT_TRUE(fs::exists(dir.path / "settings.json"));
 }
 
