@@ -128,6 +128,9 @@ struct Quat {
     Quat Normalized() const;
     // Euler angles in degrees, each in [0, 360).
     Vec3 EulerAngles() const;
+    // EulerAngles().y, bit for bit, without working out the other two: the heading of a turned
+    // walker or label.
+    float Heading() const;
 
     Quat operator*(Quat q) const {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,

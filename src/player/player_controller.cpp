@@ -73,7 +73,7 @@ void PlayerController::MovingFrame(float dt) {
     }
     targetRotation = std::atan2(inputDir.x, inputDir.y) * Mathf::Rad2Deg + rotOffset;
     float heading =
-        Mathf::SmoothDampAngle(gameObject->EulerAngles().y, targetRotation, turnSmoothVelocity, smoothTime, dt);
+        Mathf::SmoothDampAngle(gameObject->Rotation().Heading(), targetRotation, turnSmoothVelocity, smoothTime, dt);
     gameObject->SetEulerAngles({0, heading, 0});
 
     targetSpeed = groundSpeed * inputDir.Magnitude();
