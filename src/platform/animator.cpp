@@ -122,9 +122,17 @@ void Animator::Awake() {
 }
 void Animator::OnDestroy() { world->UnregisterAnimator(this); }
 
+namespace {
+// Parameter names of one animator differ mostly in length or first letter: those are compared
+// before the letters are.
+bool SameName(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) && std::string_view(a) == b;
+}
+}  // namespace
+
 Animator::Param& Animator::Get(std::string_view name) {
     for (auto& p : params_) {
-        if (p.name == name) return p;
+        if (SameName(p.name, name)) return p;
     }
     params_.push_back(Param{std::string(name)});
     return params_.back();
@@ -132,7 +140,7 @@ Animator::Param& Animator::Get(std::string_view name) {
 
 const Animator::Param* Animator::Find(std::string_view name) const {
     for (const auto& p : params_) {
-        if (p.name == name) return &p;
+        if (SameName(p.name, name)) return &p;
     }
     return nullptr;
 }
