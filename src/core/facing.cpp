@@ -1,17 +1,8 @@
 #include "core/facing.hpp"
 
-#include <cstring>
-
 #include "platform/game_object.hpp"
 
 namespace orc {
-namespace {
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-}  // namespace
-
 void Facing::Face(GameObject& object, Vec3 forward) {
     const GameObject* parent = object.Parent();
     const Quat parentRotation = parent ? parent->Rotation() : Quat::Identity();

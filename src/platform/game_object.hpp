@@ -3,7 +3,6 @@
 // The World owns every object; pointers to objects are non-owning and stay valid until the
 // object's deferred destroy at the end of a frame.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +48,7 @@ public:
     bool Destroyed() const { return destroyRequested_; }
 
     // Transform. Local values are relative to the parent.
+    // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;
@@ -135,11 +135,6 @@ private:
         if (!poseStale_) MarkPoseStale();
     }
     void MarkPoseStale();
-    // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
-    template <class V>
-    static bool SameBits(const V& a, const V& b) {
-        return std::memcmp(&a, &b, sizeof(V)) == 0;
-    }
 
     // What a pooled copy of a template (World::TakeFromPool) is given back at every take: the
     // state its template built it with, and where it is in the pool's life.

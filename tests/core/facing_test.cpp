@@ -12,10 +12,6 @@
 
 using namespace orc;
 
-namespace {
-bool SameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
-}  // namespace
-
 // Whatever changed between two turns, the object ends turned exactly as SetForward would turn it.
 TEST(Facing, EndsTurnedAsSetForwardAfterEveryKindOfChange) {
     struct Scene {

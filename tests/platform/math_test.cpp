@@ -54,7 +54,6 @@ TEST(Math, SignedAndDeltaAngles) {
 }
 
 namespace {
-bool SameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 // Angles that take every path of the Euler turns: +0 and -0 (whose turns differ in the sign of
 // their zeros), tiny, negative, whole and beyond-whole turns, gimbal lock, not a number.
 const std::vector<float>& AnglesToTry() {
