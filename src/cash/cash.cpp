@@ -48,7 +48,7 @@ void Cash::Update() {
     here_ = pos;
     // Facing along the way flown: the same turn as looking at a point ahead on it.
     const Vec3 dir = pos - lastPos;
-    if (dir.SqrMagnitude() > 1e-12f) gameObject->SetRotation(Quat::LookRotation(dir));
+    if (dir.SqrMagnitude() > 1e-12f) gameObject->SetForwardWhenRead(dir);
     if (t >= 1) gameObject->SetActive(false);
 }
 

@@ -87,6 +87,7 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::ComposePose() const {
+    if (turnPending_) ApplyPendingTurn();
     if (!parent_) {
         pose_ = {localPosition_, localRotation_, localScale_};
     } else {
@@ -105,6 +106,21 @@ void GameObject::MarkPoseStale() {
 }
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+void GameObject::SetForwardWhenRead(Vec3 f) {
+    pendingHasParent_ = parent_ != nullptr;
+    if (pendingHasParent_) pendingParentTurn_ = parent_->Rotation();
+    pendingForward_ = f;
+    turnPending_ = true;
+    PoseChanged();
+}
+
+// The same steps as SetForward's: the turn toward the direction, made relative to the parent.
+void GameObject::ApplyPendingTurn() const {
+    turnPending_ = false;
+    const Quat q = Quat::LookRotation(pendingForward_);
+    localRotation_ = pendingHasParent_ ? pendingParentTurn_.Inverse() * q : q;
+}
 
 void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 

@@ -55,9 +55,16 @@ public:
         localPosition_ = p;
         PoseChanged();
     }
-    Quat LocalRotation() const { return localRotation_; }
+    Quat LocalRotation() const {
+        if (turnPending_) ApplyPendingTurn();
+        return localRotation_;
+    }
     void SetLocalRotation(Quat q) {
-        if (SameBits(localRotation_, q)) return;
+        if (turnPending_) {
+            turnPending_ = false;  // replaced before anything read it
+        } else if (SameBits(localRotation_, q)) {
+            return;
+        }
         localRotation_ = q;
         PoseChanged();
     }
@@ -67,7 +74,7 @@ public:
         localScale_ = s;
         PoseChanged();
     }
-    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    Vec3 LocalEulerAngles() const { return LocalRotation().EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     // World values are composed from the root down once and kept until this object or an
@@ -90,9 +97,13 @@ public:
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
+    // SetForward(f), with the turn worked out only when something reads it (this object's rotation
+    // or pose, or a descendant's), from the parent's turn as it is now: the same bits, for an
+    // object turned every frame and seldom looked at, like a flying cash bundle.
+    void SetForwardWhenRead(Vec3 f);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
     // Rotates by Euler degrees about the object's own axes.
-    void Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
+    void Rotate(Vec3 eulerDeg) { SetLocalRotation(LocalRotation() * Quat::Euler(eulerDeg)); }
     Vec3 TransformPoint(Vec3 local) const {
         const Pose& p = WorldPose();
         return p.rotation * Vec3::Scale(p.scale, local) + p.position;
@@ -128,6 +139,7 @@ private:
         return pose_;
     }
     void ComposePose() const;
+    void ApplyPendingTurn() const;
     // This object's world values and those of everything below it must be composed again. A
     // stale object's descendants are all stale (composing one composes its ancestors first), so
     // the walk stops at the first stale one.
@@ -157,7 +169,12 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     Vec3 localPosition_;
-    Quat localRotation_;
+    mutable Quat localRotation_;  // written when a pending turn is read
+    // A SetForwardWhenRead not yet worked out: the direction and the parent's turn at the call.
+    mutable bool turnPending_ = false;
+    bool pendingHasParent_ = false;
+    Vec3 pendingForward_;
+    Quat pendingParentTurn_;
     Vec3 localScale_{1, 1, 1};
     mutable Pose pose_;
     mutable bool poseStale_ = true;
