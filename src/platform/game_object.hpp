@@ -49,19 +49,27 @@ public:
 
     // Transform. Local values are relative to the parent.
     // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
-    Vec3 LocalPosition() const { return localPosition_; }
+    // A value given "when read" and replaced before anything read it counts as changed.
+    Vec3 LocalPosition() const {
+        if (pending_.place) ApplyPendingPlace();
+        return localPosition_;
+    }
     void SetLocalPosition(Vec3 p) {
-        if (SameBits(localPosition_, p)) return;
+        if (pending_.place) {
+            pending_.place = false;
+        } else if (SameBits(localPosition_, p)) {
+            return;
+        }
         localPosition_ = p;
         PoseChanged();
     }
     Quat LocalRotation() const {
-        if (turnPending_) ApplyPendingTurn();
+        if (pending_.turn) ApplyPendingTurn();
         return localRotation_;
     }
     void SetLocalRotation(Quat q) {
-        if (turnPending_) {
-            turnPending_ = false;  // replaced before anything read it
+        if (pending_.turn) {
+            pending_.turn = false;
         } else if (SameBits(localRotation_, q)) {
             return;
         }
@@ -81,6 +89,10 @@ public:
     // ancestor changes its local values or its parent.
     Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
+    // SetPosition(p), with the local position worked out only when something reads it (this
+    // object's pose or a descendant's), from the parent's world values as they are now: the same
+    // bits, for an object moved every frame and seldom looked at, like a flying cash bundle.
+    void SetPositionWhenRead(Vec3 p);
     Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -97,9 +109,7 @@ public:
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
-    // SetForward(f), with the turn worked out only when something reads it (this object's rotation
-    // or pose, or a descendant's), from the parent's turn as it is now: the same bits, for an
-    // object turned every frame and seldom looked at, like a flying cash bundle.
+    // SetForward(f), worked out when read in the same way.
     void SetForwardWhenRead(Vec3 f);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
     // Rotates by Euler degrees about the object's own axes.
@@ -139,7 +149,10 @@ private:
         return pose_;
     }
     void ComposePose() const;
+    void ApplyPendingPlace() const;
     void ApplyPendingTurn() const;
+    // Where a world point lies under an object with world values `up` (InverseTransformPoint).
+    static Vec3 InverseOf(const Pose& up, Vec3 world);
     // This object's world values and those of everything below it must be composed again. A
     // stale object's descendants are all stale (composing one composes its ancestors first), so
     // the walk stops at the first stale one.
@@ -168,14 +181,20 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
-    Vec3 localPosition_;
+    mutable Vec3 localPosition_;  // written when a pending place is read
     mutable Quat localRotation_;  // written when a pending turn is read
-    // A SetForwardWhenRead not yet worked out: the direction and the parent's turn at the call.
-    mutable bool turnPending_ = false;
-    bool pendingHasParent_ = false;
-    Vec3 pendingForward_;
-    Quat pendingParentTurn_;
     Vec3 localScale_{1, 1, 1};
+    // SetPositionWhenRead and SetForwardWhenRead calls not yet worked out: what each was given
+    // and the parent's world values at the call.
+    struct Pending {
+        bool place = false, turn = false;
+        bool placeUnderParent = false, turnUnderParent = false;
+        Vec3 position;     // world
+        Pose placeParent;  // the parent's world values at the SetPositionWhenRead
+        Vec3 forward;
+        Quat turnParent;   // the parent's world turn at the SetForwardWhenRead
+    };
+    mutable Pending pending_;
     mutable Pose pose_;
     mutable bool poseStale_ = true;
     std::uint64_t poseVersion_ = 0;

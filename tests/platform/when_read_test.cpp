@@ -1,17 +1,18 @@
-// A turn toward a direction worked out only when read ends exactly as SetForward would have
-// turned the object, whatever happens before the read.
+// A place or a turn worked out only when read ends exactly as SetPosition or SetForward would
+// have placed or turned the object, whatever happens before the read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.hpp"
 
 using namespace orc;
 
-TEST(TurnWhenRead, EndsAsSetForwardWhateverHappensBeforeTheRead) {
+TEST(WhenRead, ATurnEndsAsSetForwardWhateverHappensBeforeTheRead) {
     struct Scene {
         GameObject* parent;
         GameObject* other;
@@ -70,7 +71,7 @@ TEST(TurnWhenRead, EndsAsSetForwardWhateverHappensBeforeTheRead) {
 
 // Watchers of the object and of what hangs below it see the change (reading the version works the
 // turn out, as any read does).
-TEST(TurnWhenRead, CountsAsAChangeOfPose) {
+TEST(WhenRead, ATurnCountsAsAChangeOfPose) {
     World w;
     GameObject* bundle = w.CreateObject("Bundle");
     GameObject* model = w.CreateObject("Model", bundle);
@@ -81,7 +82,7 @@ TEST(TurnWhenRead, CountsAsAChangeOfPose) {
     EXPECT_NE(model->PoseVersion(), modelBefore);
 }
 
-TEST(TurnWhenRead, ALocalReadSeesTheTurn) {
+TEST(WhenRead, ALocalReadSeesTheTurn) {
     World w;
     GameObject* parent = w.CreateObject("Parent");
     parent->SetEulerAngles({0, 50, 0});
@@ -91,4 +92,59 @@ TEST(TurnWhenRead, ALocalReadSeesTheTurn) {
     b->SetForward({1, 0, 0});
     EXPECT_TRUE(SameBits(a->LocalRotation(), b->LocalRotation()));
     EXPECT_TRUE(SameBits(a->LocalEulerAngles(), b->LocalEulerAngles()));
+}
+
+TEST(WhenRead, APlaceEndsAsSetPositionWhateverHappensBeforeTheRead) {
+    struct Case {
+        std::string what;
+        // whenRead: the bundle given its place when read; otherwise the one placed at once.
+        std::function<void(GameObject& parent, GameObject& bundle, bool whenRead)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](GameObject&, GameObject&, bool) {}},
+        {"the parent moves, turns and grows",
+         [](GameObject& parent, GameObject&, bool) {
+             parent.SetPosition({-3, 1, 2});
+             parent.SetEulerAngles({0, 70, 0});
+             parent.SetLocalScale({2, 1, 0.5f});
+         }},
+        {"set back to the place it had", [](GameObject&, GameObject& b, bool) { b.SetLocalPosition({0, 1, 0}); }},
+        {"placed again at once", [](GameObject&, GameObject& b, bool) { b.SetPosition({5, 5, 5}); }},
+        {"placed again",
+         [](GameObject&, GameObject& b, bool whenRead) {
+             if (whenRead) b.SetPositionWhenRead({-5, 0, 5});
+             else b.SetPosition({-5, 0, 5});
+         }},
+        {"turned",
+         [](GameObject&, GameObject& b, bool whenRead) {
+             if (whenRead) b.SetForwardWhenRead({0, 0, -1});
+             else b.SetForward({0, 0, -1});
+         }},
+        {"off its parent", [](GameObject&, GameObject& b, bool) { b.SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        auto build = [&](const std::string& prefix) {
+            GameObject* parent = w.CreateObject(prefix + "Parent");
+            parent->SetPosition({1, 0, -1});
+            parent->SetEulerAngles({0, -20, 0});
+            parent->SetLocalScale({1.5f, 1.5f, 1.5f});
+            GameObject* bundle = w.CreateObject(prefix + "Bundle", parent);
+            bundle->SetLocalPosition({0, 1, 0});
+            GameObject* model = w.CreateObject(prefix + "Model", bundle);
+            model->SetLocalPosition({0, 0.25f, 0});
+            return std::pair{parent, bundle};
+        };
+        auto [lazyParent, lazy] = build("L");
+        auto [eagerParent, eager] = build("E");
+        const Vec3 to{2.5f, 3, -0.75f};
+        lazy->SetPositionWhenRead(to);
+        eager->SetPosition(to);
+        c.between(*lazyParent, *lazy, true);
+        c.between(*eagerParent, *eager, false);
+        EXPECT_TRUE(SameBits(lazy->GetChild(0)->Position(), eager->GetChild(0)->Position())) << c.what;
+        EXPECT_TRUE(SameBits(lazy->LocalPosition(), eager->LocalPosition())) << c.what;
+        EXPECT_TRUE(SameBits(lazy->Position(), eager->Position())) << c.what;
+        EXPECT_TRUE(SameBits(lazy->Rotation(), eager->Rotation())) << c.what;
+    }
 }
