@@ -192,7 +192,7 @@ private:
         Vec3 position;     // world
         Pose placeParent;  // the parent's world values at the SetPositionWhenRead
         Vec3 forward;
-        Quat turnParent;   // the parent's world turn at the SetForwardWhenRead
+        Quat turnParent;  // the parent's world turn at the SetForwardWhenRead
     };
     mutable Pending pending_;
     mutable Pose pose_;

@@ -165,8 +165,9 @@ float SineOfX(const Quat& q) { return 2.0f * (q.w * q.x - q.y * q.z); }
 bool GimbalLocked(float sinX) { return std::fabs(sinX) > 0.99999f; }
 // The y angle in degrees, before wrapping; at gimbal lock z is folded into it.
 float RawHeading(const Quat& q, bool locked) {
-    if (locked) return std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * Mathf::Rad2Deg;
-    return std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * Mathf::Rad2Deg;
+    const float toDegrees = Mathf::Rad2Deg;
+    if (locked) return std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * toDegrees;
+    return std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * toDegrees;
 }
 }  // namespace
 

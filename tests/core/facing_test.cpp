@@ -25,11 +25,23 @@ TEST(Facing, EndsTurnedAsSetForwardAfterEveryKindOfChange) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](Scene&, Vec3&) {}},
-        {"the direction", [](Scene&, Vec3& f) { f = {0.2f, -0.4f, 1}; }},
+        {"the direction",
+         [](Scene&, Vec3& f) {
+             f = {0.2f, -0.4f, 1};
+         }},
         {"the direction by one bit", [](Scene&, Vec3& f) { f.x = std::nextafter(f.x, 2.0f); }},
-        {"the parent's turn", [](Scene& s, Vec3&) { s.parent->SetEulerAngles({0, 35, 0}); }},
-        {"a grandparent's turn", [](Scene& s, Vec3&) { s.parent->Parent()->SetEulerAngles({10, 0, 5}); }},
-        {"the label turned by another hand", [](Scene& s, Vec3&) { s.label->SetLocalEulerAngles({0, 90, 0}); }},
+        {"the parent's turn",
+         [](Scene& s, Vec3&) {
+             s.parent->SetEulerAngles({0, 35, 0});
+         }},
+        {"a grandparent's turn",
+         [](Scene& s, Vec3&) {
+             s.parent->Parent()->SetEulerAngles({10, 0, 5});
+         }},
+        {"the label turned by another hand",
+         [](Scene& s, Vec3&) {
+             s.label->SetLocalEulerAngles({0, 90, 0});
+         }},
         {"the parent", [](Scene& s, Vec3&) { s.label->SetParent(s.otherParent, false); }},
         {"no parent", [](Scene& s, Vec3&) { s.label->SetParent(nullptr, false); }},
     };

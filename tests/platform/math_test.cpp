@@ -57,9 +57,12 @@ namespace {
 // Angles that take every path of the Euler turns: +0 and -0 (whose turns differ in the sign of
 // their zeros), tiny, negative, whole and beyond-whole turns, gimbal lock, not a number.
 const std::vector<float>& AnglesToTry() {
-    static const std::vector<float> angles = {0.0f,  -0.0f, 1e-30f, -1e-30f, 0.5f,   -0.5f,  17.25f, -17.25f,
-                                              90.0f, -90.0f, 89.999f, 180.0f, -180.0f, 270.0f, 359.99f, 360.0f,
-                                              -725.5f, 1e6f, std::numeric_limits<float>::quiet_NaN()};
+    static const std::vector<float> angles = [] {
+        std::vector<float> a = {0.0f,   -0.0f,   1e-30f, -1e-30f, 0.5f,   -0.5f,   17.25f, -17.25f, 90.0f,
+                                -90.0f, 89.999f, 180.0f, -180.0f, 270.0f, 359.99f, 360.0f, -725.5f, 1e6f};
+        a.push_back(std::numeric_limits<float>::quiet_NaN());
+        return a;
+    }();
     return angles;
 }
 }  // namespace

@@ -27,7 +27,11 @@ TEST(WhenRead, ATurnEndsAsSetForwardWhateverHappensBeforeTheRead) {
     const std::vector<Case> cases = {
         {"nothing", [](Scene&) {}, true},
         {"nothing, at the root", [](Scene&) {}, false},
-        {"the parent turns", [](Scene& s) { s.parent->SetEulerAngles({0, 80, 10}); }, true},
+        {"the parent turns",
+         [](Scene& s) {
+             s.parent->SetEulerAngles({0, 80, 10});
+         },
+         true},
         {"the parent moves and grows",
          [](Scene& s) {
              s.parent->SetPosition({4, 0, -2});
@@ -37,9 +41,21 @@ TEST(WhenRead, ATurnEndsAsSetForwardWhateverHappensBeforeTheRead) {
         {"a new parent, world values kept", [](Scene& s) { s.bundle->SetParent(s.other); }, true},
         {"a new parent, local values kept", [](Scene& s) { s.bundle->SetParent(s.other, false); }, true},
         {"set back to the turn it had", [](Scene& s) { s.bundle->SetLocalRotation(Quat::Euler(0, 15, 0)); }, true},
-        {"turned by Euler degrees", [](Scene& s) { s.bundle->Rotate({0, 30, 0}); }, true},
-        {"moved", [](Scene& s) { s.bundle->SetPosition({1, 2, 3}); }, true},
-        {"turned again", [](Scene& s) { s.bundle->SetForward({-1, 0.5f, 0}); }, true},
+        {"turned by Euler degrees",
+         [](Scene& s) {
+             s.bundle->Rotate({0, 30, 0});
+         },
+         true},
+        {"moved",
+         [](Scene& s) {
+             s.bundle->SetPosition({1, 2, 3});
+         },
+         true},
+        {"turned again",
+         [](Scene& s) {
+             s.bundle->SetForward({-1, 0.5f, 0});
+         },
+         true},
     };
     const Vec3 forward{0.3f, -0.2f, -1};
     for (const Case& c : cases) {
@@ -108,17 +124,27 @@ TEST(WhenRead, APlaceEndsAsSetPositionWhateverHappensBeforeTheRead) {
              parent.SetEulerAngles({0, 70, 0});
              parent.SetLocalScale({2, 1, 0.5f});
          }},
-        {"set back to the place it had", [](GameObject&, GameObject& b, bool) { b.SetLocalPosition({0, 1, 0}); }},
-        {"placed again at once", [](GameObject&, GameObject& b, bool) { b.SetPosition({5, 5, 5}); }},
+        {"set back to the place it had",
+         [](GameObject&, GameObject& b, bool) {
+             b.SetLocalPosition({0, 1, 0});
+         }},
+        {"placed again at once",
+         [](GameObject&, GameObject& b, bool) {
+             b.SetPosition({5, 5, 5});
+         }},
         {"placed again",
          [](GameObject&, GameObject& b, bool whenRead) {
-             if (whenRead) b.SetPositionWhenRead({-5, 0, 5});
-             else b.SetPosition({-5, 0, 5});
+             if (whenRead)
+                 b.SetPositionWhenRead({-5, 0, 5});
+             else
+                 b.SetPosition({-5, 0, 5});
          }},
         {"turned",
          [](GameObject&, GameObject& b, bool whenRead) {
-             if (whenRead) b.SetForwardWhenRead({0, 0, -1});
-             else b.SetForward({0, 0, -1});
+             if (whenRead)
+                 b.SetForwardWhenRead({0, 0, -1});
+             else
+                 b.SetForward({0, 0, -1});
          }},
         {"off its parent", [](GameObject&, GameObject& b, bool) { b.SetParent(nullptr); }},
     };
