@@ -44,11 +44,11 @@ void Cash::Update() {
         end = p + endP;
     }
     const Vec3 pos = BaseClass::QuadraticBezierPoint(t, point1, midPoint, end);
-    gameObject->SetPosition(pos);
+    gameObject->SetPositionWhenRead(pos);
     here_ = pos;
     // Facing along the way flown: the same turn as looking at a point ahead on it.
     const Vec3 dir = pos - lastPos;
-    if (dir.SqrMagnitude() > 1e-12f) gameObject->SetRotation(Quat::LookRotation(dir));
+    if (dir.SqrMagnitude() > 1e-12f) gameObject->SetForwardWhenRead(dir);
     if (t >= 1) gameObject->SetActive(false);
 }
 

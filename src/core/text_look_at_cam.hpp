@@ -1,6 +1,7 @@
 #pragma once
 // Turns a world-space label (a price, a counter) to face the viewer. Runs in the late step, after
 // every movement of the frame, so the label never lags the camera by a frame.
+#include "core/facing.hpp"
 #include "platform/behaviour.hpp"
 
 namespace orc {
@@ -8,6 +9,9 @@ namespace orc {
 class TextLookAtCam : public Behaviour {
 public:
     void LateUpdate() override;
+
+private:
+    Facing facing_;
 };
 
 }  // namespace orc

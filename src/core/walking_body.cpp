@@ -33,7 +33,7 @@ bool WalkingBody::StepToward(Vec3 waypoint, CharacterController* controller, flo
         // Only the turn about the vertical axis: the heading never tilts, and a way-point straight
         // above or below (no level offset to look along) keeps the heading turned toward.
         if (dist.x * dist.x + dist.z * dist.z > 1e-12f)
-            targetRot = Quat::Euler(0.0f, Quat::LookRotation(dist).EulerAngles().y, 0.0f);
+            targetRot = Quat::Euler(0.0f, Quat::LookRotation(dist).Heading(), 0.0f);
         gameObject->SetRotation(Quat::Slerp(gameObject->Rotation(), targetRot, dt * kTurnRate));
     }
     const Vec3 step = dist.Normalized() * (speed * dt);

@@ -67,7 +67,7 @@ void Customer::Update() {
 
 void Customer::LateUpdate() {
     if (!orderCanvShowing || !orderCanvas) return;
-    if (GameObject* cam = GameManager::camTrans) orderCanvas->SetForward(cam->Forward());
+    if (GameObject* cam = GameManager::camTrans) orderCanvasFacing_.Face(*orderCanvas, cam->Forward());
 }
 
 // --- Walking ---------------------------------------------------------------------------------

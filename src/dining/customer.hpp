@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/facing.hpp"
 #include "core/item_name.hpp"
 #include "kitchen/order.hpp"
 #include "core/walking_body.hpp"
@@ -111,6 +112,8 @@ private:
     void ShowRemainingCount();
     void LeaveGroup();
     void ReturnToPool();
+
+    Facing orderCanvasFacing_;  // keeps the bubble turned to the camera
 };
 
 }  // namespace orc

@@ -122,9 +122,17 @@ void Animator::Awake() {
 }
 void Animator::OnDestroy() { world->UnregisterAnimator(this); }
 
+namespace {
+// Parameter names of one animator differ mostly in length or first letter: those are compared
+// before the letters are.
+bool SameName(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) && std::string_view(a) == b;
+}
+}  // namespace
+
 Animator::Param& Animator::Get(std::string_view name) {
     for (auto& p : params_) {
-        if (p.name == name) return p;
+        if (SameName(p.name, name)) return p;
     }
     params_.push_back(Param{std::string(name)});
     return params_.back();
@@ -132,7 +140,7 @@ Animator::Param& Animator::Get(std::string_view name) {
 
 const Animator::Param* Animator::Find(std::string_view name) const {
     for (const auto& p : params_) {
-        if (p.name == name) return &p;
+        if (SameName(p.name, name)) return &p;
     }
     return nullptr;
 }
@@ -200,6 +208,21 @@ void Animator::Start(const AnimClip* clip) {
     justStarted_ = true;
 }
 
+float Animator::SpeedParamValue(const AnimClip& clip) {
+    // Parameters are only ever added, so a place found stays the parameter's place; one not set
+    // yet reads 0 and is looked for again.
+    if (speedParamClip_ != &clip) {
+        speedParamClip_ = &clip;
+        speedParamIndex_ = kNoParam;
+    }
+    if (speedParamIndex_ == kNoParam) {
+        const Param* p = Find(clip.speedParam);
+        if (!p) return 0.0f;
+        speedParamIndex_ = static_cast<std::size_t>(p - params_.data());
+    }
+    return params_[speedParamIndex_].f;
+}
+
 bool Animator::ConditionHolds(const AnimClip& c) const {
     if (!c.boolParam.empty() && GetBool(c.boolParam) != c.boolValue) return false;
     if (!c.intParam.empty() && GetInteger(c.intParam) != c.intValue) return false;
@@ -224,6 +247,7 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
     if (!current_) return;
     const AnimClip* clip = current_;
     for (const auto& e : clip->events) {
+        if (e.time > to) return;  // sorted by time: none later fires either
         if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) {
             Dispatch(e.function);
             if (current_ != clip) return;  // an event started another clip
@@ -265,7 +289,7 @@ void Animator::Tick(float dt) {
         settled_ = now;
     }
     if (!current_ || dt <= 0) return;
-    float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : GetFloat(current_->speedParam));
+    float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : SpeedParamValue(*current_));
     if (speed <= 0) return;
     float from = clipTime_;
     float to = clipTime_ + dt * speed;
@@ -273,7 +297,7 @@ void Animator::Tick(float dt) {
     justStarted_ = false;
     const AnimClip* clip = current_;
     while (to >= clip->length) {
-        FireEvents(from, clip->length, includeFrom);
+        if (!clip->events.empty()) FireEvents(from, clip->length, includeFrom);
         if (current_ != clip) return;
         if (!clip->loop) {
             const AnimClip* next = controller->Find(clip->next.empty() ? controller->defaultClip : clip->next);
@@ -287,7 +311,7 @@ void Animator::Tick(float dt) {
         from = 0;
         includeFrom = true;
     }
-    FireEvents(from, to, includeFrom);
+    if (!clip->events.empty()) FireEvents(from, to, includeFrom);
     if (current_ == clip) clipTime_ = to;
 }
 

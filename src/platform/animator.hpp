@@ -95,6 +95,7 @@ private:
     Param& Get(std::string_view name);
     const Param* Find(std::string_view name) const;
     bool ConditionHolds(const AnimClip& c) const;
+    float SpeedParamValue(const AnimClip& clip);  // GetFloat(clip.speedParam)
     void Start(const AnimClip* clip);
     void FireEvents(float from, float to, bool includeFrom);
     void Dispatch(std::string_view function);
@@ -113,6 +114,10 @@ private:
     bool hasSettled_ = false;
     const AnimClip* current_ = nullptr;
     float clipTime_ = 0;
+    // Where the speed parameter of speedParamClip_ sits in params_, once found.
+    static constexpr std::size_t kNoParam = static_cast<std::size_t>(-1);
+    const AnimClip* speedParamClip_ = nullptr;
+    std::size_t speedParamIndex_ = kNoParam;
     bool justStarted_ = false;
 };
 

@@ -87,6 +87,8 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::ComposePose() const {
+    if (pending_.place) ApplyPendingPlace();
+    if (pending_.turn) ApplyPendingTurn();
     if (!parent_) {
         pose_ = {localPosition_, localRotation_, localScale_};
     } else {
@@ -106,6 +108,34 @@ void GameObject::MarkPoseStale() {
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
+void GameObject::SetPositionWhenRead(Vec3 p) {
+    pending_.placeUnderParent = parent_ != nullptr;
+    if (parent_) pending_.placeParent = parent_->WorldPose();
+    pending_.position = p;
+    pending_.place = true;
+    PoseChanged();
+}
+
+void GameObject::SetForwardWhenRead(Vec3 f) {
+    pending_.turnUnderParent = parent_ != nullptr;
+    if (parent_) pending_.turnParent = parent_->Rotation();
+    pending_.forward = f;
+    pending_.turn = true;
+    PoseChanged();
+}
+
+// The same steps as SetPosition's and SetForward's, made relative to the parent as it was.
+void GameObject::ApplyPendingPlace() const {
+    pending_.place = false;
+    localPosition_ = pending_.placeUnderParent ? InverseOf(pending_.placeParent, pending_.position) : pending_.position;
+}
+
+void GameObject::ApplyPendingTurn() const {
+    pending_.turn = false;
+    const Quat q = Quat::LookRotation(pending_.forward);
+    localRotation_ = pending_.turnUnderParent ? pending_.turnParent.Inverse() * q : q;
+}
+
 void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
 
 void GameObject::LookAt(Vec3 target, Vec3 up) {
@@ -114,9 +144,11 @@ void GameObject::LookAt(Vec3 target, Vec3 up) {
     SetRotation(Quat::LookRotation(d, up));
 }
 
-Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-    Vec3 d = Rotation().Inverse() * (world - Position());
-    Vec3 s = LossyScale();
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return InverseOf(WorldPose(), world); }
+
+Vec3 GameObject::InverseOf(const Pose& up, Vec3 world) {
+    Vec3 d = up.rotation.Inverse() * (world - up.position);
+    Vec3 s = up.scale;
     return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
 }
 

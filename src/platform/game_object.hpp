@@ -3,7 +3,6 @@
 // The World owns every object; pointers to objects are non-owning and stay valid until the
 // object's deferred destroy at the end of a frame.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,15 +50,31 @@ public:
     bool Destroyed() const { return destroyRequested_; }
 
     // Transform. Local values are relative to the parent.
-    Vec3 LocalPosition() const { return localPosition_; }
+    // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
+    // A value given "when read" and replaced before anything read it counts as changed.
+    Vec3 LocalPosition() const {
+        if (pending_.place) ApplyPendingPlace();
+        return localPosition_;
+    }
     void SetLocalPosition(Vec3 p) {
-        if (SameBits(localPosition_, p)) return;
+        if (pending_.place) {
+            pending_.place = false;
+        } else if (SameBits(localPosition_, p)) {
+            return;
+        }
         localPosition_ = p;
         PoseChanged();
     }
-    Quat LocalRotation() const { return localRotation_; }
+    Quat LocalRotation() const {
+        if (pending_.turn) ApplyPendingTurn();
+        return localRotation_;
+    }
     void SetLocalRotation(Quat q) {
-        if (SameBits(localRotation_, q)) return;
+        if (pending_.turn) {
+            pending_.turn = false;
+        } else if (SameBits(localRotation_, q)) {
+            return;
+        }
         localRotation_ = q;
         PoseChanged();
     }
@@ -69,13 +84,17 @@ public:
         localScale_ = s;
         PoseChanged();
     }
-    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    Vec3 LocalEulerAngles() const { return LocalRotation().EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     // World values are composed from the root down once and kept until this object or an
     // ancestor changes its local values or its parent.
     Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
+    // SetPosition(p), with the local position worked out only when something reads it (this
+    // object's pose or a descendant's), from the parent's world values as they are now: the same
+    // bits, for an object moved every frame and seldom looked at, like a flying cash bundle.
+    void SetPositionWhenRead(Vec3 p);
     Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -92,9 +111,11 @@ public:
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
+    // SetForward(f), worked out when read in the same way.
+    void SetForwardWhenRead(Vec3 f);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
     // Rotates by Euler degrees about the object's own axes.
-    void Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
+    void Rotate(Vec3 eulerDeg) { SetLocalRotation(LocalRotation() * Quat::Euler(eulerDeg)); }
     Vec3 TransformPoint(Vec3 local) const {
         const Pose& p = WorldPose();
         return p.rotation * Vec3::Scale(p.scale, local) + p.position;
@@ -130,6 +151,10 @@ private:
         return pose_;
     }
     void ComposePose() const;
+    void ApplyPendingPlace() const;
+    void ApplyPendingTurn() const;
+    // Where a world point lies under an object with world values `up` (InverseTransformPoint).
+    static Vec3 InverseOf(const Pose& up, Vec3 world);
     // This object's world values and those of everything below it must be composed again. A
     // stale object's descendants are all stale (composing one composes its ancestors first), so
     // the walk stops at the first stale one.
@@ -137,11 +162,6 @@ private:
         if (!poseStale_) MarkPoseStale();
     }
     void MarkPoseStale();
-    // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
-    template <class V>
-    static bool SameBits(const V& a, const V& b) {
-        return std::memcmp(&a, &b, sizeof(V)) == 0;
-    }
 
     // What a pooled copy of a template (World::TakeFromPool) is given back at every take: the
     // state its template built it with, and where it is in the pool's life.
@@ -163,9 +183,20 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
-    Vec3 localPosition_;
-    Quat localRotation_;
+    mutable Vec3 localPosition_;  // written when a pending place is read
+    mutable Quat localRotation_;  // written when a pending turn is read
     Vec3 localScale_{1, 1, 1};
+    // SetPositionWhenRead and SetForwardWhenRead calls not yet worked out: what each was given
+    // and the parent's world values at the call.
+    struct Pending {
+        bool place = false, turn = false;
+        bool placeUnderParent = false, turnUnderParent = false;
+        Vec3 position;     // world
+        Pose placeParent;  // the parent's world values at the SetPositionWhenRead
+        Vec3 forward;
+        Quat turnParent;  // the parent's world turn at the SetForwardWhenRead
+    };
+    mutable Pending pending_;
     mutable Pose pose_;
     mutable bool poseStale_ = true;
     std::uint64_t poseVersion_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/math.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace orc {
 
@@ -58,18 +60,28 @@ Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 normal) {
     return v - normal * (Dot(v, normal) / sq);
 }
 
-Quat Quat::AngleAxis(float deg, Vec3 axis) {
-    Vec3 n = axis.Normalized();
+namespace {
+// The turn by `deg` about an axis already of unit length.
+Quat TurnAboutUnit(float deg, Vec3 n) {
     float h = deg * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
+// The same about an axis of the frame (normalising it would divide by exactly 1 and change no bit).
+// A turn by +0 is exactly the identity, sine +0 and cosine 1, so it is not worked out; -0 is not
+// (its sine is -0, which signs the zeros of the turn).
+Quat TurnAboutFrameAxis(float deg, Vec3 axis) {
+    return std::bit_cast<std::uint32_t>(deg) == 0u ? Quat::Identity() : TurnAboutUnit(deg, axis);
+}
+}  // namespace
+
+Quat Quat::AngleAxis(float deg, Vec3 axis) { return TurnAboutUnit(deg, axis.Normalized()); }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
     // Applied z first, then x, then y: q = qy * qx * qz.
-    Quat qx = AngleAxis(xDeg, Vec3::Right());
-    Quat qy = AngleAxis(yDeg, Vec3::Up());
-    Quat qz = AngleAxis(zDeg, Vec3::Forward());
+    Quat qx = TurnAboutFrameAxis(xDeg, Vec3::Right());
+    Quat qy = TurnAboutFrameAxis(yDeg, Vec3::Up());
+    Quat qz = TurnAboutFrameAxis(zDeg, Vec3::Forward());
     return qy * qx * qz;
 }
 
@@ -142,26 +154,44 @@ Quat Quat::RotateTowards(Quat from, Quat to, float maxDegrees) {
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
+namespace {
+// Wraps degrees into [0, 360).
+float WrapDegrees(float a) {
+    float r = Mathf::Repeat(a, 360.0f);
+    return r >= 360.0f ? 0.0f : r;
+}
+// The Euler x angle's sine of a normalised q = qy * qx * qz; near +-1 the x angle is at gimbal lock.
+float SineOfX(const Quat& q) { return 2.0f * (q.w * q.x - q.y * q.z); }
+bool GimbalLocked(float sinX) { return std::fabs(sinX) > 0.99999f; }
+// The y angle in degrees, before wrapping; at gimbal lock z is folded into it.
+float RawHeading(const Quat& q, bool locked) {
+    const float toDegrees = Mathf::Rad2Deg;
+    if (locked) return std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * toDegrees;
+    return std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * toDegrees;
+}
+}  // namespace
+
 Vec3 Quat::EulerAngles() const {
     // Inverse of q = qy * qx * qz.
     Quat q = Normalized();
-    float sinX = 2.0f * (q.w * q.x - q.y * q.z);
-    float ex, ey, ez;
-    if (std::fabs(sinX) > 0.99999f) {
+    float sinX = SineOfX(q);
+    const bool locked = GimbalLocked(sinX);
+    float ex, ez;
+    float ey = RawHeading(q, locked);
+    if (locked) {
         // Gimbal lock: x is +-90, fold z into y.
         ex = std::copysign(90.0f, sinX);
-        ey = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * Mathf::Rad2Deg;
         ez = 0.0f;
     } else {
         ex = std::asin(sinX) * Mathf::Rad2Deg;
-        ey = std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * Mathf::Rad2Deg;
         ez = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * Mathf::Rad2Deg;
     }
-    auto wrap = [](float a) {
-        float r = Mathf::Repeat(a, 360.0f);
-        return r >= 360.0f ? 0.0f : r;
-    };
-    return {wrap(ex), wrap(ey), wrap(ez)};
+    return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+}
+
+float Quat::Heading() const {
+    Quat q = Normalized();
+    return WrapDegrees(RawHeading(q, GimbalLocked(SineOfX(q))));
 }
 
 }  // namespace orc

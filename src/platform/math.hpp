@@ -2,9 +2,17 @@
 // Vectors, quaternions and scalar helpers with the engine's conventions: y is up, forward is +z,
 // right is +x (left-handed), headings are degrees about y, Euler angles apply z, then x, then y.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orc {
+
+// Whether two values hold the same bits: unlike ==, it tells -0 from +0 and finds a NaN equal to
+// itself. A value worked out from the same bits by the same steps comes out the same.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
@@ -128,6 +136,9 @@ struct Quat {
     Quat Normalized() const;
     // Euler angles in degrees, each in [0, 360).
     Vec3 EulerAngles() const;
+    // EulerAngles().y, bit for bit, without working out the other two: the heading of a turned
+    // walker or label.
+    float Heading() const;
 
     Quat operator*(Quat q) const {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,

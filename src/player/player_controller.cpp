@@ -73,7 +73,7 @@ void PlayerController::MovingFrame(float dt) {
     }
     targetRotation = std::atan2(inputDir.x, inputDir.y) * Mathf::Rad2Deg + rotOffset;
     float heading =
-        Mathf::SmoothDampAngle(gameObject->EulerAngles().y, targetRotation, turnSmoothVelocity, smoothTime, dt);
+        Mathf::SmoothDampAngle(HeadingOf(gameObject->Rotation()), targetRotation, turnSmoothVelocity, smoothTime, dt);
     gameObject->SetEulerAngles({0, heading, 0});
 
     targetSpeed = groundSpeed * inputDir.Magnitude();
@@ -83,6 +83,15 @@ void PlayerController::MovingFrame(float dt) {
     velocity = direction * (currentSpeed * moveSpeed) + Vec3::Up() * velocityY;
     DoMove(velocity * dt);
     DoAnimFloat("MoveVal", inputDir.Magnitude(), 0.1f, dt);
+}
+
+float PlayerController::HeadingOf(Quat turn) const {
+    if (!headingKept_ || !SameBits(turn, headingTurn_)) {
+        headingTurn_ = turn;
+        heading_ = turn.Heading();
+        headingKept_ = true;
+    }
+    return heading_;
 }
 
 void PlayerController::SetSpeed(float currSpeed) {

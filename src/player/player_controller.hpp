@@ -72,6 +72,9 @@ public:
     void MoveOnRot();
 
     Vec2 Input() const { return input; }
+    // turn.Heading(), kept for the last turn asked about: a player walking straight keeps its turn
+    // from frame to frame, and the mover and the stack both ask.
+    float HeadingOf(Quat turn) const;
     void DoMove(Vec3 motion);
     void DoSimpleMove(Vec3 motion);
 
@@ -87,6 +90,10 @@ public:
     void OnDestroy() override;
 
 private:
+    mutable Quat headingTurn_;  // the turn of the kept heading
+    mutable float heading_ = 0;
+    mutable bool headingKept_ = false;
+
     void StandingFrame();
     void MovingFrame(float dt);
     void HideMaxLabel();

@@ -21,7 +21,7 @@ void Stacking::Start() {
 void Stacking::LateUpdate() {
     if (!player || player->StockCount <= 0 || player->PickedItems.empty()) return;
     input = player->Input();
-    float heading = player->gameObject->LocalEulerAngles().y;
+    float heading = player->HeadingOf(player->gameObject->LocalRotation());
     change = heading - lastRotAngle;
     if ((change > 0 && change <= 180) || change < -180) {  // the heading grew, maybe across 360
         isTiltStoping = false;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "platform/math.hpp"
 
 using namespace orc;
@@ -45,4 +51,49 @@ TEST(Math, SignedAndDeltaAngles) {
     EXPECT_NEAR(Vec3::SignedAngle(Vec3::Forward(), Vec3::Left(), Vec3::Up()), -90, 1e-4f);
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(359, 1), 2);
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(1, 359), -2);
+}
+
+namespace {
+// Angles that take every path of the Euler turns: +0 and -0 (whose turns differ in the sign of
+// their zeros), tiny, negative, whole and beyond-whole turns, gimbal lock, not a number.
+const std::vector<float>& AnglesToTry() {
+    static const std::vector<float> angles = [] {
+        std::vector<float> a = {0.0f,   -0.0f,   1e-30f, -1e-30f, 0.5f,   -0.5f,   17.25f, -17.25f, 90.0f,
+                                -90.0f, 89.999f, 180.0f, -180.0f, 270.0f, 359.99f, 360.0f, -725.5f, 1e6f};
+        a.push_back(std::numeric_limits<float>::quiet_NaN());
+        return a;
+    }();
+    return angles;
+}
+}  // namespace
+
+// The turns by Euler angles are the product of three turns about the frame's axes; the result of
+// every angle, zeros included, is the same to the bit.
+TEST(Math, EulerIsTheProductOfItsThreeTurnsToTheBit) {
+    for (float x : AnglesToTry()) {
+        for (float y : AnglesToTry()) {
+            for (float z : AnglesToTry()) {
+                const Quat reference = Quat::AngleAxis(y, Vec3::Up()) * Quat::AngleAxis(x, Vec3::Right()) *
+                                       Quat::AngleAxis(z, Vec3::Forward());
+                EXPECT_TRUE(SameBits(Quat::Euler(x, y, z), reference)) << x << " " << y << " " << z;
+            }
+        }
+    }
+}
+
+TEST(Math, HeadingIsTheYOfEulerAnglesToTheBit) {
+    std::vector<Quat> turns;
+    for (float x : AnglesToTry()) {
+        for (float y : AnglesToTry()) turns.push_back(Quat::Euler(x, y, 25.0f));
+    }
+    for (Vec3 f : {Vec3{1, 0, 1}, Vec3{-3, 0.5f, 0.01f}, Vec3{0, 1, 0}, Vec3{0, -1, 1e-7f}, Vec3{-1, 0, -1e-6f}})
+        turns.push_back(Quat::LookRotation(f));
+    turns.push_back({0.1f, 2.0f, -0.3f, 0.7f});  // not of unit length
+    turns.push_back({0, 0, 0, 0});
+    for (const Quat& q : turns) {
+        const float heading = q.Heading();
+        const float y = q.EulerAngles().y;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(heading), std::bit_cast<std::uint32_t>(y))
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
 }

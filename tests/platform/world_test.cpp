@@ -319,6 +319,37 @@ TEST(Animator, TriggerStartsClipAndEventsFireAtSimulatedTimesScaledBySpeed) {
     }
 }
 
+// The speed parameter is read as it is each frame: not set yet (the clip waits at speed 0), set
+// after other parameters were made, changed halfway.
+TEST(Animator, ClipSpeedFollowsItsParameterFromWhenItIsFirstSet) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(kClips, "inline"), "");
+    World w;
+    GameObject* o = w.CreateObject("customer");
+    auto* eater = o->AddComponent<Eater>();
+    auto* anim = o->AddComponent<Animator>();
+    anim->controller = lib.Find("Customer");
+    w.AwakePending();
+    anim->SetTrigger("Eat");
+    w.RunFor(2.0);
+    EXPECT_EQ(anim->CurrentClip()->name, "Eat");
+    EXPECT_EQ(anim->ClipTime(), 0.0f);
+    EXPECT_TRUE(eater->events.empty());
+    anim->SetFloat("MoveVal", 3.0f);
+    anim->SetBool("Holding", true);
+    anim->SetFloat("EatSpeed", 2.0f);
+    const double t0 = w.time.time;
+    w.RunFor(1.0);  // 2 of the clip's 4 seconds
+    ASSERT_EQ(eater->events.size(), 1u);
+    EXPECT_NEAR(eater->events[0].second - t0, 0.5, 1.0 / 60 + 1e-6);
+    anim->SetFloat("EatSpeed", 0.5f);
+    w.RunFor(3.0);  // 1.5 more seconds of the clip: not at its end yet
+    EXPECT_EQ(eater->events.size(), 1u);
+    w.RunFor(1.1);
+    ASSERT_EQ(eater->events.size(), 2u);
+    EXPECT_NEAR(eater->events[1].second - t0, 5.0, 1.0 / 60 + 1e-6);
+}
+
 TEST(Animator, DampedFloatMovesTowardTarget) {
     World w;
     auto* anim = w.CreateObject("o")->AddComponent<Animator>();

@@ -330,3 +330,17 @@ TEST(PlayerMovement, ReportsToTheTutorialAndTheHud) {
     pw.w.Step();
     EXPECT_EQ(UIManager::noActivityTimer, 0.0f);
 }
+
+// The kept heading answers for the turn asked about, whether it is the one kept or another.
+TEST(PlayerMovement, HeadingOfAnswersAsTheTurnsOwnHeading) {
+    PlayerWorld pw;
+    pw.Start();
+    const Quat a = Quat::Euler(0, 37.5f, 0);
+    const Quat b = Quat::Euler(0, -120.25f, 0);
+    const Quat minusZero = Quat::Euler(0, -0.0f, 0);  // equal to the identity, but not in its bits
+    for (Quat q : {a, a, b, a, Quat::Identity(), minusZero, minusZero, Quat::Identity()}) {
+        const float want = q.Heading();
+        const float got = pw.pc->HeadingOf(q);
+        EXPECT_TRUE(SameBits(got, want)) << got << " " << want;
+    }
+}

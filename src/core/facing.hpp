@@ -1,0 +1,27 @@
+#pragma once
+// Turns an object to look along a direction (a label or a speech bubble facing the camera) and
+// remembers what the turn was worked out from. The object's own turn follows from the direction
+// and its parent's turn alone; while those and the turn last given stay as they were, bit for bit,
+// turning again would write the same bits, so it is skipped. A camera that only slides along keeps
+// its direction, and the labels it passes cost a comparison each.
+#include "platform/math.hpp"
+
+namespace orc {
+
+class GameObject;
+
+class Facing {
+public:
+    // The same as object.SetForward(forward).
+    void Face(GameObject& object, Vec3 forward);
+
+private:
+    bool known_ = false;
+    const GameObject* object_ = nullptr;
+    const GameObject* parent_ = nullptr;
+    Vec3 forward_;
+    Quat parentRotation_;
+    Quat given_;  // the object's local turn as set by the last Face
+};
+
+}  // namespace orc
