@@ -32,8 +32,17 @@ bool WalkingBody::StepToward(Vec3 waypoint, CharacterController* controller, flo
     if (dist.SqrMagnitude() > 0.0f) {
         // Only the turn about the vertical axis: the heading never tilts, and a way-point straight
         // above or below (no level offset to look along) keeps the heading turned toward.
-        if (dist.x * dist.x + dist.z * dist.z > 1e-12f)
-            targetRot = Quat::Euler(0.0f, Quat::LookRotation(dist).Heading(), 0.0f);
+        if (dist.x * dist.x + dist.z * dist.z > 1e-12f) {
+            // Along a straight stretch the heading comes out the same, bit for bit, on most
+            // frames: the turn made from it then is the one made last time.
+            const float heading = Quat::LookRotation(dist).Heading();
+            if (!hasHeading_ || !SameBits(heading, lastHeading_)) {
+                lastHeading_ = heading;
+                headingTurn_ = Quat::Euler(0.0f, heading, 0.0f);
+                hasHeading_ = true;
+            }
+            targetRot = headingTurn_;
+        }
         gameObject->SetRotation(Quat::Slerp(gameObject->Rotation(), targetRot, dt * kTurnRate));
     }
     const Vec3 step = dist.Normalized() * (speed * dt);

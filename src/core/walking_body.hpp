@@ -38,6 +38,12 @@ protected:
     // A path answer for a walker: a failure is logged ("A calculation fail with an error=> " and
     // the reason) and leaves everything as it was; otherwise `path` becomes its way-points.
     static bool AdoptPath(const PathResult& answer, std::span<const Vec3>& path);
+
+private:
+    // The last heading StepToward turned toward and the turn about the vertical it makes.
+    bool hasHeading_ = false;
+    float lastHeading_ = 0;
+    Quat headingTurn_;
 };
 
 }  // namespace orc

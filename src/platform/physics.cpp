@@ -25,6 +25,11 @@ bool PairLess(const PhysicsPair& a, const PhysicsPair& b) {
 
 bool SamePair(const PhysicsPair& a, const PhysicsPair& b) { return a.other == b.other && a.trigger == b.trigger; }
 
+template <class... Lists>
+void ReserveFor(std::size_t count, Lists&... lists) {
+    (lists.reserve(count), ...);
+}
+
 }  // namespace
 
 Physics::Physics() {
@@ -56,12 +61,14 @@ void Physics::Remove(Collider* c) {
 
 void Physics::Add(CharacterController* c) {
     ++mapVersion_;
+    ++controllersVersion_;
     controllers_.push_back(c);
     membershipDirty_ = true;  // colliders below it now ride with it
 }
 
 void Physics::Remove(CharacterController* c) {
     ++mapVersion_;
+    ++controllersVersion_;
     controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
     for (Collider* col : colliders_) {
         if (col->mover_ == c) col->mover_ = nullptr;
@@ -104,10 +111,7 @@ void Physics::Measure(Collider& c) {
 
     // The character it rides with: its own object's or an ancestor's.
     const CharacterController* rode = c.mover_;
-    c.mover_ = nullptr;
-    for (CharacterController* ch : controllers_) {
-        if (c.gameObject->IsChildOf(ch->gameObject)) c.mover_ = ch;
-    }
+    c.mover_ = RiderOf(c);
     // A character's probe finds map colliders only: a sensor or a zone riding with a character
     // moves with it every step without changing any other character's answer.
     if (!c.mover_ || !rode) ++mapVersion_;
@@ -145,6 +149,29 @@ void Physics::Measure(Collider& c) {
     if (c.staticSlot_ >= 0) staticBounds_[static_cast<std::size_t>(c.staticSlot_)] = c.worldShape_.bounds;
 }
 
+CharacterController* Physics::RiderOf(Collider& c) const {
+    // The object's line of ancestors, as far as the collider keeps it.
+    const GameObject* line[Collider::kLineKept];
+    int depth = 0;
+    const GameObject* o = c.gameObject;
+    for (; o && depth < Collider::kLineKept; o = o->Parent()) line[depth++] = o;
+    const bool kept = o == nullptr;
+    // The same line under the same characters: the same answer.
+    if (kept && c.riderLineDepth_ == depth && c.riderControllers_ == controllersVersion_ &&
+        std::equal(line, line + depth, c.riderLine_))
+        return c.riderFound_;
+    // The latest registered when characters are nested.
+    CharacterController* found = nullptr;
+    for (CharacterController* ch : controllers_) {
+        if (c.gameObject->IsChildOf(ch->gameObject)) found = ch;
+    }
+    c.riderLineDepth_ = kept ? depth : -1;
+    std::copy(line, line + (kept ? depth : 0), c.riderLine_);
+    c.riderControllers_ = controllersVersion_;
+    c.riderFound_ = found;
+    return found;
+}
+
 void Physics::Refresh() {
     const bool outer = refreshing_;
     refreshing_ = true;
@@ -170,6 +197,10 @@ void Physics::RefreshShapes() {
     }
     if (membership) {
         membershipDirty_ = false;
+        // Every static and sensor is a registered collider: the per-static lists get room for
+        // all of them, so they grow only as the registration list itself does, not at each
+        // new peak of the map.
+        ReserveFor(colliders_.capacity(), statics_, sensors_, staticBounds_, stamps_, lastBounds_);
         statics_.clear();
         sensors_.clear();
         staticBounds_.clear();
@@ -239,6 +270,8 @@ void Physics::RebuildGrid() {
         cz1 = Mathf::Clamp(static_cast<int>((b.max.z - g.z0) / g.cell), 0, g.nz - 1);
     };
     const std::size_t cellCount = static_cast<std::size_t>(g.nx * g.nz);
+    // At most kMaxCells squared cells: room for all of them at the first build.
+    if (g.start.capacity() < cellCount + 1) g.start.reserve(static_cast<std::size_t>(kMaxCells * kMaxCells) + 1);
     g.start.assign(cellCount + 1, 0);
     int cx0 = 0, cx1 = 0, cz0 = 0, cz1 = 0;
     for (std::size_t i = 0; i < statics_.size(); ++i) {
@@ -249,6 +282,8 @@ void Physics::RebuildGrid() {
         }
     }
     for (std::size_t k = 0; k < cellCount; ++k) g.start[k + 1] += g.start[k];
+    // Room to spare: a map that grows by a few colliders fills it without a new allocation.
+    if (g.entries.capacity() < g.start[cellCount]) g.entries.reserve(2 * g.start[cellCount]);
     g.entries.resize(g.start[cellCount]);
     // start[k] serves as cell k's fill point, then is moved back to where the cell begins.
     for (std::size_t i = 0; i < statics_.size(); ++i) {

@@ -76,6 +76,9 @@ private:
     // Measures the world shape again (the collider, its object or an ancestor changed, or the
     // membership did) and finds the character it rides with.
     void Measure(Collider& c);
+    // The character `c` rides with (see Measure), worked out again only when its object's line of
+    // ancestors or the characters changed.
+    CharacterController* RiderOf(Collider& c) const;
     // The shape stands as last measured: the same pose and the same fields.
     static bool Unchanged(const Collider& c);
     // Static (map) colliders whose bounds overlap `box`, each once; with `solidsOnly`, no zones.
@@ -131,6 +134,7 @@ private:
     // Changes with anything a probe's answer depends on besides the probe: a shape measured again,
     // the grid rebuilt, a collider added, removed, enabled or disabled.
     std::uint64_t mapVersion_ = 1;
+    std::uint64_t controllersVersion_ = 0;  // changes with each character added or removed
     bool shutdown_ = false;
     bool inStep_ = false;
     // While shapes are measured the grid may lag their bounds: lookups then walk the grid.

@@ -82,6 +82,14 @@ private:
     float seenRadius_ = 0;
     bool seenTrigger_ = false;
     bool seenNotANumber_ = false;  // a field held NaN, which equals nothing, itself included
+
+    // The character it rides with as last worked out, and what from: its object's line of
+    // ancestors (itself first) and the physics layer's count of character changes then.
+    static constexpr int kLineKept = 8;
+    const GameObject* riderLine_[kLineKept] = {};
+    int riderLineDepth_ = -1;  // -1: nothing kept (never worked out, or a deeper line)
+    std::uint64_t riderControllers_ = 0;
+    CharacterController* riderFound_ = nullptr;
 };
 
 }  // namespace orc

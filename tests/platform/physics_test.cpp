@@ -520,3 +520,34 @@ TEST(Physics, HandlersTakenFromABaseComponentClassAreHeard) {
     EXPECT_EQ(pw.Count("enter Zone"), 1);
     EXPECT_GT(pw.Count("stay Zone"), 0);
 }
+
+// A wall rides with the character from the step after an ancestor of it is put under the
+// character, and stands in the map again after it is taken back out, however many levels lie
+// between the wall and the moved ancestor.
+TEST(Physics, WallPutUnderTheCharacterRidesWithItUntilTakenOut) {
+    for (int levels : {1, 3, 12}) {
+        SCOPED_TRACE(levels);
+        PhysicsWorld pw({0, 0, -3});
+        GameObject* top = pw.w.CreateObject("Top");
+        GameObject* under = top;
+        for (int i = 1; i < levels; ++i) under = pw.w.CreateObject("Level" + std::to_string(i), under);
+        GameObject* wallObj = pw.w.CreateObject("Wall", under);
+        wallObj->SetPosition({0, 1.5f, 0});
+        wallObj->AddComponent<Collider>()->SetBox({}, {8, 3, 0.2f});
+        pw.w.AwakePending();
+        pw.w.Step();
+        pw.cc->Move({0, 0, 5});
+        EXPECT_NEAR(pw.mover->Position().z, -0.6f, 0.01f) << "stopped by the wall in the map";
+
+        top->SetParent(pw.mover);
+        pw.w.Step();
+        pw.cc->Move({0, 0, 0.5f});
+        EXPECT_NEAR(pw.mover->Position().z, -0.1f, 0.01f) << "a wall riding with it blocks nothing";
+
+        top->SetParent(nullptr);
+        top->SetPosition({0, 0, 10});  // the wall now stands at z = 10 in the map
+        pw.w.Step();
+        pw.cc->Move({0, 0, 20});
+        EXPECT_NEAR(pw.mover->Position().z, 10 - 0.6f, 0.01f) << "back in the map, it stops the character again";
+    }
+}
