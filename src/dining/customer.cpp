@@ -67,7 +67,7 @@ void Customer::Update() {
 
 void Customer::LateUpdate() {
     if (!orderCanvShowing || !orderCanvas) return;
-    if (GameObject* cam = GameManager::camTrans) orderCanvasFacing_.Face(*orderCanvas, cam->Forward());
+    if (GameObject* cam = GameManager::camTrans) orderCanvasFacing_.Face(*orderCanvas, Facing::ForwardOf(*cam));
 }
 
 // --- Walking ---------------------------------------------------------------------------------
