@@ -14,6 +14,10 @@ class Facing {
 public:
     // The same as object.SetForward(forward).
     void Face(GameObject& object, Vec3 forward);
+    // The same as viewer.Forward(). Every label and bubble of a frame asks for the camera's way,
+    // which follows from its turn alone: the last answer is kept with the turn it came from and
+    // given again while the turn holds the same bits.
+    static Vec3 ForwardOf(const GameObject& viewer);
 
 private:
     bool known_ = false;

@@ -6,7 +6,7 @@
 namespace orc {
 
 void TextLookAtCam::LateUpdate() {
-    if (GameObject* cam = GameManager::camTrans) facing_.Face(*gameObject, cam->Forward());
+    if (GameObject* cam = GameManager::camTrans) facing_.Face(*gameObject, Facing::ForwardOf(*cam));
 }
 
 }  // namespace orc

@@ -62,17 +62,18 @@ void Customer::Update() {
         return;
     }
     if (controller) controller->Move(Vec3::Up() * (gravity * dt * dt));
-    DoAnimFloat("MoveVal", 0.0f);
+    standingMoveVal_.SetFloat(animator, "MoveVal", 0.0f);
 }
 
 void Customer::LateUpdate() {
     if (!orderCanvShowing || !orderCanvas) return;
-    if (GameObject* cam = GameManager::camTrans) orderCanvasFacing_.Face(*orderCanvas, cam->Forward());
+    if (GameObject* cam = GameManager::camTrans) orderCanvasFacing_.Face(*orderCanvas, Facing::ForwardOf(*cam));
 }
 
 // --- Walking ---------------------------------------------------------------------------------
 
 void Customer::MoveTowardsTarget(float dt) {
+    standingMoveVal_.Forget();  // the walk step damps "MoveVal" toward the way-point's distance
     if (currentWaypoint >= static_cast<int>(path.size())) {
         Moving = false;
         if (currWork == CustomerWork::GoingInQueue && waitingQueue) currWork = CustomerWork::InQueue;

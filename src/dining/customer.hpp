@@ -11,6 +11,7 @@
 
 #include "core/facing.hpp"
 #include "core/item_name.hpp"
+#include "core/kept_anim_value.hpp"
 #include "kitchen/order.hpp"
 #include "core/walking_body.hpp"
 #include "platform/behaviour.hpp"
@@ -114,6 +115,7 @@ private:
     void ReturnToPool();
 
     Facing orderCanvasFacing_;  // keeps the bubble turned to the camera
+    KeptAnimValue standingMoveVal_;  // "MoveVal" held at 0 while standing; a walk step writes it too
 };
 
 }  // namespace orc

@@ -407,6 +407,8 @@ void DiningManager::DoStartDinings() {
 
 void DiningManager::TablesHaveCash(std::vector<Chair*>& out) const {
     out.clear();
+    // Room for every table and stool at once, not as more of them come to hold cash.
+    out.reserve(diningTables.size() + (diningBar ? diningBar->chairs.size() : 0));
     for (Table* t : diningTables) {
         if (t && t->CashAmount > 0 && !t->chairs.empty()) out.push_back(t->chairs.front());
     }

@@ -17,6 +17,8 @@
 namespace orc {
 
 void Table::Awake() {
+    // One open order per seated customer at most.
+    ordersOfTable.reserve(chairs.size());
     CashIndex = 0;
     HideAllBundles();
 }

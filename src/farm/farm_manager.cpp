@@ -1,6 +1,7 @@
 #include "farm/farm_manager.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/analytics_sender.hpp"
@@ -236,6 +237,7 @@ Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
     WaitPoint* wp = AvailWaitPoint();
     if (!wp) LogWarning("Phir wait point nhi mila mja=>");
     worker->StartLoading(wp, id, speed, cap, placeOnWp);
+    worker->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
     workers.push_back(worker);
     return worker;
 }

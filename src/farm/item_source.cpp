@@ -68,6 +68,8 @@ void ItemSource::UnlockStage2() {
 
 void ItemSource::BecomeReady() {
     lastPickedTime.assign(pickedItems.size(), kLongAgo);
+    // A handle per spot now rather than at the first pick.
+    if (spotTweens_.size() < pickedItems.size()) spotTweens_.resize(pickedItems.size());
     SetSpotsActive(true);
     StockCount = kStartStock;
     Unlocked = true;

@@ -24,7 +24,7 @@ constexpr float kRestackTime = 0.2f;
 void Worker::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();
-    DoAnimBoolean("Holding", StockCount > 0);
+    holding_.SetBool(animator, "Holding", StockCount > 0);
     if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
         LogWarning("Resetting worker state=>");
         WorkState = WorkerState::Free;

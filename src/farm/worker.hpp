@@ -10,6 +10,7 @@
 
 #include "core/item_counts.hpp"
 #include "core/item_name.hpp"
+#include "core/kept_anim_value.hpp"
 #include "platform/math.hpp"
 #include "staff/carrier_ai.hpp"
 
@@ -63,6 +64,7 @@ private:
 
     ItemCounts noNeeds_;  // what ItemsNeeded is before a drop maker is chosen
     mutable std::vector<ItemReceiver*> makers_;  // the kitchen's answers, refilled in place
+    KeptAnimValue holding_;                      // "Holding": whether the worker carries anything
     bool rechecking_ = false;          // the source query being answered is RecheckForItem's
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
@@ -334,9 +335,21 @@ void ItemMaker::DetachRecord() {
     SetUnlockData(nullptr);
 }
 
+std::size_t ItemMaker::GridRoom() const {
+    constexpr int kMostRoom = 256;
+    int top = std::clamp(stockCapacity, 0, kMostRoom);
+    if (const orc::KitchenManager* kitchen = GameManager::KitchenManager()) {
+        const float ladderTop = kitchen->GetMakerCap(Id, std::numeric_limits<int>::max()).targetVal;
+        if (ladderTop > static_cast<float>(top))
+            top = static_cast<int>(std::min(ladderTop, static_cast<float>(kMostRoom)));
+    }
+    return static_cast<std::size_t>(top);
+}
+
 void ItemMaker::SpawnBakedItems() {
     for (Item* model : bakedItems) orc::FarmManager::ReturnItem(model);
     bakedItems.clear();
+    bakedItems.reserve(GridRoom());
     for (int k = 0; k < stockCapacity; ++k) bakedItems.push_back(SpawnModel(madeItem, bakedItemParent, k < BakedStock));
     LayoutGrid(bakedItems, bakedGridSize);
 }
@@ -346,7 +359,9 @@ void ItemMaker::SpawnPickedItems() {
         for (Item* model : row) orc::FarmManager::ReturnItem(model);
     }
     pickedItems.assign(itemMadeWith.size(), {});
+    const std::size_t room = GridRoom();
     for (std::size_t i = 0; i < itemMadeWith.size(); ++i) {
+        pickedItems[i].reserve(room);
         for (int k = 0; k < stockCapacity; ++k)
             pickedItems[i].push_back(SpawnModel(itemMadeWith[i], PickedParent(i), k < pickedItemsStocks[i]));
         LayoutGrid(pickedItems[i], pickedGridSize);

@@ -131,6 +131,10 @@ private:
     void ApplyLevels();
     void SpawnBakedItems();
     void SpawnPickedItems();
+    // Slots a grid may come to hold: the top of the capacity ladder (capacities never fall along
+    // it), at least the current capacity, bounded whatever the content says. The grids get this
+    // room when they are filled, so that a capacity upgrade adds models without growing them.
+    std::size_t GridRoom() const;
     Item* SpawnModel(ItemName kind, GameObject* parent, bool shown);
     static void LayoutGrid(const std::vector<Item*>& models, Vec2 gridSize);
     void ShowModel(Item* model, bool shown, float duration, bool completeRunning);

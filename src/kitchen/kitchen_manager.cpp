@@ -1,6 +1,7 @@
 #include "kitchen/kitchen_manager.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
@@ -274,6 +275,7 @@ float KitchenManager::CalculatePercent() const {
 
 void KitchenManager::MakersCanReceive(std::vector<ItemReceiver*>& out) const {
     out.clear();
+    out.reserve(itemMakers.size());  // once per list: every maker may have room
     for (ItemMaker* m : itemMakers) {
         if (m && m->CanReceive()) out.push_back(m);
     }
@@ -293,6 +295,7 @@ void KitchenManager::MakersCanReceiveAss(std::vector<ItemReceiver*>& out) const 
     // Each maker goes after every one with a shortage at least as large: a stable sort by
     // shortage, in place (std::stable_sort would take a buffer from the heap).
     out.clear();
+    out.reserve(itemMakers.size());
     for (ItemMaker* m : itemMakers) {
         if (!m || !m->CanReceive()) continue;
         const int shortage = m->MinReceivedItem();
@@ -464,6 +467,7 @@ Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp)
     WaitPoint* wp = AvailWaitPoint();
     if (!wp) LogWarning("Phir wait point nhi mila mja=>");
     waiter->StartLoading(wp, id, speed, cap, placeOnWp);
+    waiter->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
     waiters.push_back(waiter);
     return waiter;
 }

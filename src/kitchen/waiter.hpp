@@ -33,6 +33,13 @@ public:
     Chair* dropChair = nullptr;                 // the seat walked to or served
     static constexpr std::size_t kMaxOrders = 4;  // orders claimed for one trip at most
 
+    // A trip's lists get their room up front: a claim made on the way (a carried item finding an
+    // order) may go one past kMaxOrders, and a plan holds one entry per claimed kind.
+    Waiter() {
+        ItemsNeeded.reserve(kMaxOrders);
+        myOrders.reserve(2 * kMaxOrders);
+    }
+
     void AssignWork() { GotoPickItems(); }
     void DecideNewTask() override;
     // Drops the fully served orders; a waiter heading for a seat re-plans when that dropped any.

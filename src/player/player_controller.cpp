@@ -1,5 +1,6 @@
 #include "player/player_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/settings_keys.hpp"
@@ -40,7 +41,7 @@ void PlayerController::Update() {
     inputDir = input.Normalized();
     if (inputDir.SqrMagnitude() < 1e-10f) StandingFrame();
     else MovingFrame(world->time.deltaTime);
-    DoAnimBoolean("Holding", StockCount > 0);
+    holding_.SetBool(animator, "Holding", StockCount > 0);
     if (controller && controller->IsGrounded()) velocityY = 0;
 }
 
@@ -109,6 +110,9 @@ void PlayerController::SetCap(float currCap) {
     constexpr float kIntMax = 2147483520.0f;  // the largest float below 2^31
     if (std::isnan(currCap)) pickCapacity = 0;
     else pickCapacity = static_cast<int>(Mathf::Clamp(currCap, -kIntMax, kIntMax));
+    // Room for the whole stack now, not as it grows in play; bounded, whatever the content says.
+    constexpr int kMostRoom = 64;
+    PickedItems.reserve(static_cast<std::size_t>(std::clamp(pickCapacity, 0, kMostRoom)));
     HideMaxLabel();
 }
 

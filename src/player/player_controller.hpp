@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/item_name.hpp"
+#include "core/kept_anim_value.hpp"
 #include "core/walking_body.hpp"
 #include "platform/behaviour.hpp"
 
@@ -93,6 +94,7 @@ private:
     mutable Quat headingTurn_;  // the turn of the kept heading
     mutable float heading_ = 0;
     mutable bool headingKept_ = false;
+    KeptAnimValue holding_;  // "Holding": whether the player carries anything
 
     void StandingFrame();
     void MovingFrame(float dt);

@@ -40,14 +40,39 @@ float PlayerZones::Now() const { return static_cast<float>(world->time.time); }
 bool PlayerZones::ItemClockAllows() const { return Now() > lastPickTime + pickGap; }
 bool PlayerZones::CashClockAllows() const { return Now() > lastCashTime + cashGap; }
 
-bool PlayerZones::IsUnlockTag(std::string_view tag) {
-    return tag == "UnlockItemSource" || tag == "UnlockItemMaker" || tag == "UnlockDiningTab" || tag == "UnlockDiningBar" ||
-           tag == "UnlockNPC";
-}
-
-bool PlayerZones::IsStoolCashTag(std::string_view tag) {
-    return tag == "StoolCash" || tag == "StoolCash1" || tag == "StoolCash2" || tag == "StoolCash3" || tag == "StoolCash4" ||
-           tag == "StoolCash5";
+PlayerZones::ZoneKind PlayerZones::KindOf(std::string_view tag) {
+    using namespace std::string_view_literals;
+    struct Named {
+        std::string_view tag;
+        ZoneKind kind;
+    };
+    static constexpr Named kKinds[] = {
+        {"ItemSource"sv, ZoneKind::ItemSource},
+        {"MakerPick"sv, ZoneKind::MakerPick},
+        {"MakerDrop"sv, ZoneKind::MakerDrop},
+        {"TableCash"sv, ZoneKind::TableCash},
+        {"StoolCash"sv, ZoneKind::StoolCash},
+        {"StoolCash1"sv, ZoneKind::StoolCash},
+        {"StoolCash2"sv, ZoneKind::StoolCash},
+        {"StoolCash3"sv, ZoneKind::StoolCash},
+        {"StoolCash4"sv, ZoneKind::StoolCash},
+        {"StoolCash5"sv, ZoneKind::StoolCash},
+        {"CashHolder"sv, ZoneKind::CashHolder},
+        {"TableDrop"sv, ZoneKind::TableDrop},
+        {"StoolDrop"sv, ZoneKind::StoolDrop},
+        {"Bin"sv, ZoneKind::Bin},
+        {"MakerLvlup"sv, ZoneKind::MakerLvlup},
+        {"UnlockItemSource"sv, ZoneKind::UnlockItemSource},
+        {"UnlockItemMaker"sv, ZoneKind::UnlockItemMaker},
+        {"UnlockDiningTab"sv, ZoneKind::UnlockDiningTab},
+        {"UnlockDiningBar"sv, ZoneKind::UnlockDiningBar},
+        {"UnlockNPC"sv, ZoneKind::UnlockNPC},
+    };
+    // Most tags differ in length from most names, so nearly every miss costs one comparison.
+    for (const Named& n : kKinds) {
+        if (n.tag.size() == tag.size() && n.tag == tag) return n.kind;
+    }
+    return ZoneKind::Other;
 }
 
 void PlayerZones::FaceCamera() {
@@ -78,45 +103,51 @@ void PlayerZones::OnTriggerEnter(Collider& other) {
 void PlayerZones::OnTriggerStay(Collider& other) {
     if (!player_) return;
     GameObject& zone = *other.gameObject;
-    const std::string& tag = other.Tag();
-    // Every test is independent, in this fixed order; a zone has one tag, so one branch acts,
+    const ZoneKind kind = KindOf(other.Tag());
+    // Every test is independent, in this fixed order; a zone has one kind, so one branch acts,
     // except the payment block's first steps, which run for every zone while the bar is full.
-    if (tag == "ItemSource") AtItemSource(zone);
-    if (tag == "MakerPick") AtMakerPick(zone);
-    if (tag == "MakerDrop") AtMakerDrop(zone);
-    if (tag == "TableCash") AtTableCash(zone);
-    if (IsStoolCashTag(tag)) AtStoolCash(zone);
-    if (tag == "CashHolder") AtCashHolder(zone);
-    if (tag == "TableDrop") AtTableDrop(zone);
-    if (tag == "StoolDrop") AtStoolDrop(zone);
-    if (tag == "Bin") AtBin();
-    if (IsUnlockTag(tag) && unlockTimer < unlockTime && WalletAmount() > 0) FillUnlockBar();
-    if (unlockTimer >= unlockTime) PayIntoUnlock(zone);
-    if (tag == "MakerLvlup") AtMakerLvlup(zone);
+    if (kind == ZoneKind::ItemSource) AtItemSource(zone);
+    if (kind == ZoneKind::MakerPick) AtMakerPick(zone);
+    if (kind == ZoneKind::MakerDrop) AtMakerDrop(zone);
+    if (kind == ZoneKind::TableCash) AtTableCash(zone);
+    if (kind == ZoneKind::StoolCash) AtStoolCash(zone);
+    if (kind == ZoneKind::CashHolder) AtCashHolder(zone);
+    if (kind == ZoneKind::TableDrop) AtTableDrop(zone);
+    if (kind == ZoneKind::StoolDrop) AtStoolDrop(zone);
+    if (kind == ZoneKind::Bin) AtBin();
+    if (IsUnlock(kind) && unlockTimer < unlockTime && WalletAmount() > 0) FillUnlockBar();
+    if (unlockTimer >= unlockTime) PayIntoUnlock(zone, kind);
+    if (kind == ZoneKind::MakerLvlup) AtMakerLvlup(zone);
 }
 
 void PlayerZones::OnTriggerExit(Collider& other) {
-    const std::string& tag = other.Tag();
-    if (IsUnlockTag(tag)) {
+    const ZoneKind kind = KindOf(other.Tag());
+    if (IsUnlock(kind)) {
         unlockTimer = 0;
         ShowPanel(false);
     }
-    if (tag == "UnlockItemSource") unlockItemSource = nullptr;
-    if (tag == "ItemSource") itemSourceTrig = nullptr;
-    if (tag == "UnlockItemMaker") unlockItemMaker = nullptr;
-    if (tag == "MakerPick" || tag == "MakerDrop") itemMakerTrig = nullptr;
-    if (tag == "UnlockDiningTab") unlockDiningTab = nullptr;
-    if (tag == "UnlockNPC") unlockNPC = nullptr;
-    if (tag == "TableCash" || tag == "TableDrop" || tag == "StoolDrop") {
-        diningTableTrig = nullptr;
-        diningChair = nullptr;
+    switch (kind) {
+        case ZoneKind::UnlockItemSource: unlockItemSource = nullptr; break;
+        case ZoneKind::ItemSource: itemSourceTrig = nullptr; break;
+        case ZoneKind::UnlockItemMaker: unlockItemMaker = nullptr; break;
+        case ZoneKind::MakerPick:
+        case ZoneKind::MakerDrop: itemMakerTrig = nullptr; break;
+        case ZoneKind::UnlockDiningTab: unlockDiningTab = nullptr; break;
+        case ZoneKind::UnlockNPC: unlockNPC = nullptr; break;
+        case ZoneKind::TableCash:
+        case ZoneKind::TableDrop:
+        case ZoneKind::StoolDrop:
+            diningTableTrig = nullptr;
+            diningChair = nullptr;
+            break;
+        case ZoneKind::MakerLvlup:
+            if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = nullptr;
+            if (Hud::inst) Hud::inst->UI_Maker_LvlupExit();
+            lvlupItemMaker = nullptr;
+            break;
+        case ZoneKind::Bin: ShowPanel(false); break;
+        default: break;
     }
-    if (tag == "MakerLvlup") {
-        if (KitchenManager* km = GameManager::KitchenManager()) km->LvlupMaker = nullptr;
-        if (Hud::inst) Hud::inst->UI_Maker_LvlupExit();
-        lvlupItemMaker = nullptr;
-    }
-    if (tag == "Bin") ShowPanel(false);
 }
 
 void PlayerZones::AtItemSource(GameObject& zone) {
@@ -183,12 +214,18 @@ void PlayerZones::AtCashHolder(GameObject& zone) {
     }
 }
 
+const std::vector<Item*>& PlayerZones::OfferStack() {
+    // As much room as the player's stack has, so that the copy never grows in play.
+    offered_.reserve(player_->PickedItems.capacity());
+    offered_.assign(player_->PickedItems.begin(), player_->PickedItems.end());
+    return offered_;
+}
+
 void PlayerZones::AtTableDrop(GameObject& zone) {
     if (player_->StockCount < 1 || !ItemClockAllows()) return;
     if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
     if (!diningTableTrig || !diningTableTrig->CanReceive()) return;
-    offered_.assign(player_->PickedItems.begin(), player_->PickedItems.end());
-    diningTableTrig->ReceiveItem(offered_, [this](bool received, ItemName kind) {
+    diningTableTrig->ReceiveItem(OfferStack(), [this](bool received, ItemName kind) {
         if (!received) return;  // the clock stays: the next notice tries again at once
         lastPickTime = Now();
         player_->DropItem(kind);
@@ -202,8 +239,7 @@ void PlayerZones::AtStoolDrop(GameObject& zone) {
     if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
     if (!diningChair) diningChair = zone.GetComponentInParent<Chair>();
     if (!diningTableTrig || !diningChair || !diningTableTrig->CanReceive(diningChair)) return;
-    offered_.assign(player_->PickedItems.begin(), player_->PickedItems.end());
-    diningChair->ReceiveItem(offered_, [this](bool received, ItemName kind) {
+    diningChair->ReceiveItem(OfferStack(), [this](bool received, ItemName kind) {
         if (!received) return;
         lastPickTime = Now();
         player_->DropItem(kind);
@@ -239,8 +275,7 @@ void PlayerZones::FillUnlockBar() {
     if (fillBar) fillBar->fillAmount = unlockTimer / unlockTime;
 }
 
-bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
-    const std::string& tag = zone.tag;
+bool PlayerZones::UnlockStation(GameObject& zone, ZoneKind kind, UnlockableStation*& station) {
     auto find = [&](UnlockableStation*& cache) {
         if (!cache) {
             cache = zone.GetComponentInParent<UnlockableStation>();
@@ -250,11 +285,11 @@ bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
         station = cache;
         return station != nullptr;
     };
-    if (tag == "UnlockItemSource") return find(unlockItemSource);
-    if (tag == "UnlockItemMaker") return find(unlockItemMaker);
-    if (tag == "UnlockDiningTab") return find(unlockDiningTab);
-    if (tag == "UnlockNPC") return find(unlockNPC);
-    if (tag == "UnlockDiningBar") {
+    if (kind == ZoneKind::UnlockItemSource) return find(unlockItemSource);
+    if (kind == ZoneKind::UnlockItemMaker) return find(unlockItemMaker);
+    if (kind == ZoneKind::UnlockDiningTab) return find(unlockDiningTab);
+    if (kind == ZoneKind::UnlockNPC) return find(unlockNPC);
+    if (kind == ZoneKind::UnlockDiningBar) {
         // Each zone of the bar is its own piece, found anew; to the payer the bar is one station,
         // never forgotten, so the portion keeps growing across its pieces and visits.
         if (!unlockDiningBar) {
@@ -269,12 +304,12 @@ bool PlayerZones::UnlockStation(GameObject& zone, UnlockableStation*& station) {
     return false;
 }
 
-void PlayerZones::PayIntoUnlock(GameObject& zone) {
+void PlayerZones::PayIntoUnlock(GameObject& zone, ZoneKind kind) {
     ResetInactivity();
     ShowPanel(false);
-    if (!IsUnlockTag(zone.tag) || !CashClockAllows()) return;
+    if (!IsUnlock(kind) || !CashClockAllows()) return;
     UnlockableStation* station = nullptr;
-    if (!UnlockStation(zone, station)) return;
+    if (!UnlockStation(zone, kind, station)) return;
     PayPortion(*station, zone);
 }
 

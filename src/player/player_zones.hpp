@@ -27,6 +27,29 @@ class UnlockableStation;
 
 class PlayerZones : public Behaviour {
 public:
+    // The kinds of zone the player acts in, named after their tags; Other for every other tag.
+    enum class ZoneKind : unsigned char {
+        Other,
+        ItemSource,
+        MakerPick,
+        MakerDrop,
+        TableCash,
+        StoolCash,  // "StoolCash" and "StoolCash1" to "StoolCash5"
+        CashHolder,
+        TableDrop,
+        StoolDrop,
+        Bin,
+        MakerLvlup,
+        UnlockItemSource,
+        UnlockItemMaker,
+        UnlockDiningTab,
+        UnlockDiningBar,
+        UnlockNPC,
+    };
+    // The kind of a zone tagged `tag`: worked out once per notice, so that the stay handler, run
+    // for every zone on every fixed step, tests small numbers instead of comparing texts.
+    static ZoneKind KindOf(std::string_view tag);
+
     // Pacing.
     float pickGap = 0.25f;       // game seconds between two item transfers
     float lastPickTime = -1000;  // time of the last item transfer
@@ -85,15 +108,16 @@ private:
     void AtStoolDrop(GameObject& zone);
     void AtBin();
     void FillUnlockBar();
-    void PayIntoUnlock(GameObject& zone);
+    void PayIntoUnlock(GameObject& zone, ZoneKind kind);
     void AtMakerLvlup(GameObject& zone);
     // Finds (and caches) the station of an unlock zone; false for zones of stations not built yet.
-    bool UnlockStation(GameObject& zone, UnlockableStation*& station);
+    bool UnlockStation(GameObject& zone, ZoneKind kind, UnlockableStation*& station);
     void PayPortion(UnlockableStation& station, GameObject& zone);
+    // The carried items, copied into offered_.
+    const std::vector<Item*>& OfferStack();
     void FaceCamera();
     void ShowPanel(bool on);
-    static bool IsUnlockTag(std::string_view tag);
-    static bool IsStoolCashTag(std::string_view tag);
+    static bool IsUnlock(ZoneKind kind) { return kind >= ZoneKind::UnlockItemSource; }
 
     PlayerController* player_ = nullptr;
     std::vector<Item*> offered_;  // the carried items handed to a table, so serving may drop from the stack

@@ -40,7 +40,7 @@ void Stacking::LateUpdate() {
 }
 
 template <class Target>
-void Stacking::Lean(Target&& target) {
+void Stacking::Lean(LeanTurns& kept, Target&& target) {
     int i = 0;
     for (Item* item : player->PickedItems) {
         GameObject* o = item->gameObject;
@@ -50,8 +50,16 @@ void Stacking::Lean(Target&& target) {
         Vec3 p = o->LocalPosition();
         Vec3 euler;
         Vec3 to = target(fi, c, p, euler);
+        const auto n = static_cast<std::size_t>(i);
+        Quat turn;
+        if (n < kept.known) {
+            turn = kept.turns[n];
+        } else {
+            turn = Quat::Euler(euler);
+            if (n == kept.known && n < LeanTurns::kKept) kept.turns[kept.known++] = turn;
+        }
         o->SetLocalPosition(Vec3::Lerp(p, to, kLeanRate));
-        o->SetLocalRotation(Quat::Slerp(o->LocalRotation(), Quat::Euler(euler), kLeanRate));
+        o->SetLocalRotation(Quat::Slerp(o->LocalRotation(), turn, kLeanRate));
         ++i;
     }
 }
@@ -59,7 +67,7 @@ void Stacking::Lean(Target&& target) {
 void Stacking::TiltHoldings(bool isClockWise) {
     float d = isClockWise ? -1.0f : 1.0f;
     input.x = d;
-    Lean([d](float i, float c, Vec3 p, Vec3& euler) {
+    Lean(isClockWise ? clockwiseTurns_ : counterTurns_, [d](float i, float c, Vec3 p, Vec3& euler) {
         euler = {-0.6f * c, 0, -0.7f * d * c};
         return Vec3{(i / 12) * 0.06f * c * d, p.y, (i / 12) * -0.06f * c};
     });
@@ -67,7 +75,7 @@ void Stacking::TiltHoldings(bool isClockWise) {
 
 void Stacking::BackTilt() {
     input = {0, 0};
-    Lean([](float i, float c, Vec3 p, Vec3& euler) {
+    Lean(backTurns_, [](float i, float c, Vec3 p, Vec3& euler) {
         euler = {-0.7f * c, 0, 0};
         return Vec3{0, p.y, (i / 12) * -0.06f * c};
     });
@@ -83,6 +91,7 @@ void Stacking::KillSettle() {
 void Stacking::StopTiltHoldings() {
     // A new settle replaces one still running rather than fighting it.
     KillSettle();
+    settles_.reserve(player->PickedItems.capacity());  // one per carried item, room as the stack has
     Tweens& tweens = world->GetTweens();
     for (Item* item : player->PickedItems) {
         GameObject* o = item->gameObject;

@@ -2,6 +2,7 @@
 // What the staff who carry items (farm workers, kitchen waiters) share on top of the staff
 // movement base: their number, their task state with the time it last changed (the watchdog
 // measures from it), and the stack of items on their back with its capacity.
+#include <algorithm>
 #include <vector>
 
 #include "core/item_name.hpp"
@@ -26,6 +27,7 @@ public:
     float pickDropGap = 0.5f;                   // game seconds between two picks and between two drops
 
     static constexpr float kStuckTime = 10.0f;  // seconds in a working state without moving before the watchdog acts
+    static constexpr int kMostRoom = 64;        // items: room made up front at most, whatever the content says
 
     // Set-up of a new member on rest spot `wp` (may be null when none is free): placed on it at
     // once with placeOnWp, else walking there from where it was made.
@@ -35,8 +37,13 @@ public:
     }
     void SetCap(int currCap, bool show) override {
         pickCapacity = currCap;
+        KeepRoomFor(currCap);
         if (show) ShowLevelUp(false);
     }
+    // Room in PickedItems for `items` carried items (at most kMostRoom), made now, so that a
+    // stack reaching a new height takes no memory in play. Managers give the top of the
+    // capacity ladder when they make a member.
+    void KeepRoomFor(int items) { PickedItems.reserve(static_cast<std::size_t>(std::clamp(items, 0, kMostRoom))); }
     // Free or on its way to rest: work may be offered.
     bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
 

@@ -37,11 +37,12 @@ void LabourAI::Update() {
     const float dt = world->time.deltaTime;
     Dist = Vec3::Up() * (gravity * dt);
     if (controller) controller->Move(Dist * dt);
-    DoAnimFloat("MoveVal", 0.0f);
+    standingMoveVal_.SetFloat(animator, "MoveVal", 0.0f);
 }
 
 void LabourAI::MoveTowardsTarget() {
     if (path.empty() && !Moving) return;
+    standingMoveVal_.Forget();  // the walk step damps "MoveVal" toward the way-point's distance
     if (currWpNum >= static_cast<int>(path.size())) {
         // The last way-point was reached on an earlier frame: the walk ends now.
         Moving = false;
@@ -127,8 +128,11 @@ float LabourAI::Now() const { return static_cast<float>(world->time.time); }
 bool LabourAI::StuckFor(float& lastChange, bool working, float stuckTime) const {
     constexpr float kStillSpeed = 0.05f;  // metres per second: at most this counts as standing still
     const float now = Now();
+    if (!working || now <= lastChange + stuckTime) return false;
+    // Only a member that has been working long enough is measured: the speed's square root is
+    // the dearest part of this frame-by-frame check.
     const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
-    if (!working || now <= lastChange + stuckTime || speed > kStillSpeed) return false;
+    if (speed > kStillSpeed) return false;
     lastChange = now;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/item_name.hpp"
+#include "core/kept_anim_value.hpp"
 
 #include "core/walking_body.hpp"
 #include "platform/math.hpp"
@@ -99,6 +100,8 @@ protected:
     float Now() const;
 
 private:
+    KeptAnimValue standingMoveVal_;  // "MoveVal" held at 0 while standing; a walk step writes it too
+
     static GameObject* InstantiateStaff(GameObject& owner, const std::string& templateName, GameObject* spawn, const std::string& name);
     static void DiscardStaff(GameObject& obj, const std::string& templateName);
 };

@@ -84,3 +84,34 @@ TEST(Facing, TurnsEachObjectItIsGiven) {
     facing.Face(*b, {1, 0, 0});
     EXPECT_TRUE(SameBits(b->Rotation(), Quat::LookRotation({1, 0, 0})));
 }
+
+// The kept camera way is the camera's own Forward, bit for bit, whatever the camera did between
+// two questions, and across cameras.
+TEST(Facing, TheKeptForwardIsTheViewersOwnAfterEveryTurn) {
+    World w;
+    GameObject* cam = w.CreateObject("Camera");
+    GameObject* other = w.CreateObject("Other");
+    other->SetEulerAngles({0, 90, 0});
+    const std::vector<std::function<void()>> steps = {
+        [] {},
+        [&] {
+            cam->SetEulerAngles({30, 45, 0});
+        },
+        [&] {
+            cam->SetPosition({1, 2, 3});
+        },  // a slide keeps the way
+        [&] {
+            Quat q = cam->Rotation();
+            q.x = std::nextafter(q.x, 2.0f);
+            cam->SetRotation(q);
+        },
+        [&] {
+            cam->SetEulerAngles({30, 45, 0});
+        },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        EXPECT_TRUE(SameBits(Facing::ForwardOf(*cam), cam->Forward())) << "step " << i;
+        EXPECT_TRUE(SameBits(Facing::ForwardOf(*other), other->Forward())) << "step " << i;
+    }
+}

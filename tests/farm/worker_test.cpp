@@ -370,3 +370,23 @@ TEST(WorkerAnimation, TheIdleClipsEndAlternatesVariantsWithThePlainIdle) {
         EXPECT_EQ(anim->GetFloat("IdleVal"), 0);
     }
 }
+
+// A worker is made with room for what the top of its capacity ladder carries, so that no load in
+// play grows its stack; a ladder of absurd height makes bounded room.
+TEST(WorkerRoom, AHiredWorkerHasRoomForTheTopOfItsLadderBounded) {
+    struct Case {
+        int rungs;  // the fixture's ladders run 2, 3, ... so the top carries rungs + 1
+        std::size_t atLeast;
+        std::size_t below;
+    };
+    for (const Case c : {Case{5, 6, 64 + 1}, Case{200, 64, 201}}) {
+        SCOPED_TRACE(c.rungs);
+        KitchenSetup setup = HiredFarm({Stocked(orc::test::AppleGlassMaker(), {2})});
+        setup.farm.capRungs = c.rungs;
+        Farmed f(setup);
+        Worker& w = f.worker();
+        EXPECT_EQ(w.pickCapacity, 3);
+        EXPECT_GE(w.PickedItems.capacity(), c.atLeast);
+        EXPECT_LT(w.PickedItems.capacity(), c.below);
+    }
+}

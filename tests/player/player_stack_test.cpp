@@ -252,3 +252,46 @@ TEST(PlayerStack, StoppingSettlesPastUprightBackAndToRestIn1_5Seconds) {
     pw.w.RunFor(0.5);
     EXPECT_EQ(top->LocalPosition(), Vec3(0, y, 0));
 }
+
+// Every item of a column taller than the kept turns leans by exactly the turn its Euler angles
+// give, frame after frame and for each kind of lean alike.
+TEST(PlayerStack, EveryItemOfATallColumnLeansByTheTurnOfItsAngles) {
+    PlayerWorld pw;
+    pw.Start();
+    constexpr int kItems = 40;
+    for (int i = 0; i < kItems; ++i) pw.pc->PickItem(ItemName::Apple);
+    ASSERT_EQ(pw.pc->PickedItems.size(), static_cast<std::size_t>(kItems));
+    struct Lean {
+        const char* what;
+        void (*lean)(Stacking&);
+        Vec3 (*angles)(float c);
+    };
+    const Lean leans[] = {
+        {"clockwise", [](Stacking& s) { s.TiltHoldings(true); },
+         [](float c) {
+             return Vec3{-0.6f * c, 0, 0.7f * c};
+         }},
+        {"the other way", [](Stacking& s) { s.TiltHoldings(false); },
+         [](float c) {
+             return Vec3{-0.6f * c, 0, -0.7f * c};
+         }},
+        {"back", [](Stacking& s) { s.BackTilt(); },
+         [](float c) {
+             return Vec3{-0.7f * c, 0, 0};
+         }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Lean& l : leans) {
+            SCOPED_TRACE(l.what);
+            std::vector<Quat> before;
+            for (int i = 0; i < kItems; ++i) before.push_back(pw.Carried(i)->gameObject->LocalRotation());
+            l.lean(*pw.stacking);
+            for (int i = 0; i < kItems; ++i) {
+                const Quat expected = Quat::Slerp(before[static_cast<std::size_t>(i)],
+                                                  Quat::Euler(l.angles(static_cast<float>(i))), 0.05f);
+                EXPECT_TRUE(SameBits(pw.Carried(i)->gameObject->LocalRotation(), expected))
+                    << "item " << i << " round " << round;
+            }
+        }
+    }
+}

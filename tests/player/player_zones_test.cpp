@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_manager.hpp"
@@ -432,4 +433,37 @@ TEST(PlayerZones, AStoolsCashComesBundleByBundleAtTheCashPace) {
     EXPECT_EQ(zw.zones->diningChair, &stool);
     EXPECT_FALSE(stool.cashTrig->ActiveSelf());
     EXPECT_TRUE(stool.dropTrig->ActiveSelf());
+}
+
+TEST(PlayerZones, EveryZoneTagNamesItsKindAndNoOtherTagDoes) {
+    using Kind = PlayerZones::ZoneKind;
+    const std::pair<const char*, Kind> cases[] = {
+        {"ItemSource", Kind::ItemSource},
+        {"MakerPick", Kind::MakerPick},
+        {"MakerDrop", Kind::MakerDrop},
+        {"TableCash", Kind::TableCash},
+        {"StoolCash", Kind::StoolCash},
+        {"StoolCash1", Kind::StoolCash},
+        {"StoolCash5", Kind::StoolCash},
+        {"CashHolder", Kind::CashHolder},
+        {"TableDrop", Kind::TableDrop},
+        {"StoolDrop", Kind::StoolDrop},
+        {"Bin", Kind::Bin},
+        {"MakerLvlup", Kind::MakerLvlup},
+        {"UnlockItemSource", Kind::UnlockItemSource},
+        {"UnlockItemMaker", Kind::UnlockItemMaker},
+        {"UnlockDiningTab", Kind::UnlockDiningTab},
+        {"UnlockDiningBar", Kind::UnlockDiningBar},
+        {"UnlockNPC", Kind::UnlockNPC},
+        // Near misses: another case, a missing or extra letter, a stool number the game has not.
+        {"bin", Kind::Other},
+        {"ItemSourc", Kind::Other},
+        {"MakerPicks", Kind::Other},
+        {"StoolCash6", Kind::Other},
+        {"StoolCash0", Kind::Other},
+        {"Unlock", Kind::Other},
+        {"Untagged", Kind::Other},
+        {"", Kind::Other},
+    };
+    for (const auto& [tag, kind] : cases) EXPECT_EQ(PlayerZones::KindOf(tag), kind) << tag;
 }
