@@ -221,13 +221,19 @@ void World::RunVisibility() {
     const Camera& cam = *mainCamera;
     // The view gets a new number when the camera moves or changes; a probe that did not move
     // since it was last worked out in the current view keeps its answer.
-    const ViewKey key{&cam,           cam.gameObject->PoseVersion(), cam.fieldOfView,   cam.nearClipPlane,
-                      cam.farClipPlane, cam.pixelWidth,               cam.pixelHeight};
+    const auto keyOf = [](const Camera& c) {
+        return ViewKey{&c, c.gameObject->PoseVersion(), c.fieldOfView, c.nearClipPlane, c.farClipPlane, c.pixelWidth,
+                       c.pixelHeight};
+    };
+    const ViewKey key = keyOf(cam);
     if (!(key == viewKey_)) {
         viewKey_ = key;
         ++viewNumber_;
     }
     const float halfH = cam.HalfHeight();
+    // Most probes are clearly inside or outside the view and are sorted by its bounds; only those
+    // near an edge are projected.
+    ViewBounds bounds(cam, halfH);
     for (std::size_t i = 0, n = probes_.size(); i < n; ++i) {
         VisibilityProbe* p = probes_[i];
         if (!p || !p->IsActiveAndEnabled()) continue;
@@ -236,11 +242,11 @@ void World::RunVisibility() {
         p->seenView_ = viewNumber_;
         p->seenPoseVersion_ = pose;
         p->seenRadius_ = p->radius;
-        float margin = 0.0f;
         // A probe counts as seen when any part of its sphere could be in view.
-        Vec3 v = cam.WorldToViewportPoint(p->gameObject->Position(), halfH);
-        if (v.z > 0) margin = p->radius / (v.z * halfH);
-        bool visible = cam.ViewportInView(v, margin);
+        const Vec3 at = p->gameObject->Position();
+        const ViewBounds::Answer answer = bounds.Decide(at, p->radius);
+        const bool visible = answer == ViewBounds::Answer::Unsure ? cam.SphereInView(at, p->radius, halfH)
+                                                                  : answer == ViewBounds::Answer::Inside;
         if (visible == p->visible_) continue;
         p->visible_ = visible;
         for (auto& c : p->gameObject->components_) {
@@ -248,6 +254,9 @@ void World::RunVisibility() {
             if (visible) c->OnBecameVisible();
             else c->OnBecameInvisible();
         }
+        // A notice may have moved or changed the camera: the probes after this one see it as it
+        // is now (with the same half height, taken once per frame).
+        if (!(keyOf(cam) == viewKey_)) bounds = ViewBounds(cam, halfH);
     }
 }
 
