@@ -1,5 +1,6 @@
 #include "platform/camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,16 +50,26 @@ ViewBounds::ViewBounds(const Camera& cam, float halfH) {
               std::isfinite(halfW_) && std::isfinite(far_) && std::isfinite(eye_.x + eye_.y + eye_.z);
 }
 
-ViewBounds::Answer ViewBounds::Decide(Vec3 world, float radius) const {
+ViewBounds::Answer ViewBounds::Decide(Vec3 world, float radius, float* clearance) const {
+    if (clearance) *clearance = 0;
     if (!usable_) return Answer::Unsure;
     // The same offset, bit for bit, as the projection's.
     const Vec3 d = world - eye_;
     const float lx = Vec3::Dot(toX_, d), ly = Vec3::Dot(toY_, d), lz = Vec3::Dot(toZ_, d);
     const float ax = std::fabs(lx), ay = std::fabs(ly);
-    const float size = ax + ay + std::fabs(lz);  // at least the distance from the eye
-    if (!(size <= std::numeric_limits<float>::max())) return Answer::Unsure;  // not a place (inf, NaN)
+    // At least the distance from the eye; not finite for no place (inf, NaN), left to the projection.
+    const float size = ax + ay + std::fabs(lz);
+    if (!(size <= std::numeric_limits<float>::max())) return Answer::Unsure;
     const float ez = kSlack * size;
-    if (lz <= near_ - ez || lz >= far_ + ez) return Answer::Outside;
+    // How far a bound's margin over its slack lasts: a metre's change of the offset moves a
+    // bound's value by at most its rate here (the turn's rows are of about unit length) and its
+    // slack by a few times kSlack more, both within the 3 % allowed.
+    const float rateZ = 1.03f, rateX = (1 + halfW_) * 1.03f, rateY = (1 + halfH_) * 1.03f;
+    const float nearOut = near_ - ez - lz, farOut = lz - far_ - ez;
+    if (nearOut >= 0 || farOut >= 0) {
+        if (clearance) *clearance = std::max(nearOut, farOut) / rateZ;
+        return Answer::Outside;
+    }
     // In front of the eye for sure, or too close to its plane to say (NaN lands here too).
     if (!(lz > ez)) return Answer::Unsure;
     // The viewport's sides with the radius's slack, multiplied out by the (positive) distance:
@@ -67,8 +78,15 @@ ViewBounds::Answer ViewBounds::Decide(Vec3 world, float radius) const {
     const float gx = lz * halfW_ + rx - ax, gy = lz * halfH_ + ry - ay;
     const float ex = kSlack * ((1 + halfW_) * size + lz * halfW_ + ax + std::fabs(rx));
     const float ey = kSlack * ((1 + halfH_) * size + lz * halfH_ + ay + std::fabs(ry));
-    if (gx < -ex || gy < -ey) return Answer::Outside;
-    if (lz > near_ + ez && lz < far_ - ez && gx > ex && gy > ey) return Answer::Inside;
+    if (gx < -ex || gy < -ey) {
+        if (clearance) *clearance = std::max((-gx - ex) / rateX, (-gy - ey) / rateY);
+        return Answer::Outside;
+    }
+    const float nearIn = lz - near_ - ez, farIn = far_ - ez - lz;
+    if (nearIn > 0 && farIn > 0 && gx > ex && gy > ey) {
+        if (clearance) *clearance = std::min({nearIn / rateZ, farIn / rateZ, (gx - ex) / rateX, (gy - ey) / rateY});
+        return Answer::Inside;
+    }
     return Answer::Unsure;
 }
 

@@ -46,7 +46,10 @@ public:
     // `halfHeight` is the camera's HalfHeight(). The bounds hold while the camera's pose, clip
     // planes and pixel size do.
     ViewBounds(const Camera& cam, float halfHeight);
-    Answer Decide(Vec3 world, float radius) const;
+    Answer Decide(Vec3 world, float radius) const { return Decide(world, radius, nullptr); }
+    // The same, also giving how far (in metres) the sphere's offset from the camera may change,
+    // the camera keeping its turn and lens, before the answer could change: 0 when Unsure.
+    Answer Decide(Vec3 world, float radius, float* clearance) const;
 
 private:
     // The slack, as a fraction of the sizes involved, within which an answer counts as unsure.
@@ -71,11 +74,13 @@ public:
 private:
     friend class World;
     bool visible_ = false;
-    // What visible_ was last worked out from: the view's number (World::RunVisibility), the
-    // object's pose version and the radius. While they hold, the answer holds.
-    std::uint64_t seenView_ = 0;
-    std::uint64_t seenPoseVersion_ = 0;
+    // What visible_ was last worked out from: the view's turn and lens (World::RunVisibility's
+    // number for them), the radius and the object's offset from the camera; and the square of
+    // how far that offset may change before the answer could. While they hold, the answer holds.
+    std::uint64_t seenTurn_ = 0;
     float seenRadius_ = 0;
+    Vec3 seenOffset_;
+    float clearance2_ = 0;
 };
 
 }  // namespace orc

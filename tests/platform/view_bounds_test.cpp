@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -82,10 +83,19 @@ TEST_P(ViewBoundsTest, AgreesWithTheProjectionAndLeavesOnlyTheEdgesUnsure) {
         }
         const Vec3 at = AtViewport(*cam, vx, vy, z);
         const bool exact = cam->SphereInView(at, radius, halfH);
-        const ViewBounds::Answer answer = bounds.Decide(at, radius);
+        float clearance = -1;
+        const ViewBounds::Answer answer = bounds.Decide(at, radius, &clearance);
         if (answer != ViewBounds::Answer::Unsure) {
             ASSERT_EQ(answer == ViewBounds::Answer::Inside, exact)
                 << "sphere " << i << " at (" << vx << ", " << vy << ", " << z << ") r " << radius;
+            // Moved by nearly its clearance, anywhere, the sphere keeps its answer.
+            ASSERT_GE(clearance, 0);
+            Vec3 dir{unit(rng) - 0.5f, unit(rng) - 0.5f, unit(rng) - 0.5f};
+            if (dir.Magnitude() < 1e-3f) dir = {1, 0, 0};
+            const Vec3 moved = at + dir.Normalized() * (clearance * 0.98f);
+            ASSERT_EQ(cam->SphereInView(moved, radius, halfH), exact) << "sphere " << i << " moved by " << clearance;
+        } else {
+            EXPECT_EQ(clearance, 0);
         }
         // Well away from every edge (in viewport units and in depth), the bounds must answer.
         const bool clear = (i % 5 == 0) && std::fabs(z - cam->nearClipPlane) > 0.01f * cam->farClipPlane &&
@@ -101,13 +111,12 @@ TEST_P(ViewBoundsTest, AgreesWithTheProjectionAndLeavesOnlyTheEdgesUnsure) {
     EXPECT_EQ(undecidedClear, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cameras, ViewBoundsTest, ::testing::ValuesIn(kCameras),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cameras, ViewBoundsTest, ::testing::ValuesIn(kCameras), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(ViewBounds, LeavesOddViewsAndPlacesToTheProjection) {
     World w;
