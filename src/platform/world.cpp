@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
@@ -219,28 +220,43 @@ void World::RunFrames(int frames) {
 void World::RunVisibility() {
     if (!mainCamera || !mainCamera->IsActiveAndEnabled()) return;
     const Camera& cam = *mainCamera;
-    // The view gets a new number when the camera moves or changes; a probe that did not move
-    // since it was last worked out in the current view keeps its answer.
-    const ViewKey key{&cam,           cam.gameObject->PoseVersion(), cam.fieldOfView,   cam.nearClipPlane,
-                      cam.farClipPlane, cam.pixelWidth,               cam.pixelHeight};
-    if (!(key == viewKey_)) {
-        viewKey_ = key;
-        ++viewNumber_;
-    }
+    // The view's turn and lens get a new number when they change. A probe's answer depends on them,
+    // its radius and its offset from the camera only: while those hold, it holds, and while the
+    // offset stays within the clearance its bounds gave, it holds too.
     const float halfH = cam.HalfHeight();
+    const auto takeTurn = [this, halfH](const Camera& c) {
+        const ViewKey key{&c, c.gameObject->Rotation(), halfH, c.nearClipPlane, c.farClipPlane, c.pixelWidth,
+                          c.pixelHeight};
+        if (key == viewKey_) return;
+        viewKey_ = key;
+        ++turnNumber_;
+    };
+    takeTurn(cam);
+    // Most probes are clearly inside or outside the view and are sorted by its bounds (taken when
+    // a probe first needs them); only those near an edge are projected.
+    Vec3 eye = cam.gameObject->Position();
+    std::optional<ViewBounds> bounds;
     for (std::size_t i = 0, n = probes_.size(); i < n; ++i) {
         VisibilityProbe* p = probes_[i];
         if (!p || !p->IsActiveAndEnabled()) continue;
-        const std::uint64_t pose = p->gameObject->PoseVersion();
-        if (p->seenView_ == viewNumber_ && p->seenPoseVersion_ == pose && p->seenRadius_ == p->radius) continue;
-        p->seenView_ = viewNumber_;
-        p->seenPoseVersion_ = pose;
-        p->seenRadius_ = p->radius;
-        float margin = 0.0f;
+        const Vec3 at = p->gameObject->Position();
+        // The same offset, bit for bit, as the projection works from.
+        const Vec3 offset = at - eye;
+        if (p->seenTurn_ == turnNumber_ && p->seenRadius_ == p->radius) {
+            const Vec3 moved = offset - p->seenOffset_;
+            if (Vec3::Dot(moved, moved) <= p->clearance2_) continue;
+        }
         // A probe counts as seen when any part of its sphere could be in view.
-        Vec3 v = cam.WorldToViewportPoint(p->gameObject->Position(), halfH);
-        if (v.z > 0) margin = p->radius / (v.z * halfH);
-        bool visible = cam.ViewportInView(v, margin);
+        float clearance = 0;
+        if (!bounds) bounds.emplace(cam, halfH);
+        const ViewBounds::Answer answer = bounds->Decide(at, p->radius, &clearance);
+        const bool visible = answer == ViewBounds::Answer::Unsure ? cam.SphereInView(at, p->radius, halfH)
+                                                                  : answer == ViewBounds::Answer::Inside;
+        p->seenTurn_ = turnNumber_;
+        p->seenRadius_ = p->radius;
+        p->seenOffset_ = offset;
+        // A little short of the clearance, for the rounding of the test above.
+        p->clearance2_ = clearance * clearance * 0.99f;
         if (visible == p->visible_) continue;
         p->visible_ = visible;
         for (auto& c : p->gameObject->components_) {
@@ -248,6 +264,11 @@ void World::RunVisibility() {
             if (visible) c->OnBecameVisible();
             else c->OnBecameInvisible();
         }
+        // A notice may have moved or changed the camera: the probes after this one see it as it
+        // is now (with the same half height, taken once per frame).
+        takeTurn(cam);
+        eye = cam.gameObject->Position();
+        bounds.reset();
     }
 }
 

@@ -229,15 +229,16 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<WebRequests> webRequests_;
     Random random_;
-    // The main camera as visibility last saw it, and that view's number (see RunVisibility).
+    // The main camera's turn and lens as visibility last saw them, and their number (see
+    // RunVisibility).
     struct ViewKey {
         const Camera* camera = nullptr;
-        std::uint64_t poseVersion = 0;
-        float fieldOfView = 0, nearClip = 0, farClip = 0;
+        Quat rotation;
+        float halfHeight = 0, nearClip = 0, farClip = 0;  // the half height the frame works with
         int width = 0, height = 0;
         bool operator==(const ViewKey&) const = default;
     } viewKey_;
-    std::uint64_t viewNumber_ = 1;
+    std::uint64_t turnNumber_ = 1;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;

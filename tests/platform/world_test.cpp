@@ -419,6 +419,41 @@ TEST(Camera, WorldToViewportAndVisibilityNotices) {
     EXPECT_EQ(seen->invisible, 1);
 }
 
+// Notices come in probe order within the frame, and a notice that turns the camera away is seen
+// by the probes after it in that same frame.
+TEST(Camera, NoticeThatMovesTheCameraIsSeenByLaterProbes) {
+    World w;
+    GameObject* camObj = w.CreateObject("cam");
+    w.mainCamera = camObj->AddComponent<Camera>();
+    std::vector<std::string> log;
+    struct Seen : Behaviour {
+        std::vector<std::string>* log = nullptr;
+        GameObject* turnAway = nullptr;  // the camera, turned round on the first sighting
+        void OnBecameVisible() override {
+            log->push_back(gameObject->name + " visible");
+            if (turnAway) turnAway->SetEulerAngles({0, 180, 0});
+        }
+        void OnBecameInvisible() override { log->push_back(gameObject->name + " invisible"); }
+    };
+    const auto addTarget = [&](const char* name, Vec3 at) {
+        GameObject* o = w.CreateObject(name);
+        o->SetPosition(at);
+        auto* seen = o->AddComponent<Seen>();
+        seen->log = &log;
+        o->AddComponent<VisibilityProbe>();
+        return seen;
+    };
+    addTarget("ahead", {0, 0, 10})->turnAway = camObj;
+    addTarget("also ahead", {1, 0, 12});
+    addTarget("behind", {0, 0, -10});
+    w.AwakePending();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"ahead visible", "behind visible"}));
+    log.clear();
+    w.Step();  // still turned away: "ahead" goes out of view, "behind" stays in
+    EXPECT_EQ(log, (std::vector<std::string>{"ahead invisible"}));
+}
+
 TEST(Random, SeededRangesStayInBounds) {
     Random a(42), b(42);
     bool sawMax = false;
