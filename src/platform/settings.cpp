@@ -258,21 +258,27 @@ void Settings::Load() {
     }
 }
 
-bool Settings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+const Settings::Value* Settings::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.present ? &it->second : nullptr;
+}
+
+bool Settings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
-    auto it = values_.find(key);
-    return it != values_.end() && !it->second.isFloat ? it->second.i : defaultValue;
+    const Value* v = Find(key);
+    return v && !v->isFloat ? v->i : defaultValue;
 }
 
 float Settings::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.isFloat ? it->second.f : defaultValue;
+    const Value* v = Find(key);
+    return v && v->isFloat ? v->f : defaultValue;
 }
 
 Settings::Value* Settings::Slot(std::string_view key, bool isFloat) {
     auto it = values_.find(key);
     if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
+    it->second.present = true;
     it->second.isFloat = isFloat;
     dirty_ = true;
     return &it->second;
@@ -289,14 +295,26 @@ void Settings::SetFloat(std::string_view key, float value) {
 
 void Settings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
+    if (it == values_.end() || !it->second.present) return;
+    it->second = Value{.present = false};
     dirty_ = true;
 }
 
 void Settings::DeleteAll() {
-    values_.clear();
+    for (auto& [key, v] : values_) v = Value{.present = false};
     dirty_ = true;
+}
+
+void Settings::MakeRoomFor(std::span<const std::string_view> keys) {
+    for (std::string_view key : keys) {
+        if (values_.find(key) == values_.end()) values_.emplace(std::string(key), Value{.present = false});
+    }
+    if (path_.empty()) return;  // an in-memory store writes no text
+    // The file's text with every key holding the longest value: a float, its number at its longest.
+    constexpr std::size_t kMostPerKey = 64;
+    std::size_t most = 4;
+    for (const auto& [key, v] : values_) most += 2 * key.size() + kMostPerKey;
+    text_.reserve(most);
 }
 
 bool Settings::Flush() {
@@ -316,27 +334,23 @@ const std::string* Settings::TakeChanges() {
     // The layout nlohmann::json::dump(1) gives, built in a reused buffer: the store is written
     // at the end of every frame that changed it, so writing must not allocate.
     text_.clear();
-    if (values_.empty()) {
-        text_ = "{}";
-    } else {
-        text_ += "{\n";
-        bool first = true;
-        for (const auto& [key, v] : values_) {
-            if (!first) text_ += ",\n";
-            first = false;
-            text_ += ' ';
-            AppendJsonString(text_, key);
-            if (v.isFloat) {
-                text_ += ": {\n  \"float\": ";
-                AppendFloat(text_, v.f);
-                text_ += "\n }";
-            } else {
-                text_ += ": ";
-                AppendInt(text_, v.i);
-            }
+    bool first = true;
+    for (const auto& [key, v] : values_) {
+        if (!v.present) continue;
+        text_ += first ? "{\n" : ",\n";
+        first = false;
+        text_ += ' ';
+        AppendJsonString(text_, key);
+        if (v.isFloat) {
+            text_ += ": {\n  \"float\": ";
+            AppendFloat(text_, v.f);
+            text_ += "\n }";
+        } else {
+            text_ += ": ";
+            AppendInt(text_, v.i);
         }
-        text_ += "\n}";
     }
+    text_ += first ? "{}" : "\n}";
     return &text_;
 }
 

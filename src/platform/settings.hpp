@@ -7,6 +7,7 @@
 //
 // Whatever the store writes it reads back: a float that is not finite is refused where it is set.
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ public:
     void SetFloat(std::string_view key, float value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Makes room for keys the game will write, read at the start of a game, so that the first
+    // write of one of them during play allocates nothing (nor does the file text that holds it).
+    // Keys with room and no value read as missing and are not written to the file; a key deleted
+    // keeps its room.
+    void MakeRoomFor(std::span<const std::string_view> keys);
 
     // Writes the file if anything changed since the last write. Returns false on a write error
     // (logged; the store stays dirty and is tried again at the next flush).
@@ -45,6 +51,7 @@ public:
 
 private:
     struct Value {
+        bool present = true;  // false: room kept for a key that has no value
         bool isFloat = false;
         int i = 0;
         float f = 0;
@@ -55,6 +62,7 @@ private:
     ReadStatus Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
                     std::string& error) const;
     Value* Slot(std::string_view key, bool isFloat);
+    const Value* Find(std::string_view key) const;  // null when missing or only room
 
     std::string path_;
     std::string tmpPath_;   // path_ + ".tmp", the file each write goes through
