@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -258,27 +259,30 @@ void Settings::Load() {
     }
 }
 
-const Settings::Value* Settings::Find(std::string_view key) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.present ? &it->second : nullptr;
-}
-
-bool Settings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool Settings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
-    const Value* v = Find(key);
-    return v && !v->isFloat ? v->i : defaultValue;
+    auto it = values_.find(key);
+    return it != values_.end() && !it->second.isFloat ? it->second.i : defaultValue;
 }
 
 float Settings::GetFloat(std::string_view key, float defaultValue) const {
-    const Value* v = Find(key);
-    return v && v->isFloat ? v->f : defaultValue;
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.isFloat ? it->second.f : defaultValue;
 }
 
 Settings::Value* Settings::Slot(std::string_view key, bool isFloat) {
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
-    it->second.present = true;
+    if (it == values_.end()) {
+        auto room = std::find_if(room_.begin(), room_.end(), [key](const auto& n) { return n.key() == key; });
+        if (room != room_.end()) {
+            it = values_.insert(std::move(*room)).position;
+            room_.erase(room);
+            it->second = Value{};
+        } else {
+            it = values_.emplace(std::string(key), Value{}).first;
+        }
+    }
     it->second.isFloat = isFloat;
     dirty_ = true;
     return &it->second;
@@ -295,25 +299,35 @@ void Settings::SetFloat(std::string_view key, float value) {
 
 void Settings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end() || !it->second.present) return;
-    it->second = Value{.present = false};
+    if (it == values_.end()) return;
+    // A key with room keeps it for when it comes back.
+    if (room_.size() < room_.capacity()) room_.push_back(values_.extract(it));
+    else values_.erase(it);
     dirty_ = true;
 }
 
 void Settings::DeleteAll() {
-    for (auto& [key, v] : values_) v = Value{.present = false};
+    values_.clear();
     dirty_ = true;
 }
 
 void Settings::MakeRoomFor(std::span<const std::string_view> keys) {
+    room_.reserve(room_.size() + values_.size() + keys.size());
     for (std::string_view key : keys) {
-        if (values_.find(key) == values_.end()) values_.emplace(std::string(key), Value{.present = false});
+        const bool held = values_.find(key) != values_.end() ||
+                          std::any_of(room_.begin(), room_.end(), [key](const auto& n) { return n.key() == key; });
+        if (held) continue;
+        // A node of the store's own kind, made here and kept aside until the key is written.
+        std::map<std::string, Value, std::less<>> maker;
+        maker.emplace(std::string(key), Value{});
+        room_.push_back(maker.extract(maker.begin()));
     }
     if (path_.empty()) return;  // an in-memory store writes no text
     // The file's text with every key holding the longest value: a float, its number at its longest.
     constexpr std::size_t kMostPerKey = 64;
     std::size_t most = 4;
     for (const auto& [key, v] : values_) most += 2 * key.size() + kMostPerKey;
+    for (const auto& n : room_) most += 2 * n.key().size() + kMostPerKey;
     text_.reserve(most);
 }
 
@@ -336,7 +350,6 @@ const std::string* Settings::TakeChanges() {
     text_.clear();
     bool first = true;
     for (const auto& [key, v] : values_) {
-        if (!v.present) continue;
         text_ += first ? "{\n" : ",\n";
         first = false;
         text_ += ' ';

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/save_writer.hpp"
 
@@ -33,7 +34,7 @@ public:
     // Makes room for keys the game will write, read at the start of a game, so that the first
     // write of one of them during play allocates nothing (nor does the file text that holds it).
     // Keys with room and no value read as missing and are not written to the file; a key deleted
-    // keeps its room.
+    // keeps its room while there is room for it.
     void MakeRoomFor(std::span<const std::string_view> keys);
 
     // Writes the file if anything changed since the last write. Returns false on a write error
@@ -51,7 +52,6 @@ public:
 
 private:
     struct Value {
-        bool present = true;  // false: room kept for a key that has no value
         bool isFloat = false;
         int i = 0;
         float f = 0;
@@ -62,7 +62,6 @@ private:
     ReadStatus Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
                     std::string& error) const;
     Value* Slot(std::string_view key, bool isFloat);
-    const Value* Find(std::string_view key) const;  // null when missing or only room
 
     std::string path_;
     std::string tmpPath_;   // path_ + ".tmp", the file each write goes through
@@ -71,7 +70,10 @@ private:
     // Touched only by the code that writes the file (WriteBytes).
     std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
-    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Value, std::less<>> values_;  // the keys that hold a value
+    // Entries made ahead for keys with no value yet, moved into values_ when the key is written:
+    // outside it, they cost the lookups of every read nothing.
+    std::vector<std::map<std::string, Value, std::less<>>::node_type> room_;
     bool dirty_ = false;
 };
 
