@@ -20,6 +20,11 @@ int TruncateToInt(float v) {
 }
 }  // namespace
 
+void Wallet::Attach(Settings& settings) {
+    settings_ = &settings;
+    settings.MakeRoomFor(Keys::kAllNames);
+}
+
 void Wallet::AddCurrency(float value, std::string_view currencyName) {
     if (!std::isfinite(value)) {
         LogError("AddCurrency refused a non-finite amount for {}=>", currencyName);

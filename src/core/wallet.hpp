@@ -20,7 +20,9 @@ public:
     Action onChanged;  // after every change of the amount (the HUD shows it)
     Action onSpent;    // after a payment out (the tutorial re-checks what the player can afford)
 
-    void Attach(Settings& settings) { settings_ = &settings; }
+    // The game attaches its wallet at its start; the store then makes room for every key the game
+    // writes, so that the first earning (or the first of any key) in play allocates nothing.
+    void Attach(Settings& settings);
 
     // Adds `value` (negative to spend) to the stored amount under `currencyName`, then refreshes
     // Currency1. Non-finite amounts are refused and a sum beyond the float range is clamped to it,

@@ -12,18 +12,40 @@ void Behaviour::SetEnabled(bool on) {
     else world->DisableBehaviour(*this);
 }
 
+const Behaviour::PendingName* Behaviour::FindPending(std::string_view name) const {
+    for (const PendingName& p : pendingCalls_) {
+        if (p.count > 0 && p.name == name) return &p;
+    }
+    for (const PendingName& p : morePendingCalls_) {
+        if (p.count > 0 && p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+Behaviour::PendingName* Behaviour::FindPending(std::string_view name) {
+    return const_cast<PendingName*>(std::as_const(*this).FindPending(name));
+}
+
 void Behaviour::AddPendingCall(std::string_view name, int delta) {
-    for (auto& [n, count] : pendingCalls_) {
-        if (n == name) {
-            count += delta;
+    if (PendingName* p = FindPending(name)) {
+        p->count += delta;
+        return;
+    }
+    if (delta <= 0) return;
+    // A name with nothing pending is the same as no name: its place takes the new one.
+    for (PendingName& p : pendingCalls_) {
+        if (p.count <= 0) {
+            p = {name, delta};
             return;
         }
     }
-    if (delta <= 0) return;
-    // A behaviour uses a handful of names: room for them at the first, not one more at each.
-    constexpr std::size_t kTypicalNames = 4;
-    if (pendingCalls_.capacity() == 0) pendingCalls_.reserve(kTypicalNames);
-    pendingCalls_.emplace_back(name, delta);
+    for (PendingName& p : morePendingCalls_) {
+        if (p.count <= 0) {
+            p = {name, delta};
+            return;
+        }
+    }
+    morePendingCalls_.push_back({name, delta});
 }
 
 void Behaviour::Invoke(std::string_view name, float delay, Action fn) {
@@ -43,16 +65,14 @@ void Behaviour::InvokeRealtime(std::string_view name, float delay, Action fn) {
 void Behaviour::CancelInvoke(std::string_view name) { world->GetTimers().Cancel(this, name); }
 void Behaviour::CancelInvoke() { world->GetTimers().CancelAll(this); }
 
-bool Behaviour::IsInvoking(std::string_view name) const {
-    for (const auto& [n, count] : pendingCalls_) {
-        if (n == name) return count > 0;
-    }
-    return false;
-}
+bool Behaviour::IsInvoking(std::string_view name) const { return FindPending(name) != nullptr; }
 
 bool Behaviour::IsInvoking() const {
-    for (const auto& [n, count] : pendingCalls_) {
-        if (count > 0) return true;
+    for (const PendingName& p : pendingCalls_) {
+        if (p.count > 0) return true;
+    }
+    for (const PendingName& p : morePendingCalls_) {
+        if (p.count > 0) return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // creation (Awake), first frame (Start), per frame (Update, LateUpdate), fixed step, activation,
 // application pause, visibility, trigger and contact notices. Override only what you need: the
 // world calls Update, LateUpdate and FixedUpdate only on classes that override them.
+#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -87,7 +88,18 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
     unsigned char steps_ = 0;  // which per-frame steps the class overrides (World::StepMask)
-    std::vector<std::pair<std::string_view, int>> pendingCalls_;  // name -> pending count
+    // Names with calls pending and their counts. A behaviour has a few names pending at once: they
+    // live in the object itself, and a name whose count drops to zero leaves its place to the next,
+    // so that scheduling allocates nothing; more names at once than that go to `morePendingCalls_`.
+    struct PendingName {
+        std::string_view name;
+        int count = 0;
+    };
+    static constexpr std::size_t kPendingNamesInPlace = 4;
+    PendingName* FindPending(std::string_view name);
+    const PendingName* FindPending(std::string_view name) const;
+    std::array<PendingName, kPendingNamesInPlace> pendingCalls_{};
+    std::vector<PendingName> morePendingCalls_;
     std::vector<std::pair<std::string_view, Action>> animEvents_;  // registered in Awake
 };
 

@@ -6,7 +6,24 @@
 
 namespace orc {
 
-GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+namespace {
+// Room for children every object gets when it is built: the points that hold a glass, a bowl or
+// a pile take their children during play, and most hold a few. Building is when the game
+// allocates anyway; a first child taken in the middle of play would allocate then.
+constexpr std::size_t kRoomForChildren = 4;
+// Past that room a list grows to at least this many at once, then doubles.
+constexpr std::size_t kFirstGrowth = 16;
+
+// Adds `child`, growing `list` geometrically ahead of need.
+void AddChild(std::vector<GameObject*>& list, GameObject* child) {
+    if (list.size() == list.capacity()) list.reserve(std::max(kFirstGrowth, 2 * list.capacity()));
+    list.push_back(child);
+}
+}  // namespace
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
+    children_.reserve(kRoomForChildren);
+}
 GameObject::~GameObject() = default;
 
 void GameObject::AttachComponent(std::unique_ptr<Behaviour> c, unsigned char steps) {
@@ -27,7 +44,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     auto& oldList = parent_ ? parent_->children_ : world_->roots_;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
-    (parent ? parent->children_ : world_->roots_).push_back(this);
+    AddChild(parent ? parent->children_ : world_->roots_, this);
     PoseChanged();
     if (worldPositionStays) {
         SetPosition(pos);

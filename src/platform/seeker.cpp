@@ -16,11 +16,17 @@ void Seeker::StartPath(Vec3 from, Vec3 to, Callback onDone) {
                  gameObject->name);
         return;
     }
-    const auto capacity = static_cast<std::size_t>(finder->MaxWaypoints());
-    if (path_.capacity() < capacity) path_.reserve(capacity);  // first request only
+    MakeRoomForPaths();  // an agent that came before the finder and walks before a frame
     finder_ = finder;
     onDone_ = std::move(onDone);
     request_ = finder->RequestPath(from, to, [this](const PathResult& r) { OnAnswer(r); });
+}
+
+void Seeker::MakeRoomForPaths() {
+    const PathFinder* finder = world->GetPathFinder();
+    if (!finder) return;
+    const auto capacity = static_cast<std::size_t>(finder->MaxWaypoints());
+    if (path_.capacity() < capacity) path_.reserve(capacity);
 }
 
 void Seeker::CancelPath() {

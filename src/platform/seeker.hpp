@@ -30,16 +30,21 @@ public:
     // The last path found (empty before the first).
     std::span<const Vec3> Waypoints() const { return path_; }
 
+    // Room for the longest path the world's finder gives, made when the agent is built (or, in a
+    // scene whose navigation mesh comes later, before the first frame), not at its first path.
+    void Awake() override { MakeRoomForPaths(); }
+    void Start() override { MakeRoomForPaths(); }
     void OnDisable() override { CancelPath(); }
     void OnDestroy() override { CancelPath(); }
 
 private:
     void OnAnswer(const PathResult& r);
+    void MakeRoomForPaths();
 
     PathFinder* finder_ = nullptr;  // the one holding request_
     PathRequestId request_;
     Callback onDone_;
-    std::vector<Vec3> path_;  // capacity set once to the finder's way-point capacity
+    std::vector<Vec3> path_;  // capacity: the finder's way-point capacity
 };
 
 }  // namespace orc

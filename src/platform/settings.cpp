@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -272,7 +273,16 @@ float Settings::GetFloat(std::string_view key, float defaultValue) const {
 
 Settings::Value* Settings::Slot(std::string_view key, bool isFloat) {
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
+    if (it == values_.end()) {
+        auto room = std::find_if(room_.begin(), room_.end(), [key](const auto& n) { return n.key() == key; });
+        if (room != room_.end()) {
+            it = values_.insert(std::move(*room)).position;
+            room_.erase(room);
+            it->second = Value{};
+        } else {
+            it = values_.emplace(std::string(key), Value{}).first;
+        }
+    }
     it->second.isFloat = isFloat;
     dirty_ = true;
     return &it->second;
@@ -290,13 +300,35 @@ void Settings::SetFloat(std::string_view key, float value) {
 void Settings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
-    values_.erase(it);
+    // A key with room keeps it for when it comes back.
+    if (room_.size() < room_.capacity()) room_.push_back(values_.extract(it));
+    else values_.erase(it);
     dirty_ = true;
 }
 
 void Settings::DeleteAll() {
     values_.clear();
     dirty_ = true;
+}
+
+void Settings::MakeRoomFor(std::span<const std::string_view> keys) {
+    room_.reserve(room_.size() + values_.size() + keys.size());
+    for (std::string_view key : keys) {
+        const bool held = values_.find(key) != values_.end() ||
+                          std::any_of(room_.begin(), room_.end(), [key](const auto& n) { return n.key() == key; });
+        if (held) continue;
+        // A node of the store's own kind, made here and kept aside until the key is written.
+        std::map<std::string, Value, std::less<>> maker;
+        maker.emplace(std::string(key), Value{});
+        room_.push_back(maker.extract(maker.begin()));
+    }
+    if (path_.empty()) return;  // an in-memory store writes no text
+    // The file's text with every key holding the longest value: a float, its number at its longest.
+    constexpr std::size_t kMostPerKey = 64;
+    std::size_t most = 4;
+    for (const auto& [key, v] : values_) most += 2 * key.size() + kMostPerKey;
+    for (const auto& n : room_) most += 2 * n.key().size() + kMostPerKey;
+    text_.reserve(most);
 }
 
 bool Settings::Flush() {
@@ -316,27 +348,22 @@ const std::string* Settings::TakeChanges() {
     // The layout nlohmann::json::dump(1) gives, built in a reused buffer: the store is written
     // at the end of every frame that changed it, so writing must not allocate.
     text_.clear();
-    if (values_.empty()) {
-        text_ = "{}";
-    } else {
-        text_ += "{\n";
-        bool first = true;
-        for (const auto& [key, v] : values_) {
-            if (!first) text_ += ",\n";
-            first = false;
-            text_ += ' ';
-            AppendJsonString(text_, key);
-            if (v.isFloat) {
-                text_ += ": {\n  \"float\": ";
-                AppendFloat(text_, v.f);
-                text_ += "\n }";
-            } else {
-                text_ += ": ";
-                AppendInt(text_, v.i);
-            }
+    bool first = true;
+    for (const auto& [key, v] : values_) {
+        text_ += first ? "{\n" : ",\n";
+        first = false;
+        text_ += ' ';
+        AppendJsonString(text_, key);
+        if (v.isFloat) {
+            text_ += ": {\n  \"float\": ";
+            AppendFloat(text_, v.f);
+            text_ += "\n }";
+        } else {
+            text_ += ": ";
+            AppendInt(text_, v.i);
         }
-        text_ += "\n}";
     }
+    text_ += first ? "{}" : "\n}";
     return &text_;
 }
 

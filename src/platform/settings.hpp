@@ -7,8 +7,10 @@
 //
 // Whatever the store writes it reads back: a float that is not finite is refused where it is set.
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/save_writer.hpp"
 
@@ -29,6 +31,11 @@ public:
     void SetFloat(std::string_view key, float value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Makes room for keys the game will write, read at the start of a game, so that the first
+    // write of one of them during play allocates nothing (nor does the file text that holds it).
+    // Keys with room and no value read as missing and are not written to the file; a key deleted
+    // keeps its room while there is room for it.
+    void MakeRoomFor(std::span<const std::string_view> keys);
 
     // Writes the file if anything changed since the last write. Returns false on a write error
     // (logged; the store stays dirty and is tried again at the next flush).
@@ -63,7 +70,10 @@ private:
     // Touched only by the code that writes the file (WriteBytes).
     std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
-    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Value, std::less<>> values_;  // the keys that hold a value
+    // Entries made ahead for keys with no value yet, moved into values_ when the key is written:
+    // outside it, they cost the lookups of every read nothing.
+    std::vector<std::map<std::string, Value, std::less<>>::node_type> room_;
     bool dirty_ = false;
 };
 

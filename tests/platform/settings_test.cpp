@@ -9,6 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine.hpp"
 
@@ -211,4 +214,57 @@ TEST(Settings, AWritePastTheFileSizeLimitFailsWithoutEndingTheGame) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}");
     EXPECT_FALSE(fs::exists(file + ".tmp"));
+}
+
+// Room made for the keys a game will write changes nothing anyone can see: a key with room and no
+// value reads as missing and stays out of the file, through sets, deletes and a delete of all.
+TEST(Settings, RoomForKeysChangesNothingThatIsReadOrWritten) {
+    TempDir dir;
+    const fs::path plain = dir.path / "plain", roomy = dir.path / "roomy";
+    for (const fs::path& p : {plain, roomy}) {
+        fs::create_directories(p);
+        std::ofstream(p / "settings.json") << R"({"TutIndex": 5, "Old": {"float": 1.5}})";
+    }
+    World a({.seed = 1, .dataFolder = plain.string()});
+    World b({.seed = 1, .dataFolder = roomy.string()});
+    const std::string_view keys[] = {"Currency_1", "TutIndex", "FireInterAd", "A key longer than any short string"};
+    b.GetSettings().MakeRoomFor(keys);
+    std::vector<std::string_view> read(std::begin(keys), std::end(keys));
+    read.push_back("Old");
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p / "settings.json");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        a.GetSaves().SaveNow();
+        b.GetSaves().SaveNow();
+        EXPECT_EQ(text(roomy), text(plain));
+        for (std::string_view k : read) {
+            SCOPED_TRACE(std::string(k));
+            EXPECT_EQ(b.GetSettings().HasKey(k), a.GetSettings().HasKey(k));
+            EXPECT_EQ(b.GetSettings().GetInt(k, -7), a.GetSettings().GetInt(k, -7));
+            EXPECT_EQ(b.GetSettings().GetFloat(k, -7.5f), a.GetSettings().GetFloat(k, -7.5f));
+        }
+    };
+    // Each step done to both stores by one function, so that the steps cannot differ.
+    auto both = [&](auto&& step) {
+        step(a.GetSettings());
+        step(b.GetSettings());
+    };
+    same("loaded");
+    EXPECT_EQ(b.GetSettings().GetInt("TutIndex"), 5);  // room never hides a value read from the file
+    both([](Settings& s) { s.SetFloat("Currency_1", 12.5f); });
+    both([](Settings& s) { s.SetInt("A key longer than any short string", 3); });
+    same("set");
+    both([](Settings& s) { s.DeleteKey("Currency_1"); });
+    both([](Settings& s) { s.DeleteKey("FireInterAd"); });  // room only: nothing to delete
+    same("deleted");
+    both([](Settings& s) { s.SetInt("Currency_1", 4); });  // a deleted key comes back with another type
+    same("set again");
+    both([](Settings& s) { s.DeleteAll(); });
+    same("all deleted");
+    EXPECT_EQ(text(roomy), "{}");
+    both([](Settings& s) { s.SetInt("FireInterAd", 1); });
+    same("set after all were deleted");
 }

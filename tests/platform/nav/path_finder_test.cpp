@@ -213,3 +213,28 @@ TEST(NavSeeker, WithoutAPathFinderTheRequestIsLoggedAsAnError) {
     EXPECT_FALSE(called);
     EXPECT_TRUE(log.Contains("Seeker on 'walker': the world has no path finder"));
 }
+
+// An agent has room for the longest path its finder gives before it asks for one, whether the
+// finder was there when the agent was built or came later in the scene (then from the first
+// frame): walking allocates nothing for the paths it adopts.
+TEST(NavSeeker, AnAgentHasRoomForTheLongestPathBeforeItsFirstAsk) {
+    for (const bool finderFirst : {true, false}) {
+        SCOPED_TRACE(finderFirst ? "finder before the agent" : "agent before the finder");
+        World w;
+        const PathFinderOptions options{.maxWaypoints = 8};
+        if (finderFirst) w.SetPathFinder(std::make_unique<StraightPathFinder>(options));
+        auto* s = w.CreateObject("walker")->AddComponent<Seeker>();
+        w.AwakePending();
+        if (!finderFirst) w.SetPathFinder(std::make_unique<StraightPathFinder>(options));
+        w.Step();  // the first frame
+        const Vec3* room = s->Waypoints().data();
+        ASSERT_NE(room, nullptr);
+        EXPECT_TRUE(s->Waypoints().empty());
+        Journal j;
+        s->StartPath({0, 0, 0}, {4, 0, 0}, j.Record("first"));
+        w.Step();
+        ASSERT_EQ(j.answers.size(), 1u);
+        EXPECT_EQ(s->Waypoints().back(), (Vec3{4, 0, 0}));
+        EXPECT_EQ(s->Waypoints().data(), room);
+    }
+}
