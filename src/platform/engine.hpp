@@ -20,7 +20,8 @@
 //   platform/save_writer.hpp           WrittenFile, SaveNote: a file the save's writer thread writes; its lines logged on the world's thread
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
 //   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed;
-//                                      Excerpt, JsonExcerpt: a bounded quote of a name or value for an error text
+//                                      Excerpt, JsonExcerpt: a bounded quote of a name or value for an error text;
+//                                      AppendJsonString: a string written as the JSON library writes it
 //   platform/log.hpp                   Log, LogWarning, LogError: the game's log lines, at any time; LogCapture in tests;
 //                                      SetLogClock: the simulated time before each line on standard error
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)

@@ -26,4 +26,29 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, limit > 3 ? limit - 3 : 0)) + "...";
 }
 
+void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            static constexpr char kShort[] = "btnvfr";  // escapes of 0x08 to 0x0d (0x0b has none)
+            if (c >= 0x08 && c <= 0x0d && c != 0x0b) {
+                out += '\\';
+                out += kShort[c - 0x08];
+                continue;
+            }
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
 }  // namespace orc

@@ -55,6 +55,10 @@ bool ParseJsonWithin(std::string_view text, int limit, J& out) {
 // that quote a name or a value read from a file.
 std::string Excerpt(std::string_view text, std::size_t limit = 60);
 
+// Appends `s` as a JSON string the way nlohmann::json writes it: quotes, backslashes and control
+// characters escaped, every other byte as it is (the caller sees to valid UTF-8).
+void AppendJsonString(std::string& out, std::string_view s);
+
 namespace detail {
 // A string cut mid-character is no longer UTF-8: its broken end prints as a replacement mark.
 template <class J>

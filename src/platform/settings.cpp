@@ -85,33 +85,6 @@ std::string WriteThrough(const std::string& path, const std::string& tmp, std::s
     return {};
 }
 
-// A JSON string as nlohmann::json writes it: quotes, backslashes and control characters escaped,
-// other bytes as they are.
-void AppendJsonString(std::string& out, std::string_view s) {
-    out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            static constexpr char kShort[] = "btnvfr";  // escapes of 0x08 to 0x0d (0x0b has none)
-            if (c >= 0x08 && c <= 0x0d && c != 0x0b) {
-                out += '\\';
-                out += kShort[c - 0x08];
-                continue;
-            }
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
 void AppendInt(std::string& out, int v) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, v);

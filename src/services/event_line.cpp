@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_limits.hpp"
+
 namespace orc {
 
 EventLine& EventLine::Begin() {
@@ -29,27 +31,7 @@ void EventLine::Quoted(std::string_view s) {
             return;
         }
     }
-    text_ += '"';
-    for (const char c : s) {
-        switch (c) {
-            case '"': text_ += "\\\""; break;
-            case '\\': text_ += "\\\\"; break;
-            case '\b': text_ += "\\b"; break;
-            case '\t': text_ += "\\t"; break;
-            case '\n': text_ += "\\n"; break;
-            case '\f': text_ += "\\f"; break;
-            case '\r': text_ += "\\r"; break;
-            default:
-                if (static_cast<unsigned char>(c) <= 0x1f) {
-                    constexpr char kHex[] = "0123456789abcdef";
-                    const char escaped[6] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xf], kHex[c & 0xf]};
-                    text_.append(escaped, sizeof escaped);
-                } else {
-                    text_ += c;
-                }
-        }
-    }
-    text_ += '"';
+    AppendJsonString(text_, s);
 }
 
 EventLine& EventLine::String(std::string_view key, std::string_view value) {

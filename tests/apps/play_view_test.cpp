@@ -316,11 +316,7 @@ Rgba BodyOf(const ViewFrame& f, const ViewPerson& p) {
 class PlayViewAllBought : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseShippedGameAllBought(tw);
-        ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
-        saves.BuyEverything();
-        saves.HireEveryone();
-        ASSERT_EQ(saves.Write(tw.DataDir()), "");
+        UseShippedGameEveryoneHired(tw);
         World& w = tw.Build();
         w.Step();
         w.RunFor(45);

@@ -14,6 +14,7 @@
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "scene/shipped_saves.hpp"
+#include "support/shipped_game.hpp"
 #include "support/test_world.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/ui_manager.hpp"
@@ -127,12 +128,7 @@ TEST(PurchaseLedger, SaysWhyWhatIsLeftCannotBeBoughtYet) {
 // ladders and saved, the next launch has nothing left: done, share 1.
 TEST(PurchaseLedger, AStartWithEverythingBoughtIsDone) {
     TestWorld tw;
-    tw.UseShippedContent();
-    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
-    saves.BuyEverything();
-    saves.HireEveryone();
-    ASSERT_EQ(saves.Write(tw.DataDir()), "");
-    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    test::UseShippedGameEveryoneHired(tw);
     World& w = tw.Build();
     PurchaseLedger levelsLeft(w);
     EXPECT_FALSE(levelsLeft.Done());

@@ -9,6 +9,7 @@
 
 #include "platform/save_set.hpp"
 #include "scene/shipped_saves.hpp"
+#include "support/shipped_game.hpp"
 #include "support/test_world.hpp"
 
 using namespace orc;
@@ -82,12 +83,7 @@ TEST(Log, ACaptureStartsTheCountsAfresh) {
 // ten minutes of the staff at work with every save failing write each distinct line once.
 TEST(Log, AGameInAFolderThatRefusesWritesLogsEachFaultOnce) {
     test::TestWorld tw;
-    tw.UseShippedContent();
-    ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
-    saves.BuyEverything();
-    saves.HireEveryone();
-    ASSERT_EQ(saves.Write(tw.DataDir()), "");
-    ASSERT_EQ(WriteTutorialDone(tw.DataDir()), "");
+    test::UseShippedGameEveryoneHired(tw);
     // A folder in place of each file's temporary copy: every write fails, even for root.
     for (const std::string& name : FileNames(tw.DataDir()))
         std::filesystem::create_directory(tw.DataDir() + "/" + name + ".tmp");

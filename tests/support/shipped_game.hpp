@@ -12,12 +12,16 @@
 
 namespace orc::test {
 
-inline void UseShippedGameAllBought(TestWorld& tw) {
+inline void UseShippedGameAllBought(TestWorld& tw, bool hireEveryone = false) {
     tw.UseShippedContent();
     ShippedSaves saves = ShippedSaves::Read(tw.ContentDir());
     saves.BuyEverything();
+    if (hireEveryone) saves.HireEveryone();
     EXPECT_EQ(saves.Write(tw.DataDir()), "");
     EXPECT_EQ(WriteTutorialDone(tw.DataDir()), "");
 }
+
+// The same, with every worker, waiter and the supervisor hired too.
+inline void UseShippedGameEveryoneHired(TestWorld& tw) { UseShippedGameAllBought(tw, true); }
 
 }  // namespace orc::test
