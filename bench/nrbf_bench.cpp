@@ -8,6 +8,7 @@
 #include "alloc_counter.hpp"
 #include "core/data.hpp"
 #include "platform/nrbf/json.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 namespace {
 

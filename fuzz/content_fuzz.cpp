@@ -18,6 +18,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "scene/scene_builder.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using orc::fuzz::Check;
 

@@ -8,6 +8,7 @@
 
 #include "content/plain_json.hpp"
 #include "platform/json_limits.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 namespace orc {
 

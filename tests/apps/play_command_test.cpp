@@ -16,6 +16,7 @@
 #include "support/run_command.hpp"
 #include "support/stored_png.hpp"
 #include "support/test_world.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc::test;
 

@@ -9,6 +9,7 @@
 #include "input_recording.hpp"
 #include "platform/engine.hpp"
 #include "support/run_command.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc::test;
 

@@ -6,6 +6,7 @@
 #include "core/data.hpp"
 #include "support/run_command.hpp"
 #include "support/save_samples.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc;
 using namespace orc::test;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc::test;
 

@@ -11,6 +11,7 @@
 #include "platform/nrbf/writer.hpp"
 #include "support/run_command.hpp"
 #include "support/save_samples.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc;
 using namespace orc::test;

@@ -7,6 +7,7 @@
 
 #include "layers/layer_table.hpp"
 #include "support/temp_folder.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using orc::test::IncludeLine;
 using orc::test::LayerTable;

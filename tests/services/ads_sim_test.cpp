@@ -9,6 +9,7 @@
 #include "services/event_log.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 using namespace orc;
 

@@ -9,6 +9,7 @@
 #include "core/save_records.hpp"
 #include "platform/nrbf/json.hpp"
 #include "support/temp_folder.hpp"
+#include <build_paths.hpp>  // generated: where this checkout lives
 
 namespace orc::test {
 
