@@ -4,6 +4,7 @@
 #include "content/widget_fields.hpp"
 #include "platform/engine.hpp"
 #include "platform/vertical_layout_group.hpp"
+#include "ui/hud_button_slide.hpp"
 #include "ui/maker_lvlup_panel.hpp"
 #include "ui/order_board.hpp"
 #include "ui/order_ui.hpp"
@@ -115,6 +116,12 @@ void RegisterUiComponents(ComponentRegistry& r) {
         if (Button* b = f.OptionalComponent<Button>("resumeBtn")) b->AddListener([&ui] { ui.UI_Pause_ResumeBtn(); });
         if (Button* b = f.OptionalComponent<Button>("retryBtn")) b->AddListener([&ui] { ui.UI_NIP_Retry(); });
         if (Button* b = f.OptionalComponent<Button>("mailBtn")) b->AddListener([&ui] { ui.UI_S_Mail(); });
+    });
+    r.Add<HudButtonSlide>("HudButtonSlide", CreationRank::Default, [](HudButtonSlide& s, const Fields& f) {
+        if (!f.Has("outOffset")) return;
+        const std::vector<float> v = f.Floats("outOffset");
+        if (v.size() != 2) f.Fail("outOffset", "an array of two numbers [x, y]");
+        s.outOffset = {v[0], v[1]};
     });
     r.Add<TutorialManager>("TutorialManager", CreationRank::Tutorial, [](TutorialManager& t, const Fields& f) {
         if (f.Has("tutorialSteps")) t.tutorialSteps = f.Objects("tutorialSteps");
