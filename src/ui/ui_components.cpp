@@ -11,6 +11,7 @@
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/worker_locked_ui.hpp"
 #include "ui/worker_unlock_ui.hpp"
 
 namespace orc {
@@ -153,6 +154,13 @@ void RegisterUiComponents(ComponentRegistry& r) {
         row.capUpBtn = f.OptionalComponent<Button>("capUpBtn");
         row.capUpTxt = f.OptionalComponent<Text>("capUpTxt");
         row.capVideoBtn = f.OptionalObject("capVideoBtn");
+    });
+    r.Add<WorkerLockedUI>("WorkerLockedUI", CreationRank::Default, [](WorkerLockedUI& row, const Fields& f) {
+        row.charIcon = f.OptionalComponent<Image>("charIcon");
+        row.nameTxt = f.OptionalComponent<Text>("nameTxt");
+        row.unlockBtn = f.OptionalComponent<Button>("unlockBtn");
+        row.priceTxt = f.OptionalComponent<Text>("priceTxt");
+        if (row.unlockBtn) row.unlockBtn->AddListener([&row] { row.UI_UnlockWorkerBtn(); });
     });
     r.Add<OrderUI>("OrderUI", CreationRank::Default, [](OrderUI& line, const Fields& f) {
         line.anim = f.ComponentOr<Animator>("anim", *line.gameObject);
