@@ -5,10 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
 #include "bot/bot.hpp"
@@ -60,7 +60,7 @@ std::string RaiseEveryLevel(const RunOptions& o, int& status) {
 std::atomic<int> caughtSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
-struct sigaction previousActions[2];
+struct sigaction previousActions[std::size(kStopSignals)];
 
 extern "C" void OnStopSignal(int signal) {
     int none = 0;
