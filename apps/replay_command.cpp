@@ -94,6 +94,7 @@ int RunReplay(const ReplayOptions& o) {
     game.player = rec.player;
     game.network = rec.network;
     game.replay = &rec;
+    const StopSignals stop;
     GameResult r = RunGame(game);
     if (r.status == 4) return Refuse(r.error, 4);
     if (r.status == 1 || r.status == 2) return Refuse(r.error, r.status);
@@ -105,8 +106,8 @@ int RunReplay(const ReplayOptions& o) {
         std::cout << "replayed " << o.file << "\n";
         PrintTable(r, std::cout);
     }
-    if (r.status != 0) return Refuse(r.error, r.status);
-    return 0;
+    if (r.status != 0) return StopSignals::ExitStatus(r.signal, Refuse(r.error, r.status));
+    return StopSignals::ExitStatus(r.signal, 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ constexpr double kDoneCap = 86400;
 
 int RunSim(SimOptions o) {
     SetLogLevel(o.logLevel);
+    const StopSignals stop;
     if (o.until == "done") {
         o.game.untilDone = true;
         if (!o.secondsGiven) o.game.seconds = kDoneCap;
@@ -78,7 +79,7 @@ int RunSim(SimOptions o) {
     else
         PrintTable(r, std::cout);
     if (r.status != 0 && !r.error.empty()) std::cerr << "orchardine sim: " << r.error << "\n";
-    return r.status;
+    return StopSignals::ExitStatus(r.signal, r.status);
 }
 
 }  // namespace

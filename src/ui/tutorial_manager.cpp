@@ -238,6 +238,8 @@ bool TutorialManager::SkipDoneUpgradeStep() {
     if (TutorialIndex == TutSteps::UpgradeButtonPressed &&
         (Get(settings, Keys::PlayerSpeedLvl) > 1 || Get(settings, Keys::PlayerCapLvl) > 1)) {
         EnterStep(kFinished);
+        // The purchase that ends the tutorial brings the buttons back; this end has none.
+        if (UIManager::inst) UIManager::inst->UI_Map_Anim(true);
         return true;
     }
     return false;

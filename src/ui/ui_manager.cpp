@@ -80,9 +80,14 @@ void UIManager::CalCashPerMin() {
 
 void UIManager::UI_Map_Anim(bool In) {
     noActivityTimer = 0.0f;
+    // The last call of a frame decides: the other way's trigger, still waiting, is dropped.
     const char* trigger = In ? "In" : "Out";
-    if (mapBtn) mapBtn->SetTrigger(trigger);
-    if (upgradeBtn) upgradeBtn->SetTrigger(trigger);
+    const char* other = In ? "Out" : "In";
+    for (Animator* button : {mapBtn, upgradeBtn}) {
+        if (!button) continue;
+        button->ResetTrigger(other);
+        button->SetTrigger(trigger);
+    }
 }
 
 void UIManager::ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) {
