@@ -1,13 +1,13 @@
 #include "scene/shipped_saves.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "content/content.hpp"
 #include "content/fields.hpp"
 #include "core/data.hpp"
 #include "core/settings_keys.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/settings.hpp"
 #include "ui/tutorial_manager.hpp"
 
@@ -15,12 +15,9 @@ namespace orc {
 namespace {
 
 nlohmann::json ReadJson(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file, "", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const std::string text = Content::ReadText(file);
     try {
-        return nlohmann::json::parse(ss.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
     }
