@@ -42,7 +42,8 @@ std::string WriteFullStart(const std::string& dataDir, const std::string& conten
 // The full start's levels: the world is built once on the records just written, every level is
 // raised to the top of its ladder there (the game's own ladders tell how far) and the game saved.
 std::string RaiseEveryLevel(const RunOptions& o, int& status) {
-    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    LaunchedGame game = LaunchGame(
+        "sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir, .folderLocked = true}, status);
     if (!game.world) return "cannot build the full start";
     World& world = *game.world;
     PurchaseLedger ledger(world);
@@ -93,6 +94,12 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     const auto wallStart = Clock::now();
     GameResult r;
     r.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    // Held from before anything of the folder is read or written until the world has ended.
+    FileLock folderLock;
+    if (!o.folderLocked && !LockDataFolder(r.dataDir, folderLock, r.error)) {
+        r.status = 1;
+        return r;
+    }
     r.heldGame = HoldsGame(r.dataDir);
     if (o.start == "full") {
         RunOptions full = o;
@@ -117,8 +124,9 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
             return r;
         }
     }
-    LaunchedGame game = LaunchGame(o.replay ? "replay" : "sim",
-                                   {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir}, r.status);
+    LaunchedGame game =
+        LaunchGame(o.replay ? "replay" : "sim",
+                   {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir, .folderLocked = true}, r.status);
     if (!game.world) return r;
     if (o.lastOfProcess) KeepUntilExit(game.content);
     World& world = *game.world;
