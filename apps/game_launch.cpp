@@ -33,12 +33,10 @@ LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& s
     LaunchedGame game;
     game.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
     std::error_code ec;
-    std::string error;
-    if (o.folderLocked) std::filesystem::create_directories(game.dataDir, ec);
-    if (ec) error = "cannot create the data folder " + game.dataDir + ": " + ec.message();
-    if (!o.folderLocked) LockDataFolder(game.dataDir, game.lock, error);
-    if (!error.empty()) {
-        std::cerr << "orchardine " << command << ": " << error << "\n";
+    std::filesystem::create_directories(game.dataDir, ec);
+    if (ec) {
+        std::cerr << "orchardine " << command << ": cannot create the data folder " << game.dataDir << ": " << ec.message()
+                  << "\n";
         status = 1;
         return game;
     }

@@ -25,19 +25,17 @@ struct LaunchOptions {
     std::uint64_t seed = 1;
     std::string dataDir;     // empty: the user's data folder
     std::string contentDir;  // empty: the shipped content
-    bool folderLocked = false;  // the caller holds the data folder's lock (LockDataFolder) already
 };
 
 struct LaunchedGame {
     std::string dataDir;
-    FileLock lock;  // the data folder's, unless the caller holds it; let go after the world has ended
     std::unique_ptr<World> world;
     std::shared_ptr<Content> content;
 };
 
-// Creates the data folder, takes its lock (unless the caller holds it) and builds the world from
-// the content. On failure it prints one line naming `command` and returns no world, with
-// `status` 1 (data folder, or one in use) or 2 (content error).
+// Creates the data folder and builds the world from the content; the caller holds the folder's
+// lock (LockDataFolder) until the world has ended. On failure it prints one line naming `command`
+// and returns no world, with `status` 1 (data folder) or 2 (content error).
 LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& status);
 
 // Keeps `content` alive until the program exits: for the program's last game, whose parsed

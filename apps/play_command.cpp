@@ -91,8 +91,7 @@ int RunPlayOnce(const PlayOptions& o, FileLock& folderLock, bool& restart) {
         std::cerr << "orchardine play: cannot record: " << recordError << "\n";
         return 1;
     }
-    LaunchedGame game = LaunchGame(
-        "play", {.seed = o.seed, .dataDir = dataDir, .contentDir = o.contentDir, .folderLocked = true}, status);
+    LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());

@@ -42,8 +42,7 @@ std::string WriteFullStart(const std::string& dataDir, const std::string& conten
 // The full start's levels: the world is built once on the records just written, every level is
 // raised to the top of its ladder there (the game's own ladders tell how far) and the game saved.
 std::string RaiseEveryLevel(const RunOptions& o, int& status) {
-    LaunchedGame game = LaunchGame(
-        "sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir, .folderLocked = true}, status);
+    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return "cannot build the full start";
     World& world = *game.world;
     PurchaseLedger ledger(world);
@@ -124,9 +123,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
             return r;
         }
     }
-    LaunchedGame game =
-        LaunchGame(o.replay ? "replay" : "sim",
-                   {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir, .folderLocked = true}, r.status);
+    LaunchedGame game = LaunchGame(o.replay ? "replay" : "sim",
+                                   {.seed = o.seed, .dataDir = r.dataDir, .contentDir = o.contentDir}, r.status);
     if (!game.world) return r;
     if (o.lastOfProcess) KeepUntilExit(game.content);
     World& world = *game.world;
