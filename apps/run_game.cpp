@@ -133,6 +133,12 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     const auto wallStart = Clock::now();
     GameResult r;
     r.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    // Held from before anything of the folder is read or written until the world has ended.
+    FileLock folderLock;
+    if (!o.folderLocked && !LockDataFolder(r.dataDir, folderLock, r.error)) {
+        r.status = 1;
+        return r;
+    }
     r.heldGame = HoldsGame(r.dataDir);
     if (o.start == "full") {
         RunOptions full = o;

@@ -33,6 +33,8 @@ struct RunOptions {
     // The program exits after this game: the parsed content is left to the exit rather than
     // freed object by object (the world still ends, saves and flushes as always).
     bool lastOfProcess = false;
+    // The caller holds the data folder's lock (LockDataFolder); else the game takes it first.
+    bool folderLocked = false;
 };
 
 // What a person watching the run sees, a few times per wall second.
@@ -53,8 +55,8 @@ struct RunSample {
 };
 
 struct GameResult {
-    int status = 0;  // the program's exit status: 0, 1 data folder or recording, 2 content, 3 not saved, 4 a replay
-                     // that went another way than recorded
+    int status = 0;  // the program's exit status: 0, 1 data folder (one in use too) or recording, 2 content,
+                     // 3 not saved, 4 a replay that went another way than recorded
     std::string error;  // one line, when status is 1 or 2
     std::string dataDir;
     bool heldGame = false;  // the data folder held a game before the run: it was continued

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "content/content_json.hpp"
 #include "platform/json_limits.hpp"
+#include "platform/safe_file.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
 
 namespace orc {
@@ -39,13 +38,16 @@ std::string Content::FolderHash(const std::string& dir) {
     auto mix = [&h](const char* data, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
     };
-    std::string bytes;
+    std::string bytes, error;
+    std::uintmax_t read = 0;
     for (const auto& [name, path] : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) throw ContentError(path.string(), "", "cannot read the file");
-        bytes = ss.str();
+        // What was looked at above may have changed since: the limit holds for what is read.
+        const ReadRule rule{.maxBytes = static_cast<std::size_t>(kMaxTotalBytes - std::min(read, kMaxTotalBytes)),
+                            .kind = "content folder",
+                            .links = Links::Follow};
+        if (ReadRegularFile(path.string(), bytes, error, rule) != FileStatus::Done)
+            throw ContentError(path.string(), "", "cannot read the file: " + error);
+        read += bytes.size();
         const std::uint64_t length = bytes.size();
         mix(name.data(), name.size() + 1);  // with its terminating zero: no name runs into the next
         for (int b = 0; b < 8; ++b) {
@@ -66,23 +68,24 @@ const Content::Document& Content::LoadDocument(const std::string& relativePath) 
     return *(documents_[relativePath] = std::move(doc));
 }
 
+std::string Content::ReadText(const std::string& file) {
+    // Content files are a few kilobytes.
+    constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+    std::string text, error;
+    switch (ReadRegularFile(file, text, error, {.maxBytes = kMaxBytes, .kind = "content file", .links = Links::Follow})) {
+        case FileStatus::Done: return text;
+        case FileStatus::Missing: throw ContentError(file, "", "cannot open the file: there is none");
+        case FileStatus::Failed: break;
+    }
+    throw ContentError(file, "", "cannot read the file: " + error);
+}
+
 Content::Document Content::ReadDocument(const std::string& relativePath) const {
     Document doc;
     doc.file = dir_ + "/" + relativePath;
-    std::ifstream in(doc.file, std::ios::binary);
-    if (!in) throw ContentError(doc.file, "", "cannot open the file");
-    // Content files are a few kilobytes; nesting beyond a few levels is never ours.
-    constexpr std::uintmax_t kMaxBytes = std::uintmax_t{8} << 20;
+    // Nesting beyond a few levels is never ours.
     constexpr int kMaxDepth = 64;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(doc.file, ec);
-    if (!ec && size > kMaxBytes)
-        throw ContentError(doc.file, "", "larger than any content file (" + std::to_string(size) + " bytes, at most " +
-                                             std::to_string(kMaxBytes) + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    doc.json = ParseContentJson(text, doc.file, kMaxDepth);
+    doc.json = ParseContentJson(ReadText(doc.file), doc.file, kMaxDepth);
     return doc;
 }
 
@@ -112,8 +115,9 @@ std::shared_ptr<Content> Content::Load(const std::string& dir) {
     };
     std::string anim = root.String("animations");
     listOnce(ContentPath(root, "animations", anim), "/animations");
-    if (std::string err = c->animations_.LoadFile(dir + "/" + anim); !err.empty())
-        throw ContentError(dir + "/" + anim, "", err);
+    const std::string animFile = dir + "/" + anim;
+    if (std::string err = c->animations_.LoadJson(ReadText(animFile), animFile); !err.empty())
+        throw ContentError(animFile, "", err);
     // Each scene file is read for the scene list alone (not kept twice): the builder and the
     // templates read it from there. A scene file listed twice would build its objects twice; two
     // stations share an asset by naming it, so no file needs a second entry either.

@@ -24,6 +24,9 @@ public:
     // for two folders holding the same game data (it tells folders apart; it is no seal against
     // forgery). Throws ContentError for a folder that cannot be read or is larger than any content.
     static std::string FolderHash(const std::string& dir);
+    // The text of one content file (a link is followed), read bounded; a folder, a FIFO, a device
+    // or a file larger than any content file is refused. Throws ContentError.
+    static std::string ReadText(const std::string& file);
 
     const std::string& Dir() const { return dir_; }
     const AnimationLibrary& Animations() const { return animations_; }

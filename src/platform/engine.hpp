@@ -18,6 +18,8 @@
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
 //   platform/save_writer.hpp           WrittenFile, SaveNote: a file the save's writer thread writes; its lines logged on the world's thread
+//   platform/safe_file.hpp             ReadRegularFile, WriteFileAtomically, KeepAside: files read bounded and never waited on,
+//                                      written without following a link and replaced whole; at load and by a save's writer
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
 //   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed;
 //                                      Excerpt, JsonExcerpt: a bounded quote of a name or value for an error text;

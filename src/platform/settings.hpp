@@ -89,21 +89,4 @@ private:
     bool dirty_ = false;
 };
 
-// Writes `bytes` to `path` through a temporary file in the same folder, flushed and renamed over
-// the old file, so a crash mid-write leaves the old file whole. Returns an error text, empty on
-// success.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
-// The same, keeping the file it replaces as `lastGoodCopy` (a hard link to it where the file
-// system has them, else a copy), so that a file that is found unreadable later has a readable
-// predecessor. Only pass a copy path when the file being replaced is known to be readable.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& lastGoodCopy);
-// The same with the temporary file named by the caller and the copy optional (null: none), for a
-// caller that writes one file again and again: nothing is allocated unless something fails.
-std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
-                                const std::string* lastGoodCopy);
-// Where the last good copy of `path` is kept.
-std::string LastGoodCopyPath(const std::string& path);
-// Renames `path` to the first free "<path>.unreadable-N" and returns the new name (empty on error).
-std::string KeepAside(const std::string& path);
-
 }  // namespace orc

@@ -5,6 +5,7 @@
 #include "content/content.hpp"
 #include "core/data.hpp"
 #include "core/settings_keys.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/settings.hpp"
 #include "ui/tutorial_manager.hpp"
 

@@ -25,15 +25,26 @@ TEST(SimCommand, AGameThatCannotBeSavedSaysSoAndFails) {
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_TRUE(nlohmann::json::parse(ok.out).at("saved_game").at("saved").get<bool>());
 
-    // A folder in which no file can be made.
-    CommandResult bad = Sim("--seconds 20 --data-dir /proc/self/fdinfo");
+    // A folder in which none of the save's temporary files can be made: a folder stands at each name.
+    TempFolder blocked("sim-blocked");
+    for (const char* name : {"FarmData.Tovra.tmp", "KitchenData.Tovra.tmp", "DiningData.Tovra.tmp", "settings.json.tmp"})
+        std::filesystem::create_directory(blocked.File(name));
+    const std::string dir = blocked.Path().string();
+    CommandResult bad = Sim("--seconds 20 --data-dir " + ShellQuote(dir));
     EXPECT_EQ(bad.status, 3);
     EXPECT_FALSE(nlohmann::json::parse(bad.out).at("saved_game").at("saved").get<bool>());
-    EXPECT_NE(bad.err.find("orchardine sim: the game could not be saved in /proc/self/fdinfo"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("orchardine sim: the game could not be saved in " + dir), std::string::npos) << bad.err;
     std::size_t lines = 0, pos = 0;
-    while ((pos = bad.err.find("save failed=> cannot create /proc/self/fdinfo/KitchenData.Tovra.tmp", pos)) != std::string::npos)
+    while ((pos = bad.err.find("save failed=> cannot create " + dir + "/KitchenData.Tovra.tmp", pos)) != std::string::npos)
         ++lines, ++pos;
     EXPECT_EQ(lines, 1u) << bad.err;
+
+    // A folder in which no file can be made at all is refused before the game starts: nothing
+    // played there could be kept.
+    CommandResult none = Sim("--seconds 20 --data-dir /proc/self/fdinfo");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("orchardine sim: cannot lock the data folder"), std::string::npos) << none.err;
 }
 
 // A value the game cannot run with is refused with one line naming the option and what it

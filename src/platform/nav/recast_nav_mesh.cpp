@@ -16,7 +16,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include "platform/log.hpp"
-#include "platform/settings.hpp"
+#include "platform/safe_file.hpp"
 
 namespace orc {
 namespace {
@@ -241,7 +241,7 @@ bool RecastNavMesh::Build(const NavGeometry& g, const std::string& cachePath) {
     if (why != "missing") Log("navigation mesh cache {}: {}; building the mesh again", cachePath, why);
     error_ = BuildPolyMesh(g, poly_);
     if (!error_.empty() || !Install(g)) return false;
-    if (std::string e = WriteFileAtomically(cachePath, EncodeNavMeshCache(key, poly_)); !e.empty())
+    if (std::string e = WriteNavMeshCache(cachePath, key, poly_); !e.empty())
         Log("navigation mesh cache {} not written: {}", cachePath, e);
     return true;
 }
