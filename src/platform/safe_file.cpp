@@ -22,6 +22,13 @@ namespace {
 constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
 
 std::atomic<FolderSyncHook> folderSyncHook{nullptr};
+std::atomic<FileSyncHook> fileSyncHook{nullptr};
+
+int SyncFile(int fd) {
+    const FileSyncHook hook = fileSyncHook.load(std::memory_order_acquire);
+    if (hook) return hook(fd);
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
 
 int DefaultFolderSync(const char* folder) {
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -160,7 +167,7 @@ int FileHandle::WriteAll(std::string_view bytes) {
 }
 
 int FileHandle::SyncAndClose() {
-    int err = ::fsync(fd_) == 0 ? 0 : errno;
+    int err = SyncFile(fd_);
     if (::close(fd_) != 0 && err == 0) err = errno;
     fd_ = -1;
     return err;
@@ -243,7 +250,9 @@ std::string MakeFolder(const std::string& path) {
     return {};
 }
 
-std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
+namespace {
+// WriteTemporaryFile, the file left open and unflushed in `open` where one is given.
+std::string WriteTemporary(const std::string& tmp, std::string_view bytes, FileHandle* open) {
     IgnoreFileSizeSignal();
     FileHandle file;
     std::string error = CreateFresh(tmp, file);
@@ -261,11 +270,20 @@ std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
         ::unlink(tmp.c_str());
         return "cannot write " + tmp + ": " + std::strerror(err);
     }
+    if (open) {
+        *open = std::move(file);
+        return {};
+    }
     if (const int err = file.SyncAndClose(); err != 0) {
         ::unlink(tmp.c_str());
         return "cannot flush " + tmp + ": " + std::strerror(err);
     }
     return {};
+}
+}  // namespace
+
+std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
+    return WriteTemporary(tmp, bytes, nullptr);
 }
 
 std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy) {
@@ -280,16 +298,23 @@ std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path
     return {};
 }
 
-std::string SyncFolderOf(const std::string& path) {
-    char folder[PATH_MAX];
-    if (!FolderOf(path, folder)) return "cannot flush the folder of " + path + ": " + std::strerror(ENAMETOOLONG);
+namespace {
+std::string SyncFolder(const char* folder) {
     const FolderSyncHook hook = folderSyncHook.load(std::memory_order_acquire);
     const int err = hook ? hook(folder) : DefaultFolderSync(folder);
     if (err != 0) return "cannot flush the folder " + std::string(folder) + ": " + std::strerror(err);
     return {};
 }
+}  // namespace
+
+std::string SyncFolderOf(const std::string& path) {
+    char folder[PATH_MAX];
+    if (!FolderOf(path, folder)) return "cannot flush the folder of " + path + ": " + std::strerror(ENAMETOOLONG);
+    return SyncFolder(folder);
+}
 
 FolderSyncHook SetFolderSyncHook(FolderSyncHook hook) { return folderSyncHook.exchange(hook); }
+FileSyncHook SetFileSyncHook(FileSyncHook hook) { return fileSyncHook.exchange(hook); }
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes, FolderSync sync) {
     return WriteFileAtomically(path, path + ".tmp", bytes, nullptr, sync);
@@ -301,6 +326,67 @@ std::string WriteFileAtomically(const std::string& path, const std::string& tmp,
     if (error.empty()) error = ReplaceWithTemporary(tmp, path, lastGoodCopy);
     if (error.empty() && sync == FolderSync::Yes) error = SyncFolderOf(path);
     return error;
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
+                                const std::string* lastGoodCopy, Unflushed& later) {
+    FileHandle file;
+    std::string error = WriteTemporary(tmp, bytes, &file);
+    if (error.empty()) error = ReplaceWithTemporary(tmp, path, lastGoodCopy);
+    if (!error.empty()) return error;
+    later.AddFile(std::move(file), path);
+    later.AddFolderOf(path);
+    return {};
+}
+
+void Unflushed::AddFile(FileHandle file, const std::string& path) {
+    if (files_ == fileSlots_.size()) fileSlots_.emplace_back();
+    File& f = fileSlots_[files_++];
+    f.handle = std::move(file);
+    f.path.assign(path);
+}
+
+void Unflushed::AddFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    AddFolder(slash == std::string::npos ? std::string_view(".")
+                                         : std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+}
+
+void Unflushed::AddFolder(std::string_view folder) {
+    for (std::size_t i = 0; i < folders_; ++i) {
+        if (folderSlots_[i] == folder) return;
+    }
+    if (folders_ == folderSlots_.size()) folderSlots_.emplace_back();
+    folderSlots_[folders_++].assign(folder);
+}
+
+void Unflushed::TakeFrom(Unflushed& other) {
+    for (std::size_t i = 0; i < other.files_; ++i) AddFile(std::move(other.fileSlots_[i].handle), other.fileSlots_[i].path);
+    for (std::size_t i = 0; i < other.folders_; ++i) AddFolder(other.folderSlots_[i]);
+    other.files_ = other.folders_ = 0;
+}
+
+std::string Unflushed::Flush(bool toDisk) {
+    std::string error;
+    for (std::size_t i = 0; i < files_; ++i) {
+        File& f = fileSlots_[i];
+        if (!toDisk) {
+            f.handle.Close();
+            continue;
+        }
+        if (const int err = f.handle.SyncAndClose(); err != 0 && error.empty())
+            error = "cannot flush " + f.path + ": " + std::strerror(err);
+    }
+    for (std::size_t i = 0; toDisk && i < folders_; ++i) {
+        if (std::string e = SyncFolder(folderSlots_[i].c_str()); !e.empty() && error.empty()) error = std::move(e);
+    }
+    files_ = folders_ = 0;
+    return error;
+}
+
+void Unflushed::Clear() {
+    for (std::size_t i = 0; i < files_; ++i) fileSlots_[i].handle.Close();
+    files_ = folders_ = 0;
 }
 
 std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }
