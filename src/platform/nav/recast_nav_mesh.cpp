@@ -104,7 +104,7 @@ dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, cons
     }
     return ref;
 }
-float HorizontalGap(Vec3 a, const float* b) { return std::hypot(a.x - b[0], a.z - b[2]); }
+float HorizontalGap(Vec3 a, const float* b) { return Mathf::Hypot(a.x - b[0], a.z - b[2]); }
 
 // The GNU build id of the loaded file that holds Recast (its shared library, or the program when
 // it is linked in), so that a mesh file made by another Recast is never taken for this one's.

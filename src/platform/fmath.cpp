@@ -1,0 +1,231 @@
+#include "platform/fmath.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+// Every step below is one IEEE operation on doubles (or an exact integer step), written in the
+// order it is evaluated: a compiler that keeps to the standard may not reorder or fuse them.
+// Polynomials are truncated Taylor series, evaluated by Horner's rule; their truncation errors
+// (noted beside each) stay far under the half unit of a float that the final rounding adds.
+
+namespace orc::Mathf {
+namespace {
+
+std::uint32_t BitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double DoubleFromBits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+constexpr double kPi = 0x1.921fb54442d18p+1;
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+// pi/2 in three parts, the first two of 33 significant bits: a quadrant count below 2^20 times
+// either is exact, so x - k * pi/2 loses nothing to cancellation.
+constexpr double kHalfPiHigh = 0x1.921fb54400000p+0;
+constexpr double kHalfPiMid = 0x1.0b4611a600000p-34;
+constexpr double kHalfPiLow = 0x1.3198a2e037073p-69;
+// Added and taken away again, rounds a double below 2^51 to the nearest integer (ties to even).
+constexpr double kRoundingShift = 0x1.8p52;
+// Below this magnitude (in float bits, 2^20) the three-part reduction is exact enough.
+constexpr std::uint32_t kSmallReductionLimit = 0x49800000u;
+
+// The bits of 2/pi after the binary point, 32 to a word, behind one word of the zero integer bits
+// so that a window may start a few bits before the point.
+constexpr std::uint32_t kTwoOverPiBits[] = {0x00000000u, 0xA2F9836Eu, 0x4E441529u, 0xFC2757D1u, 0xF534DDC0u,
+                                            0xDB629599u, 0x3C439041u, 0xFE5163ABu, 0xDEBBC561u};
+
+struct Reduced {
+    double r;  // the argument less a whole number of quarter turns, in [-pi/4, pi/4]
+    int quadrant;  // that number, modulo 4
+};
+
+// |x| of 2^20 and more, or not finite: x = m * 2^e with a 24-bit m, so x * 2/pi modulo 4 takes
+// only the bits of 2/pi from 2^(1-e) down; 96 of them give the remainder to 2^-70 of a quarter
+// turn, where the nearest any float comes to a multiple of pi/2 is about 2^-30.
+Reduced ReduceLarge(std::uint32_t bits) {
+    const std::uint32_t biased = (bits >> 23) & 0xffu;
+    if (biased == 0xffu) return {std::numeric_limits<double>::quiet_NaN(), 0};
+    const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+    const int first = static_cast<int>(biased) - 150 + 30;  // where the window starts in the table's bits
+    const int word = first >> 5;
+    const int shift = first & 31;
+    std::uint32_t w[3];
+    for (int j = 0; j < 3; ++j) {
+        const std::uint64_t pair = (std::uint64_t{kTwoOverPiBits[word + j]} << 32) | kTwoOverPiBits[word + j + 1];
+        w[j] = static_cast<std::uint32_t>(pair >> (32 - shift));
+    }
+    // The low 96 bits of m times the window: two bits of quadrant, then 94 of fraction.
+    const std::uint64_t p2 = m * w[2];
+    const std::uint64_t p1 = m * w[1];
+    const std::uint64_t p0 = m * w[0];
+    const std::uint64_t low = p2 + (p1 << 32);
+    const std::uint64_t carry = low < p2 ? 1u : 0u;
+    const auto high = static_cast<std::uint32_t>((p1 >> 32) + p0 + carry);
+    const std::uint64_t fraction = (std::uint64_t{high} << 34) | (low >> 30);
+    // A fraction of a half or more counts as the next quadrant, less the rest.
+    int quadrant = static_cast<int>((high >> 30) + (fraction >> 63));
+    double r = static_cast<double>(static_cast<std::int64_t>(fraction)) * 0x1p-64 * kHalfPi;
+    if (bits >> 31) {
+        r = -r;
+        quadrant = -quadrant;
+    }
+    return {r, quadrant & 3};
+}
+
+Reduced Reduce(float x) {
+    const std::uint32_t bits = BitsOf(x);
+    if ((bits & 0x7fffffffu) >= kSmallReductionLimit) return ReduceLarge(bits);
+    const double xd = x;
+    const double shifted = xd * kTwoOverPi + kRoundingShift;
+    const double k = shifted - kRoundingShift;
+    double r = xd - k * kHalfPiHigh;
+    r = r - k * kHalfPiMid;
+    r = r - k * kHalfPiLow;
+    return {r, static_cast<int>(k) & 3};
+}
+
+// sin r for |r| <= pi/4; truncation below 8e-12 of the result. Written as r * (1 + ...) so that
+// -0 stays -0.
+double SinKernel(double r) {
+    const double r2 = r * r;
+    double p = -1.0 / 39916800;
+    p = p * r2 + 1.0 / 362880;
+    p = p * r2 - 1.0 / 5040;
+    p = p * r2 + 1.0 / 120;
+    p = p * r2 - 1.0 / 6;
+    p = p * r2 + 1.0;
+    return r * p;
+}
+
+// cos r for |r| <= pi/4; truncation below 5e-13.
+double CosKernel(double r) {
+    const double r2 = r * r;
+    double p = 1.0 / 479001600;
+    p = p * r2 - 1.0 / 3628800;
+    p = p * r2 + 1.0 / 40320;
+    p = p * r2 - 1.0 / 720;
+    p = p * r2 + 1.0 / 24;
+    p = p * r2 - 1.0 / 2;
+    p = p * r2 + 1.0;
+    return p;
+}
+
+// atan u for |u| <= 1/8; truncation below 2e-12 of the result.
+double AtanKernel(double u) {
+    const double u2 = u * u;
+    double p = -1.0 / 11;
+    p = p * u2 + 1.0 / 9;
+    p = p * u2 - 1.0 / 7;
+    p = p * u2 + 1.0 / 5;
+    p = p * u2 - 1.0 / 3;
+    p = p * u2 + 1.0;
+    return u * p;
+}
+
+// atan(i / 4) for i = 0 .. 4.
+constexpr double kAtanOfQuarters[] = {0.0, 0x1.f5b75f92c80ddp-3, 0x1.dac670561bb4fp-2, 0x1.4978fa3269ee1p-1,
+                                      0x1.921fb54442d18p-1};
+
+// atan2 for arguments that are not NaN. The smaller magnitude over the larger, t in [0, 1], is
+// moved to the nearest quarter c by atan t = atan c + atan((t - c) / (1 + t c)), leaving at most
+// 1/8 for the series; the octant then comes back by reflections about pi/4 and pi/2.
+double Atan2OfNumbers(double y, double x) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const double small = steep ? ax : ay, large = steep ? ay : ax;
+    // Equal magnitudes (two zeros or two infinities among them) are the diagonal or the axis.
+    const double t = small == large ? (large == 0.0 ? 0.0 : 1.0) : small / large;
+    const int nearest = static_cast<int>(t * 4.0 + 0.5);
+    const double c = nearest * 0.25;
+    const double u = (t - c) / (1.0 + t * c);
+    double angle = kAtanOfQuarters[nearest] + AtanKernel(u);
+    if (steep) angle = kHalfPi - angle;
+    if (std::signbit(x)) angle = kPi - angle;
+    return std::copysign(angle, y);
+}
+
+}  // namespace
+
+void SinCos(float radians, float& sine, float& cosine) {
+    const Reduced a = Reduce(radians);
+    const double s = SinKernel(a.r), c = CosKernel(a.r);
+    const double sinAbs = a.quadrant & 1 ? c : s;
+    const double cosAbs = a.quadrant & 1 ? s : c;
+    sine = static_cast<float>(a.quadrant & 2 ? -sinAbs : sinAbs);
+    cosine = static_cast<float>((a.quadrant + 1) & 2 ? -cosAbs : cosAbs);
+}
+
+float Sin(float radians) {
+    const Reduced a = Reduce(radians);
+    const double v = a.quadrant & 1 ? CosKernel(a.r) : SinKernel(a.r);
+    return static_cast<float>(a.quadrant & 2 ? -v : v);
+}
+
+float Cos(float radians) {
+    const Reduced a = Reduce(radians);
+    const double v = a.quadrant & 1 ? SinKernel(a.r) : CosKernel(a.r);
+    return static_cast<float>((a.quadrant + 1) & 2 ? -v : v);
+}
+
+float Tan(float radians) {
+    const Reduced a = Reduce(radians);
+    const double s = SinKernel(a.r), c = CosKernel(a.r);
+    return static_cast<float>(a.quadrant & 1 ? -c / s : s / c);
+}
+
+float Atan2(float y, float x) {
+    if (y != y || x != x) return y + x;
+    return static_cast<float>(Atan2OfNumbers(y, x));
+}
+
+float Asin(float x) {
+    if (!(std::fabs(x) <= 1.0f)) return x != x ? x + x : std::numeric_limits<float>::quiet_NaN();
+    const double xd = x;
+    const double side = std::sqrt((1.0 - xd) * (1.0 + xd));
+    return static_cast<float>(Atan2OfNumbers(xd, side));
+}
+
+float Acos(float x) {
+    if (!(std::fabs(x) <= 1.0f)) return x != x ? x + x : std::numeric_limits<float>::quiet_NaN();
+    const double xd = x;
+    const double side = std::sqrt((1.0 - xd) * (1.0 + xd));
+    return static_cast<float>(Atan2OfNumbers(side, xd));
+}
+
+float Hypot(float x, float y) {
+    if (std::isinf(x) || std::isinf(y)) return std::numeric_limits<float>::infinity();
+    const double xd = x, yd = y;
+    // Both squares are exact in double, and their sum can neither overflow nor lose the smaller.
+    return static_cast<float>(std::sqrt(xd * xd + yd * yd));
+}
+
+float Exp2(float x) {
+    if (x != x) return x + x;
+    // Beyond +-200 the float result is already infinite or zero.
+    const double xd = x < -200.0f ? -200.0 : (x > 200.0f ? 200.0 : static_cast<double>(x));
+    const double k = (xd + kRoundingShift) - kRoundingShift;
+    const double g = (xd - k) * 0x1.62e42fefa39efp-1;  // |g| <= ln2 / 2; truncation below 1e-11
+    double p = 1.0 / 362880;
+    p = p * g + 1.0 / 40320;
+    p = p * g + 1.0 / 5040;
+    p = p * g + 1.0 / 720;
+    p = p * g + 1.0 / 120;
+    p = p * g + 1.0 / 24;
+    p = p * g + 1.0 / 6;
+    p = p * g + 0.5;
+    p = p * g + 1.0;
+    p = p * g + 1.0;
+    const double scale = DoubleFromBits(static_cast<std::uint64_t>(static_cast<int>(k) + 1023) << 52);
+    return static_cast<float>(p * scale);
+}
+
+}  // namespace orc::Mathf
