@@ -7,8 +7,9 @@
 
 // Every step below is one IEEE operation on doubles (or an exact integer step), written in the
 // order it is evaluated: a compiler that keeps to the standard may not reorder or fuse them.
-// Polynomials are truncated Taylor series, evaluated by Horner's rule; their truncation errors
-// (noted beside each) stay far under the half unit of a float that the final rounding adds.
+// Polynomials are truncated Taylor series or fits made once with mpmath, evaluated by Horner's
+// rule; their errors (noted beside each) stay far under the half unit of a float that the final
+// rounding adds.
 
 namespace orc::Mathf {
 namespace {
@@ -28,11 +29,11 @@ double DoubleFromBits(std::uint64_t b) {
 constexpr double kPi = 0x1.921fb54442d18p+1;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// pi/2 in three parts, the first two of 33 significant bits: a quadrant count below 2^20 times
-// either is exact, so x - k * pi/2 loses nothing to cancellation.
+// pi/2 in two parts, the first of 33 significant bits: a quadrant count below 2^20 times it is
+// exact, so x - k * pi/2 loses nothing to cancellation, and the second leaves an error below 2^-66
+// where the nearest a float under 2^20 comes to a multiple of pi/2 is about 2^-29.
 constexpr double kHalfPiHigh = 0x1.921fb54400000p+0;
-constexpr double kHalfPiMid = 0x1.0b4611a600000p-34;
-constexpr double kHalfPiLow = 0x1.3198a2e037073p-69;
+constexpr double kHalfPiLow = 0x1.0b4611a626331p-34;
 // Added and taken away again, rounds a double below 2^51 to the nearest integer (ties to even).
 constexpr double kRoundingShift = 0x1.8p52;
 // Below this magnitude (in float bits, 2^20) the three-part reduction is exact enough.
@@ -51,7 +52,7 @@ struct Reduced {
 // |x| of 2^20 and more, or not finite: x = m * 2^e with a 24-bit m, so x * 2/pi modulo 4 takes
 // only the bits of 2/pi from 2^(1-e) down; 96 of them give the remainder to 2^-70 of a quarter
 // turn, where the nearest any float comes to a multiple of pi/2 is about 2^-30.
-Reduced ReduceLarge(std::uint32_t bits) {
+[[gnu::noinline]] Reduced ReduceLarge(std::uint32_t bits) {
     const std::uint32_t biased = (bits >> 23) & 0xffu;
     if (biased == 0xffu) return {std::numeric_limits<double>::quiet_NaN(), 0};
     const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
@@ -81,43 +82,39 @@ Reduced ReduceLarge(std::uint32_t bits) {
     return {r, quadrant & 3};
 }
 
-Reduced Reduce(float x) {
+inline Reduced Reduce(float x) {
     const std::uint32_t bits = BitsOf(x);
     if ((bits & 0x7fffffffu) >= kSmallReductionLimit) return ReduceLarge(bits);
     const double xd = x;
     const double shifted = xd * kTwoOverPi + kRoundingShift;
     const double k = shifted - kRoundingShift;
-    double r = xd - k * kHalfPiHigh;
-    r = r - k * kHalfPiMid;
-    r = r - k * kHalfPiLow;
+    const double r = (xd - k * kHalfPiHigh) - k * kHalfPiLow;
     return {r, static_cast<int>(k) & 3};
 }
 
-// sin r for |r| <= pi/4; truncation below 8e-12 of the result. Written as r * (1 + ...) so that
-// -0 stays -0.
-double SinKernel(double r) {
-    const double r2 = r * r;
-    double p = -1.0 / 39916800;
-    p = p * r2 + 1.0 / 362880;
-    p = p * r2 - 1.0 / 5040;
-    p = p * r2 + 1.0 / 120;
-    p = p * r2 - 1.0 / 6;
-    p = p * r2 + 1.0;
-    return r * p;
+// sin r and cos r for |r| <= pi/4, both at once: r + r z S(z) and 1 + z C(z) with z = r * r, S and
+// C fitted to (sin r / r - 1) / z and (cos r - 1) / z by Chebyshev's least squares (mpmath), within
+// 2e-14 and 4e-13 of the results. The sine as r (1 + ...), so that -0 stays -0.
+struct SineCosine {
+    double sine, cosine;
+};
+inline SineCosine SinCosKernel(double r) {
+    // Estrin's scheme: the powers of z come in parallel with the pairs of terms.
+    const double z = r * r;
+    const double z2 = z * z;
+    const double s01 = -0x1.555555555516bp-3 + 0x1.1111110fd3d43p-7 * z;
+    const double s23 = -0x1.a019fd9b35ee5p-13 + 0x1.71d9a9f41c5a9p-19 * z;
+    const double s = s01 + z2 * (s23 + z2 * -0x1.aa285788aaa42p-26);
+    const double c01 = -0x1.fffffffffe697p-2 + 0x1.555555514f774p-5 * z;
+    const double c23 = -0x1.6c16bae5ef6d4p-10 + 0x1.a01298d866458p-16 * z;
+    const double c = c01 + z2 * (c23 + z2 * -0x1.2474e1a97d143p-22);
+    return {r * (1.0 + z * s), 1.0 + z * c};
 }
 
-// cos r for |r| <= pi/4; truncation below 5e-13.
-double CosKernel(double r) {
-    const double r2 = r * r;
-    double p = 1.0 / 479001600;
-    p = p * r2 - 1.0 / 3628800;
-    p = p * r2 + 1.0 / 40320;
-    p = p * r2 - 1.0 / 720;
-    p = p * r2 + 1.0 / 24;
-    p = p * r2 - 1.0 / 2;
-    p = p * r2 + 1.0;
-    return p;
-}
+// The signs of sin and cos in each quadrant; an odd quadrant swaps the two.
+constexpr double kSineSign[] = {1.0, 1.0, -1.0, -1.0};
+constexpr double kCosineSign[] = {1.0, -1.0, -1.0, 1.0};
+constexpr double kTangentSign[] = {1.0, -1.0};  // tan(r + pi/2) = -cos r / sin r
 
 // atan u for |u| <= 1/8; truncation below 2e-12 of the result.
 double AtanKernel(double u) {
@@ -131,22 +128,44 @@ double AtanKernel(double u) {
     return u * p;
 }
 
+// asin s for |s| <= 1/2, with z = s * s: s + s z R(z), R fitted to (asin s / s - 1) / z over
+// [0, 1/4] by Chebyshev's least squares (mpmath), within 1e-12; below 3e-13 of the result.
+double AsinKernel(double s, double z) {
+    double p = 0x1.d06eddee004bep-6;
+    p = p * z + 0x1.17d722d86d4bep-10;
+    p = p * z + 0x1.144d1f0d0554dp-6;
+    p = p * z + 0x1.14eefea06d8d9p-6;
+    p = p * z + 0x1.6f347e4a44c5dp-6;
+    p = p * z + 0x1.f1beb9c867b18p-6;
+    p = p * z + 0x1.6db6f5e9d0b98p-5;
+    p = p * z + 0x1.333333133277ep-4;
+    p = p * z + 0x1.555555555ba9ep-3;
+    return s + s * (z * p);
+}
+
 // atan(i / 4) for i = 0 .. 4.
 constexpr double kAtanOfQuarters[] = {0.0, 0x1.f5b75f92c80ddp-3, 0x1.dac670561bb4fp-2, 0x1.4978fa3269ee1p-1,
                                       0x1.921fb54442d18p-1};
 
 // atan2 for arguments that are not NaN. The smaller magnitude over the larger, t in [0, 1], is
 // moved to the nearest quarter c by atan t = atan c + atan((t - c) / (1 + t c)), leaving at most
-// 1/8 for the series; the octant then comes back by reflections about pi/4 and pi/2.
+// about 1/8 for the series; the octant then comes back by reflections about pi/4 and pi/2. The
+// quarter is found by comparing, so that one division serves: (t - c) / (1 + t c) is
+// (small - c large) / (large + c small).
 double Atan2OfNumbers(double y, double x) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     const bool steep = ay > ax;
-    const double small = steep ? ax : ay, large = steep ? ay : ax;
-    // Equal magnitudes (two zeros or two infinities among them) are the diagonal or the axis.
-    const double t = small == large ? (large == 0.0 ? 0.0 : 1.0) : small / large;
-    const int nearest = static_cast<int>(t * 4.0 + 0.5);
+    double small = steep ? ax : ay, large = steep ? ay : ax;
+    if (!(large < std::numeric_limits<double>::infinity()) || large == 0.0) {
+        // Two zeros lie on the axis; an infinity beside a number on the axis too, and beside
+        // another infinity on the diagonal.
+        small = small == large ? (large == 0.0 ? 0.0 : 1.0) : 0.0;
+        large = 1.0;
+    }
+    const int nearest = (small > 0.125 * large) + (small > 0.375 * large) + (small > 0.625 * large) +
+                        (small > 0.875 * large);
     const double c = nearest * 0.25;
-    const double u = (t - c) / (1.0 + t * c);
+    const double u = (small - c * large) / (large + c * small);
     double angle = kAtanOfQuarters[nearest] + AtanKernel(u);
     if (steep) angle = kHalfPi - angle;
     if (std::signbit(x)) angle = kPi - angle;
@@ -155,31 +174,37 @@ double Atan2OfNumbers(double y, double x) {
 
 }  // namespace
 
+// Both kernels always, and the quadrant picked by index rather than by branch: angles turn through
+// every quadrant, and a mispredicted branch costs more than the second polynomial.
 void SinCos(float radians, float& sine, float& cosine) {
     const Reduced a = Reduce(radians);
-    const double s = SinKernel(a.r), c = CosKernel(a.r);
-    const double sinAbs = a.quadrant & 1 ? c : s;
-    const double cosAbs = a.quadrant & 1 ? s : c;
-    sine = static_cast<float>(a.quadrant & 2 ? -sinAbs : sinAbs);
-    cosine = static_cast<float>((a.quadrant + 1) & 2 ? -cosAbs : cosAbs);
+    const SineCosine k = SinCosKernel(a.r);
+    const double pair[2] = {k.sine, k.cosine};
+    const int odd = a.quadrant & 1;
+    sine = static_cast<float>(pair[odd] * kSineSign[a.quadrant]);
+    cosine = static_cast<float>(pair[odd ^ 1] * kCosineSign[a.quadrant]);
 }
 
 float Sin(float radians) {
     const Reduced a = Reduce(radians);
-    const double v = a.quadrant & 1 ? CosKernel(a.r) : SinKernel(a.r);
-    return static_cast<float>(a.quadrant & 2 ? -v : v);
+    const SineCosine k = SinCosKernel(a.r);
+    const double pair[2] = {k.sine, k.cosine};
+    return static_cast<float>(pair[a.quadrant & 1] * kSineSign[a.quadrant]);
 }
 
 float Cos(float radians) {
     const Reduced a = Reduce(radians);
-    const double v = a.quadrant & 1 ? SinKernel(a.r) : CosKernel(a.r);
-    return static_cast<float>((a.quadrant + 1) & 2 ? -v : v);
+    const SineCosine k = SinCosKernel(a.r);
+    const double pair[2] = {k.sine, k.cosine};
+    return static_cast<float>(pair[(a.quadrant & 1) ^ 1] * kCosineSign[a.quadrant]);
 }
 
 float Tan(float radians) {
     const Reduced a = Reduce(radians);
-    const double s = SinKernel(a.r), c = CosKernel(a.r);
-    return static_cast<float>(a.quadrant & 1 ? -c / s : s / c);
+    const SineCosine k = SinCosKernel(a.r);
+    const double pair[2] = {k.sine, k.cosine};
+    const int odd = a.quadrant & 1;
+    return static_cast<float>(pair[odd] / pair[odd ^ 1] * kTangentSign[odd]);
 }
 
 float Atan2(float y, float x) {
@@ -187,18 +212,27 @@ float Atan2(float y, float x) {
     return static_cast<float>(Atan2OfNumbers(y, x));
 }
 
+// Beyond a half, asin x = pi/2 - 2 asin sqrt((1 - x) / 2), whose argument is again at most a
+// half and comes without cancellation: 1 - x is exact for a float x in (1/2, 1].
 float Asin(float x) {
     if (!(std::fabs(x) <= 1.0f)) return x != x ? x + x : std::numeric_limits<float>::quiet_NaN();
     const double xd = x;
-    const double side = std::sqrt((1.0 - xd) * (1.0 + xd));
-    return static_cast<float>(Atan2OfNumbers(xd, side));
+    const double ax = std::fabs(xd);
+    if (ax <= 0.5) return static_cast<float>(AsinKernel(xd, xd * xd));
+    const double z = (1.0 - ax) * 0.5;
+    const double far = kHalfPi - 2.0 * AsinKernel(std::sqrt(z), z);
+    return static_cast<float>(std::copysign(far, xd));
 }
 
+// acos x = pi/2 - asin x within a half of 0; beyond, 2 asin sqrt((1 - x) / 2) toward 1 and
+// pi - 2 asin sqrt((1 + x) / 2) toward -1.
 float Acos(float x) {
     if (!(std::fabs(x) <= 1.0f)) return x != x ? x + x : std::numeric_limits<float>::quiet_NaN();
     const double xd = x;
-    const double side = std::sqrt((1.0 - xd) * (1.0 + xd));
-    return static_cast<float>(Atan2OfNumbers(side, xd));
+    if (std::fabs(xd) <= 0.5) return static_cast<float>(kHalfPi - AsinKernel(xd, xd * xd));
+    const double z = (1.0 - std::fabs(xd)) * 0.5;
+    const double half = AsinKernel(std::sqrt(z), z);
+    return static_cast<float>(xd > 0 ? 2.0 * half : kPi - 2.0 * half);
 }
 
 float Hypot(float x, float y) {

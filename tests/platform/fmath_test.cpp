@@ -228,9 +228,9 @@ TEST(Fmath, EveryBuildGivesTheSameBits) {
         std::uint64_t fingerprint;
     };
     const Case cases[] = {
-        {"Sin", Mathf::Sin, 0xea9018903941666dull},
-        {"Cos", Mathf::Cos, 0xdd209cbcac00334cull},
-        {"Tan", Mathf::Tan, 0x82884b55b2b06ae9ull},
+        {"Sin", Mathf::Sin, 0x3f3e03c94a534f09ull},
+        {"Cos", Mathf::Cos, 0x6494b748022ef62cull},
+        {"Tan", Mathf::Tan, 0xdd67827059fd2a29ull},
         {"Asin", Mathf::Asin, 0x79757f6359b8dbf5ull},
         {"Acos", Mathf::Acos, 0x7c5844c576804f27ull},
         {"Exp2", Mathf::Exp2, 0xbdabdc87d3269905ull},
@@ -250,4 +250,14 @@ TEST(Fmath, EveryBuildGivesTheSameBits) {
         for (int i = -20000; i <= 20000; ++i) mix(c.f(static_cast<float>(i) * 1e-3f));
         EXPECT_EQ(h, c.fingerprint) << c.name << ": 0x" << std::hex << h;
     }
+}
+
+// The build keeps every multiply and add a rounding of its own (-ffp-contract=off): with fused
+// multiply-adds, which a compiler emits wherever the target has them (-march=native, most phones),
+// x * x - y keeps the product's low bits and gives 2^-24 here instead of 0.
+TEST(Fmath, TheBuildRoundsEachMultiplyBeforeTheAdd) {
+    volatile float in = 1.0f + 0x1p-12f;  // read at run time, so that nothing folds it away
+    const float x = in;
+    const float product = 1.0f + 0x1p-11f;  // x * x rounded to float: the 2^-24 is a tie, to even
+    EXPECT_EQ(x * x - product, 0.0f);
 }
