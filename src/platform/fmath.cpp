@@ -8,8 +8,8 @@
 // Every step below is one IEEE operation on doubles (or an exact integer step), written in the
 // order it is evaluated: a compiler that keeps to the standard may not reorder or fuse them.
 // Polynomials are truncated Taylor series or fits made once with mpmath, evaluated by Horner's
-// rule; their errors (noted beside each) stay far under the half unit of a float that the final
-// rounding adds.
+// rule or Estrin's scheme; their errors (noted beside each) stay far under the half unit of a
+// float that the final rounding adds.
 
 namespace orc::Mathf {
 namespace {
@@ -31,12 +31,12 @@ constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 // pi/2 in two parts, the first of 33 significant bits: a quadrant count below 2^20 times it is
 // exact, so x - k * pi/2 loses nothing to cancellation, and the second leaves an error below 2^-66
-// where the nearest a float under 2^20 comes to a multiple of pi/2 is about 2^-29.
+// where the nearest a float under 2^20 comes to a multiple of pi/2 is about 2^-28.
 constexpr double kHalfPiHigh = 0x1.921fb54400000p+0;
 constexpr double kHalfPiLow = 0x1.0b4611a626331p-34;
 // Added and taken away again, rounds a double below 2^51 to the nearest integer (ties to even).
 constexpr double kRoundingShift = 0x1.8p52;
-// Below this magnitude (in float bits, 2^20) the three-part reduction is exact enough.
+// Below this magnitude (in float bits, 2^20) the two-part reduction is exact enough.
 constexpr std::uint32_t kSmallReductionLimit = 0x49800000u;
 
 // The bits of 2/pi after the binary point, 32 to a word, behind one word of the zero integer bits
@@ -51,7 +51,7 @@ struct Reduced {
 
 // |x| of 2^20 and more, or not finite: x = m * 2^e with a 24-bit m, so x * 2/pi modulo 4 takes
 // only the bits of 2/pi from 2^(1-e) down; 96 of them give the remainder to 2^-70 of a quarter
-// turn, where the nearest any float comes to a multiple of pi/2 is about 2^-30.
+// turn, where the nearest any float comes to a multiple of pi/2 is about 2^-29.
 [[gnu::noinline]] Reduced ReduceLarge(std::uint32_t bits) {
     const std::uint32_t biased = (bits >> 23) & 0xffu;
     if (biased == 0xffu) return {std::numeric_limits<double>::quiet_NaN(), 0};
@@ -92,9 +92,9 @@ inline Reduced Reduce(float x) {
     return {r, static_cast<int>(k) & 3};
 }
 
-// sin r and cos r for |r| <= pi/4, both at once: r + r z S(z) and 1 + z C(z) with z = r * r, S and
-// C fitted to (sin r / r - 1) / z and (cos r - 1) / z by Chebyshev's least squares (mpmath), within
-// 2e-14 and 4e-13 of the results. The sine as r (1 + ...), so that -0 stays -0.
+// sin r and cos r for |r| <= pi/4, both at once: r (1 + z S(z)) and 1 + z C(z) with z = r * r, S
+// and C fitted to (sin r / r - 1) / z and (cos r - 1) / z by Chebyshev's least squares (mpmath),
+// within 2e-14 and 4e-13 of the results. The sine is a product so that -0 stays -0.
 struct SineCosine {
     double sine, cosine;
 };
