@@ -419,7 +419,7 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
     for (int i = 0; i < 4; ++i)
         w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
     float alpha = 1;
-    for (const GameObject* g = &o; g && g != canvas_->Parent(); g = g->Parent()) {
+    for (const GameObject* g = &o; g && g != (canvas_ ? canvas_->Parent() : nullptr); g = g->Parent()) {
         if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
     }
     auto faded = [alpha](Rgba c) {
@@ -444,6 +444,7 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
     for (const GameObject* g = &o; g && g != canvas_; g = g->Parent()) {
         if (auto* b = g->GetComponent<Button>()) {
             w.button = b;
+            w.pressable = b->CanPress();
             break;
         }
     }
@@ -458,26 +459,6 @@ void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
                          static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
     }
     frame_.widgets.push_back(std::move(w));
-}
-
-ViewHit ViewFrame::HitAt(Vec2 pixel) const {
-    // Inside when on the same side of every edge; corners go round one way or the other.
-    auto inside = [pixel](const Vec2* p) {
-        int sign = 0;
-        for (int i = 0; i < 4; ++i) {
-            Vec2 a = p[i], b = p[(i + 1) % 4];
-            float cross = (b.x - a.x) * (pixel.y - a.y) - (b.y - a.y) * (pixel.x - a.x);
-            if (cross == 0) continue;
-            int s = cross > 0 ? 1 : -1;
-            if (sign != 0 && s != sign) return false;
-            sign = s;
-        }
-        return sign != 0;
-    };
-    for (auto w = widgets.rbegin(); w != widgets.rend(); ++w) {
-        if (w->catchesClicks && inside(w->p)) return {true, w->button};
-    }
-    return {};
 }
 
 void PlayView::FillHud() {

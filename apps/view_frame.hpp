@@ -3,6 +3,7 @@
 // pixels, the interface's widgets, the stations with their names, the people by kind, and the
 // heads-up display's texts. PlayView fills it from the world; the window draws it; tests read it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,17 @@ struct ViewWidget {
     std::string sprite;    // "arrow" is drawn as an arrow along the widget's own right
     std::string text;      // empty: no label
     Rgba textColor;
-    Button* button = nullptr;    // what a click here presses: its own button or the one it sits on
+    Button* button = nullptr;    // the button it belongs to: its own or the one it sits on
+    bool pressable = false;      // a press of `button` would run now (it and its groups are interactable)
     bool catchesClicks = false;  // a picture or a button: a click here reaches nothing below
 };
 
-// What lies under a point of the interface.
+// What lies under a pixel of the window: the topmost widget there that catches clicks decides,
+// so a panel's overlay keeps every press off the stick, the map and the widgets it covers.
 struct ViewHit {
     bool onWidget = false;     // a widget caught the point; it reaches neither the stick nor the map
-    Button* button = nullptr;  // the button it presses, if any
+    Button* button = nullptr;  // the button a click here presses; none over a picture or an inert button
+    Button* shown = nullptr;   // the button drawn here, whether or not a press would run
 };
 
 // The heads-up display, from the widget state.
@@ -114,9 +118,14 @@ struct ViewFrame {
     bool walletPlaced = false;          // the wallet's label is one of the widgets
     ViewHud hud;
 
-    // The topmost widget under a drawing pixel that catches clicks. Its button stays valid until
-    // the world runs on.
+    // What a press at a drawing pixel lands on: the one test of what a person, the bot or a
+    // recording can press. Nothing outside the window is hit. Its buttons stay valid until the
+    // world runs on.
     ViewHit HitAt(Vec2 pixel) const;
+    // A pixel where a click presses `button`: the middle of its drawn rectangle when a click there
+    // reaches it, else another point of it that does; none when no click can (not drawn, covered,
+    // outside the window, or inert).
+    std::optional<Vec2> ClickPoint(const Button* button) const;
 };
 
 }  // namespace orc::app
