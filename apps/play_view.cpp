@@ -24,7 +24,9 @@
 #include "kitchen/waiter.hpp"
 #include "person_look.hpp"
 #include "station_look.hpp"
+#include "platform/camera.hpp"
 #include "platform/physics_collider.hpp"
+#include "player/camera_follow.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
@@ -41,14 +43,16 @@
 namespace orc::app {
 namespace {
 
-constexpr float kMetresAcross = 18.0f;  // of the shorter screen side at zoom 1
-constexpr float kGlideRate = 6.0f;      // the view closes this fraction of the way per real second
 constexpr float kTorso = 1.0f;          // height at which people are drawn, metres
 constexpr Rgba kNoEdge{0, 0, 0, 0};
 constexpr Rgba kDarkEdge{25, 25, 30, 230};
 constexpr Rgba kNameBox{35, 30, 25, 200};   // behind a working station's name
 constexpr Rgba kSaleBox{120, 90, 10, 220};  // behind what an unlock zone sells
 constexpr float kNameAbovePrice = 21;       // pixels from the price label up to the name
+constexpr float kZoneLift = 0.02f;          // metres a zone's patch lies over the floor
+constexpr float kWallDrawnHeight = 0.8f;    // metres of a wall drawn at most
+constexpr Rgba kWallTop{80, 80, 94, 255};
+constexpr Rgba kWallSide{58, 58, 70, 255};
 
 Rgba FromColor(const Color& c) {
     auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -107,21 +111,28 @@ Rgba PlayView::ZoneColor(const std::string& tag) {
 }
 
 void PlayView::Follow(float realSeconds, int width, int height) {
-    ViewTransform& v = frame_.view;
-    v.width = width;
-    v.height = height;
-    v.pixelsPerMetre = static_cast<float>(std::min(width, height)) / kMetresAcross * zoom_;
-    const PlayerController* p = PlayerController::inst;
-    if (!p) return;
-    v.upHeading = p->rotOffset;
-    Vec3 at = p->gameObject->Position();
-    Vec2 target = pinned_ ? *pinned_ : Vec2{at.x, at.z};
-    if (!placed_) {
-        v.centre = target;
-        placed_ = true;
-        return;
+    (void)realSeconds;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    if (Camera* cam = world_.mainCamera) {
+        cam->pixelWidth = width_;
+        cam->pixelHeight = height_;
     }
-    v.centre = v.centre + (target - v.centre) * Mathf::Clamp01(realSeconds * kGlideRate);
+}
+
+ViewTransform PlayView::CurrentView() const {
+    ViewTransform v;
+    if (const Camera* cam = world_.mainCamera) v = ViewTransform::Of(*cam, width_, height_);
+    v.width = width_;
+    v.height = height_;
+    if (pinned_) {
+        // The game camera's way of looking at its pivot, from over the pinned point.
+        Vec3 offset = v.eye - Vec3{0, 0, 0};
+        if (const auto* rig = world_.mainCamera ? world_.mainCamera->GetComponent<CameraFollow>() : nullptr)
+            offset = rig->offset;
+        v.eye = Vec3{pinned_->x, 0, pinned_->y} + offset * (1.0f / zoom_);
+    }
+    return v;
 }
 
 std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
@@ -149,10 +160,11 @@ std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
 }
 
 void PlayView::Zoom(float factor) {
-    if (factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 0.4f, 3.0f);
+    if (pinned_ && factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 0.4f, 3.0f);
 }
 
 const ViewFrame& PlayView::Build() {
+    frame_.view = CurrentView();
     frame_.shapes.clear();
     frame_.labels.clear();
     frame_.bars.clear();
@@ -166,7 +178,8 @@ const ViewFrame& PlayView::Build() {
     maxLabel_ = nullptr;
     for (const GameObject* root : world_.Roots()) Walk(*root, Context{});
     std::stable_sort(frame_.shapes.begin(), frame_.shapes.end(), [](const ViewShape& a, const ViewShape& b) {
-        return a.thing != b.thing ? a.thing < b.thing : a.height < b.height;
+        const int la = ShapeLayer(a.thing), lb = ShapeLayer(b.thing);
+        return la != lb ? la < lb : a.depth > b.depth;
     });
     FillHud();
     return frame_;
@@ -212,6 +225,7 @@ void PlayView::Visit(const GameObject& o, Context context) {
         const Behaviour* b = component.get();
         if (!b->Enabled()) continue;
         if (const auto* collider = dynamic_cast<const Collider*>(b)) AddCollider(*collider, context.station);
+        else if (const auto* cash = dynamic_cast<const Cash*>(b)) AddFlyingCash(o, *cash);
         else if (const auto* item = dynamic_cast<const Item*>(b)) AddItem(o, item->itemName);
         else if (const auto* customer = dynamic_cast<const Customer*>(b)) AddCustomer(*customer);
         else if (const auto* player = dynamic_cast<const PlayerController*>(b)) {
@@ -242,22 +256,28 @@ void PlayView::AddCollider(const Collider& c, const UnlockableStation* station) 
     if (station && !station->Unlocked && !(station->unlockTrig && c.gameObject->IsChildOf(station->unlockTrig))) return;
     const WorldShape& s = c.Shape();
     if (s.Empty()) return;
-    Vec3 centre = Flat(s.center);
-    Rgba fill, edge;
-    ViewThing thing;
     if (c.isTrigger) {
-        Rgba tint = ZoneColor(c.Tag());
-        fill = WithAlpha(tint, 60);
-        edge = WithAlpha(tint, 230);
-        thing = ViewThing::Zone;
-    } else {
-        fill = {62, 62, 74, 255};
-        edge = kNoEdge;
-        thing = ViewThing::Wall;
+        // A zone is a patch on the ground, whatever its height.
+        const Rgba tint = ZoneColor(c.Tag());
+        const Vec3 centre{s.center.x, kZoneLift, s.center.z};
+        if (s.kind == ShapeKind::Sphere) pen_.Disc(ViewThing::Zone, centre, s.radius, WithAlpha(tint, 60), WithAlpha(tint, 230));
+        else pen_.Footprint(ViewThing::Zone, centre, Flat(s.ToWorld({s.half.x, 0, 0})),
+                            Flat(s.ToWorld({0, 0, s.half.z})), WithAlpha(tint, 60), WithAlpha(tint, 230));
+        if (c.Tag() == "Bin") AddBin(c);
+        return;
     }
-    if (s.kind == ShapeKind::Sphere) pen_.Circle(thing, centre, s.radius, fill, edge);
-    else pen_.Footprint(thing, centre, s.ToWorld({s.half.x, 0, 0}), s.ToWorld({0, 0, s.half.z}), fill, edge);
-    if (c.isTrigger && c.Tag() == "Bin") AddBin(c);
+    // A wall stands from the ground, drawn no higher than a low partition so that it hides
+    // nothing behind it.
+    const Vec3 up = s.ToWorld({0, s.half.y, 0});
+    const float drawnHalf = std::min(std::fabs(up.y), kWallDrawnHeight * 0.5f);
+    const Vec3 halfUp{0, drawnHalf, 0};
+    const Vec3 base{s.center.x, s.center.y - std::fabs(up.y), s.center.z};
+    if (s.kind == ShapeKind::Sphere) {
+        pen_.Disc(ViewThing::Wall, base + halfUp * 2.0f, s.radius, kWallTop, kNoEdge);
+        return;
+    }
+    pen_.Box(ViewThing::Wall, base + halfUp, Flat(s.ToWorld({s.half.x, 0, 0})), halfUp,
+             Flat(s.ToWorld({0, 0, s.half.z})), kWallTop, kWallSide, kNoEdge);
 }
 
 void PlayView::AddBin(const Collider& zone) {
@@ -278,11 +298,11 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
     Vec3 scale = o.LossyScale();
     if (Smallest(scale) < 1e-3f) return;  // scaled to nothing: hidden
     Vec3 at = o.Position();
-    float top = at.y + std::fabs(scale.y) * 0.5f;
-    Vec3 halfRight = Flat(o.Right()) * (std::fabs(scale.x) * 0.5f);
-    Vec3 halfForward = Flat(o.Forward()) * (std::fabs(scale.z) * 0.5f);
+    Vec3 halfRight = o.Right() * (std::fabs(scale.x) * 0.5f);
+    Vec3 halfUp = o.Up() * (std::fabs(scale.y) * 0.5f);
+    Vec3 halfForward = o.Forward() * (std::fabs(scale.z) * 0.5f);
     if (&o == floor_) {
-        pen_.Footprint(ViewThing::Floor, Flat(at), halfRight, halfForward, {196, 184, 150, 255}, kNoEdge);
+        pen_.Footprint(ViewThing::Floor, Flat(at), Flat(halfRight), Flat(halfForward), {196, 184, 150, 255}, kNoEdge);
         return;
     }
     Rgba base;
@@ -302,9 +322,25 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
             thing = ViewThing::Prop;
             break;
     }
-    // Higher surfaces are lighter, so a table top stands out from its seats.
-    Rgba fill = thing == ViewThing::Cash ? base : Shade(base, 0.6f + 0.4f * Mathf::Clamp01(top));
-    pen_.Footprint(thing, {at.x, top, at.z}, halfRight, halfForward, fill, Shade(base, 0.45f));
+    if (thing == ViewThing::Cash) {
+        pen_.Box(thing, at, halfRight, halfUp, halfForward, {120, 220, 120, 255}, {45, 130, 60, 255}, {20, 60, 25, 255});
+        return;
+    }
+    // The top in the station's colour, the sides in its shade.
+    pen_.Box(thing, at, halfRight, halfUp, halfForward, base, Shade(base, 0.7f), Shade(base, 0.45f));
+}
+
+void PlayView::AddFlyingCash(const GameObject& o, const Cash& cash) {
+    // Bundles fly for half a second: a bright note with a dark rim and a trail behind it, never
+    // smaller than a fingertip's mark, follows its arc to the wallet or the staff member.
+    const Vec3 at = o.Position();
+    const ViewPen::Object object(pen_, at);
+    const Vec3 from = cash.lastPos;
+    if (Vec3::Distance(from, at) > 1e-3f && Vec3::Distance(from, at) < 3.0f)
+        pen_.Line(ViewThing::Cash, from, at, 0.18f, {150, 255, 150, 150}, 4);
+    const float radius = std::max(0.22f, 9.0f / std::max(frame_.view.PixelsAt(at, 1.0f), 1e-3f));
+    pen_.Circle(ViewThing::Cash, at, radius, {95, 215, 95, 255}, {15, 70, 25, 255});
+    pen_.Circle(ViewThing::Cash, at, radius * 0.45f, {210, 255, 210, 255});
 }
 
 void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
@@ -370,7 +406,8 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
 void PlayView::AddItem(const GameObject& o, ItemName kind) {
     float k = Largest(o.LossyScale());
     if (k < 0.05f) return;  // hidden or still growing in
-    pen_.Icon(ViewThing::Item, o.Position(), (kind == ItemName::MixedBowl ? 0.26f : 0.22f) * k, kind);
+    // Never so small that a carried column or a maker's grid stops reading as its items.
+    pen_.Icon(ViewThing::Item, o.Position(), (kind == ItemName::MixedBowl ? 0.26f : 0.22f) * k, kind, 6 * std::min(k, 1.0f));
 }
 
 void PlayView::AddCustomer(const Customer& c) {

@@ -28,6 +28,7 @@ class World;
 class GameObject;
 class Collider;
 class Customer;
+class Cash;
 class PlayerController;
 class UnlockableStation;
 class RectTransform;
@@ -41,15 +42,18 @@ class PlayView {
 public:
     explicit PlayView(World& world);
 
-    // Glides the view toward the player over `realSeconds` (onto it at the first call) and takes
-    // the screen size and the player's stick turn.
+    // Takes the window's size in pixels and gives it to the game's camera, whose view of the
+    // world the window shows: from the next game frame on, what the game counts as on screen is
+    // what the window shows. `realSeconds` is kept for the callers that pace a view of their own.
     void Follow(float realSeconds, int width, int height);
-    // Holds the view over a world point (x, z) instead of the player.
+    // Holds the view over a world point (x, z), seen as the game's camera sees its pivot, instead
+    // of where the game's camera is: a look at an area, no longer the game's own framing.
     void Pin(Vec2 ground) { pinned_ = ground; }
     // The middle of an area's stations ("farm", "kitchen" or "dining"), where a view of it is
     // pinned; none for another name or an area without stations.
     static std::optional<Vec2> AreaCentre(std::string_view area);
-    // Multiplies the zoom by `factor`, within limits.
+    // Multiplies the distance of a pinned view by 1 / `factor`, within limits. The game's own
+    // camera keeps its framing: without a pin the window shows what it frames.
     void Zoom(float factor);
     const ViewTransform& Transform() const { return frame_.view; }
     // Everything to draw of the world as it is now; valid until the next call.
@@ -75,6 +79,9 @@ private:
     // A station or cash pile: its look, its name, and while it is for sale its price and fill.
     void AddStation(const Behaviour& b, const UnlockableStation* station);
     void AddBin(const Collider& zone);
+    // A bundle of the cash pool in flight: its trail and the bundle, large enough to follow.
+    void AddFlyingCash(const GameObject& o, const Cash& cash);
+    ViewTransform CurrentView() const;
     void AddItem(const GameObject& o, ItemName kind);
     void AddCustomer(const Customer& c);
     void AddPerson(const GameObject& o, ViewPersonKind kind);
@@ -85,7 +92,7 @@ private:
     World& world_;
     GameObject* floor_ = nullptr;
     GameObject* canvas_ = nullptr;  // the interface's root: its widgets are the heads-up display
-    bool placed_ = false;
+    int width_ = 1280, height_ = 720;
     std::optional<Vec2> pinned_;
     float zoom_ = 1.0f;
     std::unordered_set<const GameObject*> cashSlots_;  // bundle slots of the cash stacks met so far

@@ -68,8 +68,8 @@ private:
     void Close();
     void FillPolygon(const Vec2* points, int count, Rgba color);
     void Outline(const Vec2* points, int count, Rgba color);
-    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
-    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
+    // Fills what lies outside the convex polygon of `count` corners on a `width` x `height` picture.
+    void FillBeyond(const Vec2* polygon, int count, int width, int height, Rgba color);
     void DrawShape(const ViewShape& s);
     void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
     void DrawIcon(ItemName kind, Vec2 centre, float half);
@@ -304,18 +304,21 @@ void SdlPlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
 }
 
-void SdlPlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
-    const Vec2 middle = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
+void SdlPlayWindow::FillBeyond(const Vec2* polygon, int count, int width, int height, Rgba color) {
+    Vec2 middle;
+    for (int i = 0; i < count; ++i) middle = middle + polygon[i];
+    middle = middle * (1.0f / static_cast<float>(std::max(count, 1)));
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    for (int e = 0; e < 4; ++e) {
-        const Vec2 a = quad[e], b = quad[(e + 1) % 4];
-        // Positive on the far side of the edge from the quad's middle.
+    for (int e = 0; e < count; ++e) {
+        const Vec2 a = polygon[e], b = polygon[(e + 1) % count];
+        // Positive on the far side of the edge from the polygon's middle.
         auto beyond = [&](Vec2 p) {
             float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
             float inner = (b.x - a.x) * (middle.y - a.y) - (b.y - a.y) * (middle.x - a.x);
             return inner > 0 ? -side : side;
         };
-        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's clip).
+        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's
+        // clip); the parts beyond two edges at once are filled twice, which an opaque colour hides.
         const Vec2 screen[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
         Vec2 kept[8];
         int n = 0;
@@ -343,13 +346,9 @@ void SdlPlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) 
 
 void SdlPlayWindow::DrawShape(const ViewShape& s) {
     switch (s.form) {
-        case ViewShape::Form::Quad:
-            FillPolygon(s.p, 4, s.fill);
-            Outline(s.p, 4, s.edge);
-            break;
-        case ViewShape::Form::Triangle:
-            FillPolygon(s.p, 3, s.fill);
-            Outline(s.p, 3, s.edge);
+        case ViewShape::Form::Polygon:
+            FillPolygon(s.p, s.count, s.fill);
+            Outline(s.p, s.count, s.edge);
             break;
         case ViewShape::Form::Circle: DrawCircle(s.p[0], s.size, s.fill, s.edge); break;
         case ViewShape::Form::Icon: DrawIcon(s.icon, s.p[0], s.size); break;
@@ -435,12 +434,12 @@ void SdlPlayWindow::DropUnusedText() {
 void SdlPlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     ++draws_;
     auto shape = frame.shapes.begin();
-    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Quad) {
+    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Polygon) {
         // The floor, usually most of the picture, is the clearing colour; only what lies beyond
         // it is filled: a software renderer fills a triangle far slower than it clears.
         SDL_SetRenderDrawColor(renderer_, shape->fill.r, shape->fill.g, shape->fill.b, 255);
         SDL_RenderClear(renderer_);
-        FillBeyond(shape->p, frame.view.width, frame.view.height, kGround);
+        FillBeyond(shape->p, shape->count, frame.view.width, frame.view.height, kGround);
         ++shape;
     } else {
         SDL_SetRenderDrawColor(renderer_, kGround.r, kGround.g, kGround.b, 255);

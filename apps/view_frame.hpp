@@ -18,18 +18,34 @@ class Button;
 
 namespace orc::app {
 
-// What a shape stands for. Shapes are drawn in this order, and by height within one kind.
+// What a shape stands for. Shapes are drawn layer by layer (ShapeLayer), and within a layer from
+// the farthest to the nearest, those of one object in the order they were put down.
 enum class ViewThing : std::uint8_t { Floor, Zone, Wall, Prop, Station, Customer, Chef, Staff, Player, Item, Cash };
 
+// The ground (the floor, then the zones on it), the walls, what stands on the ground (props,
+// stations, people), the items, the cash: each drawn over the one before.
+constexpr int ShapeLayer(ViewThing t) {
+    switch (t) {
+        case ViewThing::Floor: return 0;
+        case ViewThing::Zone: return 1;
+        case ViewThing::Wall: return 2;
+        case ViewThing::Item: return 4;
+        case ViewThing::Cash: return 5;
+        default: return 3;
+    }
+}
+
 struct ViewShape {
-    enum class Form : std::uint8_t { Quad, Triangle, Circle, Line, Icon };
+    enum class Form : std::uint8_t { Polygon, Circle, Line, Icon };
+    static constexpr int kMaxPoints = 8;
     ViewThing thing = ViewThing::Prop;
-    Form form = Form::Quad;
-    // Quad: corners in turn; Triangle: the first three; Circle and Icon: p[0], the centre; Line: p[0] to p[1]
-    Vec2 p[4];
+    Form form = Form::Polygon;
+    std::uint8_t count = 0;  // Polygon: the corners in p, in turn (a convex polygon)
+    // Polygon: corners; Circle and Icon: p[0], the centre; Line: p[0] to p[1]
+    Vec2 p[kMaxPoints];
     float size = 0;                  // Circle: radius; Line: width; Icon: from the middle to each side; pixels
     ItemName icon = ItemName::None;  // Icon: the item kind pictured (item_icons.hpp)
-    float height = 0;                // world height it stands for, the order within its kind
+    float depth = 0;                 // metres from the camera of what it belongs to: the order within its layer
     Rgba fill;
     Rgba edge{0, 0, 0, 0};  // outline; none while transparent
 };

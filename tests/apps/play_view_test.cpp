@@ -24,6 +24,7 @@
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "kitchen/waiter.hpp"
+#include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "staff/unlock_npc.hpp"
 #include "platform/physics_collider.hpp"
@@ -68,24 +69,44 @@ World& ShippedPastSplash(TestWorld& tw) {
 
 }  // namespace
 
-TEST(ViewTransform, GroundPointsRoundTripAndHeightRisesUpTheScreen) {
-    ViewTransform v;
-    v.centre = {3, -8};
-    v.upHeading = -45;
-    v.pixelsPerMetre = 30;
-    for (Vec3 p : {Vec3{3, 0, -8}, Vec3{-10, 0, 12}, Vec3{19.5f, 0, -14}}) {
-        Vec3 back = v.ToGround(v.ToScreen(p));
-        EXPECT_NEAR(back.x, p.x, 1e-3f);
-        EXPECT_NEAR(back.z, p.z, 1e-3f);
+// The window's view is the game camera's own projection on the window's pixels: the same point
+// on the screen as the camera's, y downward; ground pixels map back to their points; sizes
+// shrink with the distance.
+TEST(ViewTransform, IsTheGameCamerasProjectionOnTheWindow) {
+    TestWorld tw;
+    World& w = tw.Build();
+    GameObject& o = *w.CreateObject("Cam");
+    o.SetPosition({9, 14, -9});
+    o.SetRotation(Quat::Euler(45, -45, 0));
+    Camera& cam = *o.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1280, 720}, Size{540, 960}}) {
+        cam.pixelWidth = size.width;
+        cam.pixelHeight = size.height;
+        const ViewTransform v = ViewTransform::Of(cam, size.width, size.height);
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{-3, 0, 4}, Vec3{2, 1.5f, -1}, Vec3{-6, 0, 9}}) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.z));
+            const Vec3 seen = cam.WorldToScreenPoint(p);
+            EXPECT_NEAR(v.ToScreen(p).x, seen.x, 1e-2f);
+            EXPECT_NEAR(v.ToScreen(p).y, size.height - seen.y, 1e-2f);
+            EXPECT_NEAR(v.Depth(p), seen.z, 1e-4f);
+            if (p.y == 0) {
+                const std::optional<Vec3> back = v.ToGround(v.ToScreen(p));
+                ASSERT_TRUE(back);
+                EXPECT_NEAR(back->x, p.x, 1e-3f);
+                EXPECT_NEAR(back->z, p.z, 1e-3f);
+            }
+        }
+        // The camera looks down along a diagonal: what is higher stands higher on the screen,
+        // and a metre far away is fewer pixels than one near.
+        EXPECT_LT(v.ToScreen({0, 2, 0}).y, v.ToScreen({0, 0, 0}).y);
+        EXPECT_LT(v.PixelsAt({-6, 0, 9}, 1), v.PixelsAt({3, 0, -3}, 1));
+        EXPECT_FALSE(v.ToGround({size.width * 0.5f, -5000.0f})) << "the sky, high above the top edge";
+        EXPECT_FALSE(v.InFront({30, 30, -30})) << "behind the camera";
     }
-    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).x, kWidth * 0.5f);
-    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).y, kHeight * 0.5f);
-    // One metre along the up heading is one metre up the screen; height lifts by `lift`.
-    float s = std::sin(-45 * Mathf::Deg2Rad), c = std::cos(-45 * Mathf::Deg2Rad);
-    Vec2 ahead = v.ToScreen({3 + s, 0, -8 + c});
-    EXPECT_NEAR(ahead.x, kWidth * 0.5f, 1e-3f);
-    EXPECT_NEAR(ahead.y, kHeight * 0.5f - 30, 1e-3f);
-    EXPECT_NEAR(v.ToScreen({3, 2, -8}).y, kHeight * 0.5f - 2 * v.lift * 30, 1e-3f);
 }
 
 // A drag up the window, then the right-hand key: the player runs up the screen, then to the
@@ -114,8 +135,9 @@ TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows)
     EXPECT_TRUE(w.pointer.held);
     EXPECT_TRUE(person.StickHeld());
     Vec2 moved = fixed.ToScreen(PlayerPos()) - start;
-    EXPECT_LT(moved.y, -fixed.Pixels(3.0f)) << "up the screen";
-    EXPECT_LT(std::fabs(moved.x), std::fabs(moved.y) * 0.1f);
+    EXPECT_LT(moved.y, -fixed.PixelsAt(PlayerPos(), 2.0f)) << "up the screen";
+    // Ground lines meet toward the horizon in the camera's view: "up" leans toward the middle.
+    EXPECT_LT(std::fabs(moved.x), std::fabs(moved.y) * 0.5f);
 
     in.pointer = {{PointerEvent::Kind::Release, {600, 380}}};
     person.Take(in, kHeight);
@@ -132,8 +154,8 @@ TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows)
     run(1.0);
     EXPECT_TRUE(w.pointer.held);
     moved = fixed.ToScreen(PlayerPos()) - start;
-    EXPECT_GT(moved.x, fixed.Pixels(3.0f)) << "to the right";
-    EXPECT_LT(std::fabs(moved.y), moved.x * 0.1f);
+    EXPECT_GT(moved.x, fixed.PixelsAt(PlayerPos(), 2.0f)) << "to the right";
+    EXPECT_LT(std::fabs(moved.y), moved.x * 0.5f);
 }
 
 // After a minute of the bot's play: the heads-up display reads the widgets, every open unlock
@@ -198,20 +220,22 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
 
     auto walls = std::count_if(frame.shapes.begin(), frame.shapes.end(),
                                [](const ViewShape& s) { return s.thing == ViewThing::Wall; });
-    EXPECT_EQ(walls, static_cast<long>(w.Find("Map/Walls")->Children().size()));
+    // Each wall in view stands as a box: its outline and its top.
+    EXPECT_GE(walls, static_cast<long>(w.Find("Map/Walls")->Children().size()));
     auto floor = std::find_if(frame.shapes.begin(), frame.shapes.end(),
                               [](const ViewShape& s) { return s.thing == ViewThing::Floor; });
     ASSERT_NE(floor, frame.shapes.end());
     EXPECT_EQ(floor, frame.shapes.begin()) << "the floor is drawn first";
 
-    // The player's body sits right over its ground point at the middle of the screen.
-    Vec2 middle{kWidth * 0.5f, kHeight * 0.5f};
+    // The player's body sits over its ground point, in the game camera's view.
     auto body = std::find_if(frame.shapes.begin(), frame.shapes.end(), [](const ViewShape& s) {
         return s.thing == ViewThing::Player && s.form == ViewShape::Form::Circle;
     });
     ASSERT_NE(body, frame.shapes.end());
-    EXPECT_NEAR(body->p[0].x, middle.x, 0.5f);
-    EXPECT_NEAR(body->p[0].y, middle.y - frame.view.Pixels(frame.view.lift), 0.5f);
+    const Vec2 torso = frame.view.ToScreen(PlayerPos() + Vec3{0, 1, 0});
+    EXPECT_NEAR(body->p[0].x, torso.x, 0.5f);
+    EXPECT_NEAR(body->p[0].y, torso.y, 0.5f);
+    EXPECT_TRUE(frame.view.OnScreen(PlayerPos()));
 
     // The maker level-up panel, once open, names the maker it was opened for.
     EXPECT_FALSE(frame.hud.makerPanelShown);
@@ -482,6 +506,8 @@ TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
         EXPECT_LT(s.y, ht);
         const ViewPerson* player = PersonAt(frame, *PlayerController::inst->gameObject);
         ASSERT_TRUE(player);
-        EXPECT_NEAR(player->at.x, wd * 0.5f, 0.5f);
+        EXPECT_TRUE(frame.view.OnScreen(PlayerController::inst->gameObject->Position()));
+        EXPECT_EQ(tw.world().mainCamera->pixelWidth, size.width) << "the game's camera frames the window";
+        EXPECT_EQ(tw.world().mainCamera->pixelHeight, size.height);
     }
 }
