@@ -95,33 +95,63 @@ Content::Document Content::ReadDocument(const std::string& relativePath) const {
     return doc;
 }
 
+namespace {
+// A file named in game.json: a path below the content folder. Two spellings of one file ("a.json",
+// "./a.json") are one file.
+std::string ContentPath(const Fields& f, std::string_view key, const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string normal = p.lexically_normal().generic_string();
+    if (path.empty() || p.is_absolute() || normal == "." || normal == ".." || normal.starts_with("../"))
+        f.Fail(key, "the path of a file inside the content folder");
+    return normal;
+}
+}  // namespace
+
 std::shared_ptr<Content> Content::Load(const std::string& dir) {
     auto c = std::make_shared<Content>();
     c->dir_ = dir;
     const Document& game = c->LoadDocument("game.json");
     Fields root(game.json, game.file, "", BuildScope{nullptr, c.get(), nullptr, nullptr});
+    std::map<std::string, std::string> listedAt;  // file -> where game.json lists it
+    auto listOnce = [&](const std::string& file, const std::string& at) {
+        auto [it, fresh] = listedAt.emplace(file, at);
+        if (!fresh)
+            throw ContentError(game.file, at, "expected each content file listed once, found '" + Excerpt(file) +
+                                                  "' listed at " + it->second + " as well");
+    };
     std::string anim = root.String("animations");
+    listOnce(ContentPath(root, "animations", anim), "/animations");
     if (std::string err = c->animations_.LoadFile(dir + "/" + anim); !err.empty())
         throw ContentError(dir + "/" + anim, "", err);
     // Each scene file is read for the scene list alone (not kept twice): the builder and the
-    // templates read it from there.
+    // templates read it from there. A scene file listed twice would build its objects twice; two
+    // stations share an asset by naming it, so no file needs a second entry either.
     const std::vector<std::string> scenes = root.Strings("scene");
     c->scenes_.reserve(scenes.size());
-    for (const std::string& s : scenes) c->scenes_.push_back(c->ReadDocument(s));
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const std::string at = "/scene/" + std::to_string(i);
+        listOnce(ContentPath(root, "scene", scenes[i]), at);
+        c->scenes_.push_back(c->ReadDocument(scenes[i]));
+    }
     if (root.Has("assets")) {
         Fields assets = root.Child("assets");
-        for (auto& [name, v] : assets.Json().items()) {
+        for (const std::string& name : assets.Keys()) {
+            const nlohmann::json& v = assets.Json()[name];
             if (!v.is_string()) assets.Fail(name, "the path of an asset file");
-            c->assetFiles_[name] = v.get<std::string>();
+            const std::string file = ContentPath(assets, name, v.get<std::string>());
+            listOnce(file, "/assets/" + name);
+            c->assetFiles_[name] = file;
         }
     }
+    root.RefuseUnknownKeys("the game file");
     return c;
 }
 
-const Content::Document& Content::AssetDocument(std::string_view name, const Fields& askedBy) {
+const Content::Document& Content::AssetDocument(std::string_view name, const std::string& askedFile,
+                                               const std::string& askedPath) {
     auto it = assetFiles_.find(name);
     if (it == assetFiles_.end())
-        throw ContentError(askedBy.File(), askedBy.Path(),
+        throw ContentError(askedFile, askedPath,
                            "expected the name of an asset listed in game.json's \"assets\", found '" +
                                std::string(name) + "'");
     return LoadDocument(it->second);

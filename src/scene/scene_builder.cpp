@@ -2,12 +2,37 @@
 
 #include <algorithm>
 
+#include "platform/engine.hpp"
 #include "services/null_analytics_sender.hpp"
 
 namespace orc {
 
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
     : world_(world), content_(std::move(content)), registry_(registry) {}
+
+namespace {
+
+// An object's "rect": [left, top, width, height] in interface units from the top left corner of
+// the rectangle above (the nearest ancestor's, else the screen's), y growing downward as a layout
+// drawing measures it; or "fill", stretched over the rectangle above.
+void ReadRect(const Fields& f, RectTransform& t) {
+    if (f.Json()["rect"].is_string()) {
+        if (f.String("rect") != "fill") f.Fail("rect", "[left, top, width, height] or \"fill\"");
+        t.anchorMin = {0, 0};
+        t.anchorMax = {1, 1};
+        t.sizeDelta = {0, 0};
+        return;
+    }
+    const std::vector<float> r = f.Floats("rect");
+    if (r.size() != 4 || r[2] < 0 || r[3] < 0)
+        f.Fail("rect", "[left, top, width, height] with a width and height of 0 or more, or \"fill\"");
+    t.anchorMin = t.anchorMax = {0, 1};
+    t.pivot = {0, 1};
+    t.anchoredPosition = {r[0], -r[1]};
+    t.sizeDelta = {r[2], r[3]};
+}
+
+}  // namespace
 
 GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
                                         GameObject* parent, GameObject* treeRoot,
@@ -20,6 +45,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
     obj->SetLocalEulerAngles(f.Vector("rotation", Vec3::Zero()));
     obj->SetLocalScale(f.Vector("scale", Vec3::One()));
     if (!f.Bool("active", true)) obj->SetActive(false);
+    bool placedByComponent = false;
     if (f.Has("components")) {
         const auto& comps = desc["components"];
         if (!comps.is_array()) f.Fail("components", "an array of component objects");
@@ -29,8 +55,13 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
             std::string type = cf.String("type");
             const ComponentRegistry::Entry* e = registry_.Find(type);
             if (!e) cf.Fail("type", "the name of a known component type");
+            placedByComponent = placedByComponent || type == "RectTransform";
             out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], file, cpath, e});
         }
+    }
+    if (f.Has("rect")) {
+        if (placedByComponent) f.Fail("rect", "one placement: a \"rect\" or a RectTransform component, not both");
+        ReadRect(f, *obj->AddComponent<RectTransform>());
     }
     if (f.Has("children")) {
         const auto& kids = desc["children"];
@@ -38,6 +69,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
         for (std::size_t i = 0; i < kids.size(); ++i)
             CreateObjects(kids[i], file, path + "/children/" + std::to_string(i), obj, treeRoot, out);
     }
+    f.RefuseUnknownKeys("an object description");
     return obj;
 }
 
@@ -50,9 +82,11 @@ void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
     for (auto& p : pending) made.push_back(p.entry->create(*p.obj));
     for (std::size_t i = 0; i < pending.size(); ++i) {
         auto& p = pending[i];
-        if (!p.entry->read) continue;
         Fields f(*p.json, p.file, p.path, BuildScope{&world_, content_.get(), p.obj, p.treeRoot});
-        p.entry->read(*made[i], f);
+        f.Accept("type");
+        if (p.entry->read) p.entry->read(*made[i], f);
+        f.RefuseUnknownKeys(std::string(std::string_view("AEIOU").find(p.entry->type[0]) != std::string_view::npos ? "an " : "a ") +
+                            p.entry->type);
     }
 }
 
@@ -86,6 +120,11 @@ void SceneBuilder::BuildScene() {
     std::vector<PendingComponent> pending;
     for (const auto& doc : content_->SceneFiles()) {
         if (!doc.json.is_object()) throw ContentError(doc.file, "", "expected an object with \"objects\"");
+        for (const auto& [key, value] : doc.json.items()) {
+            if (key != "objects" && key != "templates")
+                throw ContentError(doc.file, "/" + key,
+                                   "expected only the fields of a scene file (objects, templates), found a field it does not know");
+        }
         RegisterTemplates(doc);
         if (!doc.json.contains("objects")) continue;
         const auto& objs = doc.json["objects"];
