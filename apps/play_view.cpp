@@ -452,7 +452,7 @@ void PlayView::FillHud() {
     ViewHud& h = frame_.hud;
     h = {};
     static const std::vector<ItemMaker*> noMakers;
-    h.incomeAt = interface_.WalletBottom();
+    h.incomeAt = interface_.IncomeAt();
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
         // The running counter starts again at every report: the rate is what the report wrote.

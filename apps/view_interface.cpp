@@ -70,7 +70,7 @@ void InterfaceView::Begin(const ViewTransform& view) {
     laidOut_.clear();
     greyed_.clear();
     walletPlaced_ = false;
-    walletBottom_ = {10, 58};
+    incomeAt_ = {230, 30};
 }
 
 Vec2 InterfaceView::ToPixels(Vec2 units) const {
@@ -181,7 +181,8 @@ void InterfaceView::AddWidget(const GameObject& o, const Place& place) {
         const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
         Vec2 corners[4];
         panel->GetComponent<RectTransform>()->Corners(screen_, corners);
-        walletBottom_ = ToPixels(corners[0] + place.shift) + Vec2{0, 6};
+        // Beside the panel, level with its bottom edge: under it a banner may stand.
+        incomeAt_ = ToPixels(corners[1] + place.shift + Vec2{16, kIncomeHeight});
     }
     layers_[place.layer].push_back(std::move(w));
 }
@@ -262,11 +263,12 @@ void InterfaceView::Look(ViewWidget& w, const std::string& sprite) const {
 
 void InterfaceView::Finish(ViewFrame& frame, const std::string& income) {
     if (!income.empty()) {
-        // The earnings rate of the last minute, on the heads-up display under the wallet: drawn
+        // The earnings rate of the last minute, on the heads-up display beside the wallet: drawn
         // with it, under any panel.
         ViewWidget w;
-        const float height = 50 * pixelsPerUnit_, width = height * 0.42f * static_cast<float>(income.size() + 1) + height * 0.4f;
-        const Vec2 at = walletBottom_;
+        const float height = kIncomeHeight * pixelsPerUnit_,
+                    width = height * 0.42f * static_cast<float>(income.size() + 1) + height * 0.4f;
+        const Vec2 at = incomeAt_;
         w.p[0] = {at.x, at.y + height};
         w.p[1] = {at.x + width, at.y + height};
         w.p[2] = {at.x + width, at.y};

@@ -83,6 +83,7 @@ struct Shot {
     int tutorialStep;  // Start::Tutorial: the saved step
     float wallet;      // money in the wallet at the start
     std::function<void(Game&)> act;
+    double settle = 0.6;  // seconds run before the picture: the camera's zoom and the panels' fades
 };
 
 void WriteStart(const std::string& dir, const Shot& shot) {
@@ -114,6 +115,18 @@ void StandAtMakerLevelUp(Game& g, std::size_t index) {
     g.Run(1.5);
 }
 
+// Puts the player on the zone at `path` (a pick or cash zone) for `seconds`.
+void StandAt(Game& g, const char* path, double seconds) {
+    const GameObject* zone = g.world().Find(path);
+    if (!zone) {
+        std::cerr << "orchardine_view_shots: no " << path << "\n";
+        g.failed = true;
+        return;
+    }
+    PlayerController::inst->gameObject->SetPosition(zone->Position());
+    g.Run(seconds);
+}
+
 std::vector<Shot> Shots() {
     return {
         {"tutorial", Start::New, 0, 0, [](Game& g) { g.Run(4); }},
@@ -133,6 +146,8 @@ std::vector<Shot> Shots() {
              g.Click(FindButton(g.world(), "UI/MainCanvas/TutorialTexts/Step21/PlayerTabBtn"), "step 21's button");
          }},
         {"order_board", Start::Full, 0, 0, [](Game& g) { g.Run(40); }},
+        {"carrying", Start::Full, 0, 0, [](Game& g) { StandAt(g, "Farm/AppleSource1/PickZone", 6); }},
+        {"cash_flight", Start::New, 0, 0, [](Game& g) { StandAt(g, "StartCash/CashZone", 0.15); }, 0},
         {"map", Start::Full, 0, 0, [](Game& g) { g.Click(FindButton(g.world(), "UI/MainCanvas/MapBtn"), "the map button"); }},
         {"pause", Start::Full, 0, 0, [](Game& g) { g.Run(61); }},
         {"no_internet", Start::Full, 0, 0, [](Game&) { UIManager::inst->InternetResul(false); }},
@@ -175,7 +190,7 @@ int Main(int argc, char** argv) {
             g.view->Follow(0, g.width, g.height);
             g.Run(2);  // past the splash
             shot.act(g);
-            g.Run(0.6);  // the camera's zoom and the panels' fades
+            g.Run(shot.settle);
             const std::string path = (out / (std::string(shot.name) + "_" + size.name + ".png")).string();
             window->CaptureNextDraw(path);
             window->Draw(g.view->Build(), PlayOverlay{});
