@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "kitchen/item_maker.hpp"
@@ -506,4 +507,33 @@ TEST(ViewPanels, TheOrderBoardShowsEachLineWithItsCount) {
     }
     EXPECT_GE(OrderBoard::inst->orderUIs.size(), 4u);
     EXPECT_GT(open, 0) << "customers waiting for orders after 40 s";
+}
+
+// The window frames what the game's camera frames: the upgrade panel's zoom narrows the view
+// (the player drawn larger) and closing it widens it again; a focus moves the view onto its
+// target and, once over, back onto the player.
+TEST(ViewCamera, PanelZoomsAndFocusMovesAreSeenInTheWindow) {
+    Screen s(kSizes[1], {0});
+    const Vec3 player = PlayerController::inst->gameObject->Position();
+    const float before = s.Frame().view.PixelsAt(player, 1);
+    ASSERT_TRUE(s.ClickMiddle(PlayerUpgradePanel::inst->upgradeBtn, "the upgrade button"));
+    s.Run(1);
+    EXPECT_FLOAT_EQ(s.Frame().view.fieldOfView, 35);
+    EXPECT_GT(s.Frame().view.PixelsAt(player, 1), before * 1.1f);
+    ASSERT_TRUE(s.ClickMiddle(PlayerUpgradePanel::inst->closeBtn, "the close button"));
+    s.Run(1);
+    EXPECT_FLOAT_EQ(s.Frame().view.fieldOfView, 60);
+
+    GameObject* target = s.world().Find("Kitchen/GrapeGlassMaker");
+    ASSERT_NE(target, nullptr);
+    const Vec2 middle{kSizes[1].width * 0.5f, kSizes[1].height * 0.5f};
+    auto fromMiddle = [&](Vec3 p) { return (s.Frame().view.ToScreen(p) - middle).Magnitude(); };
+    const float far = fromMiddle(target->Position());
+    GameManager::camFollow->MoveOnOtherTarget(target, 3.0f);
+    s.Run(2);
+    EXPECT_TRUE(s.Frame().view.OnScreen(target->Position()));
+    EXPECT_LT(fromMiddle(target->Position()), kSizes[1].height * 0.15f);
+    EXPECT_LT(fromMiddle(target->Position()), far * 0.5f);
+    s.Run(3);
+    EXPECT_TRUE(s.Frame().view.OnScreen(PlayerController::inst->gameObject->Position())) << "back on the player";
 }
