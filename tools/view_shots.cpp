@@ -29,6 +29,7 @@
 #include "play_window.hpp"
 #include "player/player_controller.hpp"
 #include "scene/shipped_saves.hpp"
+#include "services/simulated_ad_network.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -84,6 +85,7 @@ struct Shot {
     float wallet;      // money in the wallet at the start
     std::function<void(Game&)> act;
     double settle = 0.6;  // seconds run before the picture: the camera's zoom and the panels' fades
+    int speedLvl = 1;     // the player's stored speed level
 };
 
 void WriteStart(const std::string& dir, const Shot& shot) {
@@ -96,6 +98,7 @@ void WriteStart(const std::string& dir, const Shot& shot) {
     Settings settings(dir + "/settings.json");
     if (shot.start == Start::Tutorial) Set(settings, Keys::TutIndex, shot.tutorialStep);
     Set(settings, Keys::Currency_1, shot.wallet);
+    Set(settings, Keys::PlayerSpeedLvl, shot.speedLvl);
     if (!settings.Flush()) throw std::runtime_error("cannot write the settings in " + dir);
 }
 
@@ -127,16 +130,18 @@ void StandAt(Game& g, const char* path, double seconds) {
     g.Run(seconds);
 }
 
+void OpenPlayerTab(Game& g) {
+    g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button");
+    g.Click(FindButton(g.world(), "PlayerUpgrade/UpgradePanel/Tabs/PlayerTabBtn"), "the player tab");
+}
+
 std::vector<Shot> Shots() {
     return {
         {"tutorial", Start::New, 0, 0, [](Game& g) { g.Run(4); }},
         {"upgrade_staff", Start::Full, 0, 2500,
          [](Game& g) { g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button"); }},
-        {"upgrade_player", Start::Full, 0, 2500,
-         [](Game& g) {
-             g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button");
-             g.Click(FindButton(g.world(), "PlayerUpgrade/UpgradePanel/Tabs/PlayerTabBtn"), "the player tab");
-         }},
+        {"upgrade_player", Start::Full, 0, 2500, OpenPlayerTab},
+        {"upgrade_poor", Start::Full, 0, 120, OpenPlayerTab},
         {"maker_panel", Start::Full, 0, 400, [](Game& g) { StandAtMakerLevelUp(g, 1); }},
         {"maker_forced", Start::Tutorial, 18, 5000, [](Game& g) { StandAtMakerLevelUp(g, 0); }},
         {"upgrade_forced", Start::Tutorial, 20, 5000,
@@ -146,6 +151,28 @@ std::vector<Shot> Shots() {
              g.Click(FindButton(g.world(), "UI/MainCanvas/TutorialTexts/Step21/PlayerTabBtn"), "step 21's button");
          }},
         {"order_board", Start::Full, 0, 0, [](Game& g) { g.Run(40); }},
+        // The player's speed level 4 is a rewarded video's: its button shows the badge.
+        {"video_badge", Start::Full, 0, 2500, OpenPlayerTab, 0.6, 3},
+        {"video", Start::Full, 0, 2500,
+         [](Game& g) {
+             OpenPlayerTab(g);
+             const auto* ads = g.world().Find("AdsManager")->GetComponent<SimulatedAdNetwork>();
+             for (int tries = 0; tries < 8 && !ads->Showing(AdFormat::Rewarded); ++tries) {
+                 g.Run(3);
+                 g.Click(PlayerUpgradePanel::inst->playerSpeedUpBtn, "the video button");
+             }
+             g.Run(2);
+         },
+         0.6, 3},
+        {"interstitial", Start::Full, 0, 0,
+         [](Game& g) {
+             const auto* ads = g.world().Find("AdsManager")->GetComponent<SimulatedAdNetwork>();
+             // A player at work all along (no pause for want of activity) until the paced ad shows.
+             for (int f = 0; f < 60 * 200 && !ads->Showing(AdFormat::Interstitial); ++f) {
+                 UIManager::noActivityTimer = 0;
+                 g.Run(1.0 / 60);
+             }
+         }},
         {"carrying", Start::Full, 0, 0, [](Game& g) { StandAt(g, "Farm/AppleSource1/PickZone", 6); }},
         {"cash_flight", Start::New, 0, 0, [](Game& g) { StandAt(g, "StartCash/CashZone", 0.15); }, 0},
         {"map", Start::Full, 0, 0, [](Game& g) { g.Click(FindButton(g.world(), "UI/MainCanvas/MapBtn"), "the map button"); }},
