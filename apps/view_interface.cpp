@@ -21,12 +21,13 @@
 #include "view_transform.hpp"
 
 namespace orc::app {
-namespace {
 
 Rgba FromColor(const Color& c) {
     auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {f(c.r), f(c.g), f(c.b), f(c.a)};
 }
+
+namespace {
 
 // A picture's own colour tinted by an image's colour, channel by channel.
 Rgba Tint(Rgba base, Rgba tint) {

@@ -25,9 +25,13 @@ namespace orc {
 class World;
 class GameObject;
 class Button;
+struct Color;
 }  // namespace orc
 
 namespace orc::app {
+
+// A widget's colour (0..1 a channel) in the window's bytes.
+Rgba FromColor(const Color& c);
 
 class InterfaceView {
 public:
