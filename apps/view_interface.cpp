@@ -139,6 +139,9 @@ void InterfaceView::AddWidget(const GameObject& o, const Place& place) {
     Vec2 units[4];
     rect.Corners(screen_, units);
     for (int i = 0; i < 4; ++i) w.p[i] = ToPixels(units[i] + place.shift);
+    // Scaled to nothing (the arrow while it is off, a button shrunk away): nothing to see or hit.
+    const Vec2 across = w.p[1] - w.p[0], up = w.p[3] - w.p[0];
+    if (std::fabs(across.x * up.y - across.y * up.x) < 0.25f) return;
     const auto* button = o.GetComponent<Button>();
     if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
         w.image = true;
