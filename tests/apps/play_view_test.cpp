@@ -9,6 +9,8 @@
 #include <set>
 
 #include "bot/bot.hpp"
+#include "cash/cash.hpp"
+#include "cash/cash_manager.hpp"
 #include "core/base_class.hpp"
 #include "core/settings_keys.hpp"
 #include "platform/settings.hpp"
@@ -638,4 +640,71 @@ TEST_F(PlayViewAllBought, AFullColumnsMaxStandsOverTheColumnClearOfTheHud) {
     }
     EXPECT_EQ(maxes, 1);
     for (const ViewWidget& wd : frame.widgets) EXPECT_NE(wd.text, "MAX") << "no second one on the screen's edge";
+}
+
+// A carried column reads as a column of its items: each icon large enough to tell, standing one
+// over the other up the screen, drawn over the player who carries them.
+TEST_F(PlayViewAllBought, TheCarriedColumnStandsOverThePlayer) {
+    World& w = tw.world();
+    PlayerController& player = *PlayerController::inst;
+    player.gameObject->SetPosition(w.Find("Farm/AppleSource1/PickZone")->Position());
+    for (int f = 0; f < 60 * 8 && player.StockCount < 3; ++f) w.Step();
+    ASSERT_GE(player.StockCount, 3);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{540, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        view->Follow(0, width, height);
+        const ViewFrame& frame = view->Build();
+        std::size_t lastPlayerShape = 0;
+        for (std::size_t i = 0; i < frame.shapes.size(); ++i) {
+            if (frame.shapes[i].thing == ViewThing::Player) lastPlayerShape = i;
+        }
+        float lowest = -1e9f, highest = 1e9f, size = 1e9f;
+        for (const Item* item : player.PickedItems) {
+            const Vec2 at = frame.view.ToScreen(item->gameObject->Position());
+            auto icon = std::find_if(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                return s.form == ViewShape::Form::Icon && s.icon == item->itemName && Distance(s.p[0], at) < 0.5f;
+            });
+            ASSERT_NE(icon, frame.shapes.end());
+            EXPECT_GT(static_cast<std::size_t>(icon - frame.shapes.begin()), lastPlayerShape) << "over the player";
+            size = std::min(size, icon->size);
+            lowest = std::max(lowest, at.y);
+            highest = std::min(highest, at.y);
+        }
+        EXPECT_GE(size, 6.0f) << "half an icon, pixels";
+        EXPECT_GT(lowest - highest, size * 1.5f) << "a column up the screen, not a heap";
+        const Vec2 first = frame.view.ToScreen(player.PickedItems.front()->gameObject->Position());
+        const Vec2 last = frame.view.ToScreen(player.PickedItems.back()->gameObject->Position());
+        EXPECT_LT(last.y, first.y) << "the top of the column higher on the screen";
+    }
+}
+
+// Cash in flight is a bright note no smaller than a fingertip's mark, with its trail, wherever
+// it is along its arc.
+TEST(PlayViewOnTheShippedGame, CashInFlightIsDrawnLargeWithItsTrail) {
+    TestWorld tw;
+    World& w = ShippedPastSplash(tw);
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    PlayerController::inst->gameObject->SetPosition(w.Find("StartCash/CashZone")->Position());
+    int seen = 0;
+    for (int f = 0; f < 30; ++f) {
+        w.Step();
+        const ViewFrame& frame = view.Build();
+        for (const Cash* c : CashManager::inst->moveableCashes) {
+            if (!c->gameObject->ActiveInHierarchy()) continue;
+            ++seen;
+            const Vec2 at = frame.view.ToScreen(c->gameObject->Position());
+            auto note = std::find_if(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                return s.thing == ViewThing::Cash && s.form == ViewShape::Form::Circle && Distance(s.p[0], at) < 0.5f;
+            });
+            ASSERT_NE(note, frame.shapes.end());
+            EXPECT_GE(note->size, 9.0f);
+            if (Vec3::Distance(c->lastPos, c->gameObject->Position()) > 0.01f) {
+                EXPECT_TRUE(std::any_of(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                    return s.thing == ViewThing::Cash && s.form == ViewShape::Form::Line && Distance(s.p[1], at) < 0.5f;
+                }));
+            }
+        }
+    }
+    EXPECT_GT(seen, 10) << "bundles flying to the player";
 }
