@@ -110,14 +110,14 @@ struct RoundRead {
     LoadResult<T> result;
     bool fromCopy = false;  // the copy was read: the file holds a round the settings do not name
     bool matched = true;    // what was read is what the settings name (or they name nothing)
+    std::uint32_t fileHash = 0;  // the ContentHash of the file's bytes, when it was read
 };
 
 template <class T>
 RoundRead<T> ReadOfRound(const std::string& path, std::optional<std::uint32_t> named) {
     RoundRead<T> r;
-    std::uint32_t hash = 0;
-    r.result = LoadFile<T>(path, &hash);
-    if (r.result.status != LoadStatus::Loaded || !named || hash == *named) return r;
+    r.result = LoadFile<T>(path, &r.fileHash);
+    if (r.result.status != LoadStatus::Loaded || !named || r.fileHash == *named) return r;
     std::uint32_t copyHash = 0;
     LoadResult<T> copy = LoadFile<T>(LastGoodCopyPath(path), &copyHash);
     if (copy.status == LoadStatus::Loaded && copyHash == *named) {
@@ -321,7 +321,13 @@ LoadResult<T> Data::LoadDataOrLastGood(std::string_view fileName) {
     }
     if (result.status == LoadStatus::Loaded) {
         if (!read.matched) LogWarning("saved file {} is not the one the settings name; read as it is=>", f.path);
-        f.Remember(RecordKind<T>(), ToBytes(*result.record));
+        // A file laid out otherwise than this game writes its record (by another formatter) is
+        // not taken as known: the next save rewrites it, so that it holds what the settings name.
+        const std::span<const std::uint8_t> ours = ToBytes(*result.record);
+        if (SaveSet::ContentHash(ours) == read.fileHash)
+            f.Remember(RecordKind<T>(), ours);
+        else
+            f.known = false;
         return result;
     }
     const std::string& path = f.path;

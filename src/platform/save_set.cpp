@@ -1,6 +1,7 @@
 #include "platform/save_set.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 

@@ -33,7 +33,6 @@
 // save is tried again after minInterval. A file that cannot be written does not keep the other
 // files of the save from being written. A failure met by the writer is told at the first frame
 // end after it (or before SaveNow returns), on the game's thread.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,11 +130,12 @@ private:
     public:
         explicit Commit(Settings& settings) : settings_(settings) {}
         bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) override;
-        // Builds the bytes of a round into `out`: its files' contents by hash, then the text.
+        // A file of the round and the content the settings name of it.
         struct Named {
             RoundFile* file;
             std::uint32_t hash;
         };
+        // Builds the bytes of a round into `out`: its number, its files by content, then the text.
         static void Pack(int round, std::span<const Named> files, std::string_view text, std::vector<std::uint8_t>& out);
 
     private:
