@@ -17,6 +17,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -660,6 +661,10 @@ double ValueInMemory(World& w, const ContentFacts& content) {
     return ValueOf(Get(st, Keys::Currency_1), worth);
 }
 
+// Simulated seconds a purchase placement waits for a purchase; a game that makes none in that time
+// is then killed at its next round's settings instead (the ledger says so: "none-bought").
+constexpr double kPurchaseWait = 900;
+
 // The game as `orchardine sim` plays it: the bot's look at the screen, then one frame. With a
 // ledger, every save round handed over is written to it as "<round> <value>", the value of the
 // game at that moment (ValueInMemory); with a purchase placement, the first round holding a new
@@ -681,15 +686,25 @@ struct Game {
             if (ledger < 0) throw std::runtime_error("cannot open " + ledgerPath + ": " + std::strerror(errno));
         }
         const bool armOnPurchase = placement == Placement::Purchase;
-        world->GetSaves().ObserveRounds([this, &content, armOnPurchase](int round) {
+        // The world, not the pointer to it: the world's end saves a last round, while the pointer
+        // is already cleared.
+        World& w = *world;
+        const double waitUntil = w.time.time + kPurchaseWait;
+        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, waitUntil](int round) {
             if (ledger >= 0) {
                 char line[96];
-                const int n = std::snprintf(line, sizeof line, "%d %.6f\n", round, ValueInMemory(*world, content));
-                if (n > 0 && ::write(ledger, line, static_cast<std::size_t>(n)) != n)
-                    throw std::runtime_error("cannot write the round ledger");
+                const int n = std::snprintf(line, sizeof line, "%d %.6f\n", round, ValueInMemory(w, content));
+                if (n > 0) Append(line, static_cast<std::size_t>(n));
             }
             const int paid = PaidInMemory();
-            if (armOnPurchase && paid > paidAtLastRound && killAfterRound.load() == 0) killAfterRound.store(round);
+            if (armOnPurchase && killAfterRound.load() == 0) {
+                if (paid > paidAtLastRound) {
+                    killAfterRound.store(round);
+                } else if (w.time.time > waitUntil && commitsBeforeKill.load() == 0) {
+                    Append("none-bought\n", 12);
+                    commitsBeforeKill.store(1);
+                }
+            }
             paidAtLastRound = paid;
         });
     }
@@ -697,6 +712,9 @@ struct Game {
         bot.reset();
         world.reset();
         if (ledger >= 0) ::close(ledger);
+    }
+    void Append(const char* text, std::size_t n) const {
+        if (ledger >= 0 && ::write(ledger, text, n) != static_cast<ssize_t>(n)) throw std::runtime_error("cannot write the round ledger");
     }
     long long Frames(double seconds) const {
         return static_cast<long long>(seconds * world->Options().framesPerSecond + 0.5);
@@ -923,7 +941,9 @@ public:
             switch (placement) {
                 case Placement::Time: std::snprintf(where, sizeof where, "delay %4d ms", delayMs); break;
                 case Placement::Commit: std::snprintf(where, sizeof where, "at commit %d", commitNo); break;
-                case Placement::Purchase: std::snprintf(where, sizeof where, "after purchase"); break;
+                case Placement::Purchase:
+                    std::snprintf(where, sizeof where, nothingBought_ ? "none bought" : "after purchase");
+                    break;
             }
             std::snprintf(head, sizeof head, "%-8s kill %3d  %-14s  round %4d  step %2d  wallet %6s  pile %5s  value %6s",
                           mode.c_str(), k, where, now.round, now.step, Money(now.wallet).c_str(),
@@ -971,8 +991,10 @@ private:
     void ReadLedger() {
         std::ifstream in(LedgerPath());
         std::string line;
+        nothingBought_ = false;
         while (std::getline(in, line)) {
             if (in.eof()) break;  // a line the kill cut short has no end
+            if (line == "none-bought") nothingBought_ = true;
             std::istringstream fields(line);
             int round = 0;
             double value = 0;
@@ -1054,6 +1076,7 @@ private:
     std::mt19937_64 rng_;
     std::set<std::string> unpriced_;
     std::map<int, double> rounds_;  // the value of every save round handed over, by number
+    bool nothingBought_ = false;    // the last child, placed after a purchase, made none in time
 };
 
 void PrintTotals(const ModeTotals& t) {
