@@ -111,7 +111,8 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
         const bool playing = WaitFor(
             [&] {
                 return c.balance ? Lines(ReadText(out)).size() >= 1
-                                 : ReadText(data.File("settings.json")).find("Currency_1") != std::string::npos;
+                                 // the wallet's own key, not the start pile's, whose name holds it
+                                 : ReadText(data.File("settings.json")).find("\"Currency_1\"") != std::string::npos;
             },
             60);
         EXPECT_TRUE(playing);
