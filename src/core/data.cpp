@@ -171,7 +171,10 @@ struct SaveFile : RoundFile {
 
     void Committed(std::uint32_t hash) override { committed = hash; }
 
-    bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes) override {
+    void Unsure() override { known = false; }
+
+    bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes,
+                    Unflushed& later) override {
         const bool isKnown = Known(recordKind);
         if (isKnown && std::equal(record.begin(), record.end(), bytes.begin(), bytes.end())) return true;
         std::uint32_t onDisk = 0;
@@ -192,7 +195,7 @@ struct SaveFile : RoundFile {
         // the copy of their round in place, for a restart to read.
         const bool keepCopy = before == LoadStatus::Loaded && (!committed || onDisk == *committed);
         const std::string_view text{reinterpret_cast<const char*>(record.data()), record.size()};
-        std::string error = WriteFileAtomically(path, tmp, text, keepCopy ? &copy : nullptr);
+        std::string error = WriteFileAtomically(path, tmp, text, keepCopy ? &copy : nullptr, later);
         if (!error.empty()) {
             // Once per reason: the save is tried again and again while the disk refuses it.
             if (error != lastError) notes.push_back({LogLevel::Error, "save failed=> " + error});
@@ -278,7 +281,14 @@ bool Data::SaveData(std::string_view fileName, const T& data) {
     // Through the running save, whose writer thread owns the disk work; else here.
     if (SaveSet* saves = SaveSet::OnThisThread()) return saves->Write(f, fileName, bytes, RecordKind<T>());
     std::vector<SaveNote> notes;
-    const bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes);
+    Unflushed later;
+    bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes, later);
+    // No writer thread here: the flush is the caller's.
+    if (std::string error = later.Flush(); !error.empty()) {
+        notes.push_back({LogLevel::Error, "save failed=> " + error});
+        f.Unsure();
+        ok = false;
+    }
     LogNotes(notes);
     return ok;
 }

@@ -245,8 +245,10 @@ TEST(SafeFile, EveryFileOfASaveHasItsFolderFlushedAfterItsLastRename) {
         w.GetSettings().SetInt("TutIndex", 12);
         w.GetSaves().SaveAtFrameEnd();
         w.Step();
+        w.GetSaves().WaitForDisk();  // the flush is the writer thread's, after the frame
+        w.Step();
         EXPECT_TRUE(w.GetSaves().LastSaveFailed());
-        EXPECT_EQ(log.Count("settings not saved: cannot flush the folder " + tw.DataDir() + ":", true), 1);
+        EXPECT_EQ(log.Count("save failed=> cannot flush the folder " + tw.DataDir() + ":", true), 1);
         tw.End();
     }
 }
