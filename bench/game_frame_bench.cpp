@@ -17,7 +17,8 @@
 // `orchardine sim --data-dir NEW --seconds 3600` plays it, in a data folder on the real disk: the
 // frames of the tutorial, of purchases and hires (each saved at the end of its frame) and of the
 // play between them. Its counters give the median, 99th percentile and slowest of all frames, the
-// purchase frames' count, median and slowest, and the allocations per frame.
+// purchase frames' count, median and slowest (and the median of their save step alone), and the
+// allocations per frame.
 //
 // BM_Startup is the time from an empty world to the end of its second frame: content, scene,
 // navigation mesh, saves, settings; mesh_file:1 starts as a second start does, with the
@@ -240,12 +241,14 @@ void BM_NewGameFrame(benchmark::State& state) {
     std::shared_ptr<Content> content = BuildWorld(world, Content::DefaultDir());
     Bot bot(world);
     PurchaseLedger ledger(world);
-    std::vector<double> frameUs, purchaseUs;
+    std::vector<double> frameUs, purchaseUs, purchaseSaveUs;
+    SaveSet& saveSet = world.GetSaves();
     frameUs.reserve(static_cast<std::size_t>(state.max_iterations));
     std::uint64_t allocs = 0, purchaseAllocs = 0;
     int allocatingFrames = 0;
     for (auto _ : state) {
         bot.Tick();
+        const int savesBefore = saveSet.Saves() + saveSet.FailedSaves();
         const std::uint64_t allocsBefore = orc::bench::AllocCount();
         const auto t0 = Clock::now();
         world.Step();
@@ -261,6 +264,8 @@ void BM_NewGameFrame(benchmark::State& state) {
         ledger.Observe();
         if (ledger.BoughtCount() != bought) {
             purchaseUs.push_back(s * 1e6);
+            const bool saved = saveSet.Saves() + saveSet.FailedSaves() != savesBefore;
+            purchaseSaveUs.push_back(saved ? saveSet.LastSaveSeconds() * 1e6 : 0.0);
             purchaseAllocs += made;
         }
     }
@@ -268,6 +273,7 @@ void BM_NewGameFrame(benchmark::State& state) {
     ReportFrames(state, frameUs);
     state.counters["purchases"] = static_cast<double>(purchaseUs.size());
     ReportFrames(state, purchaseUs, "purchase_");
+    state.counters["purchase_save_median_us"] = Percentile(purchaseSaveUs, 0.5);
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["allocating_frames"] = allocatingFrames;
     state.counters["allocs_per_purchase"] =

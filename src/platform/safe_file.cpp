@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -123,7 +124,16 @@ bool FolderOf(const std::string& path, char (&out)[PATH_MAX]) {
 // Keeps the file at `path` as `copy` before it is replaced: a hard link costs no second write;
 // where the file system has none, a copy. Best effort: a missing copy only means less to fall
 // back on.
-void KeepLastGoodCopy(const std::string& path, const std::string& copy) {
+//
+// With `later`, the copy it replaces is held open (a reference to it, O_PATH: never its content)
+// for whoever flushes to let go: removing a file's last name frees it, which waits for the disk
+// while its pages are being written, and the one placing a save must not wait for the disk. Held,
+// the file is freed when the flush lets it go.
+void KeepLastGoodCopy(const std::string& path, const std::string& copy, Unflushed* later = nullptr) {
+    if (later) {
+        const int fd = ::open(copy.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) later->Hold(FileHandle(fd));
+    }
     if (::unlink(copy.c_str()) != 0 && errno != ENOENT) return;
     // link() does not follow a link at `path`: a copy of a link is that link, never its target.
     if (::link(path.c_str(), copy.c_str()) == 0 || errno == ENOENT) return;
@@ -286,9 +296,11 @@ std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
     return WriteTemporary(tmp, bytes, nullptr);
 }
 
-std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy) {
+namespace {
+std::string Replace(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy,
+                    Unflushed* later) {
     // The old file is linked aside before the rename, so the name always holds a whole file.
-    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy);
+    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy, later);
     // rename() replaces whatever is at `path`, a link included, and never writes through it.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         std::string err = "cannot replace " + path + ": " + std::strerror(errno);
@@ -296,6 +308,11 @@ std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path
         return err;
     }
     return {};
+}
+}  // namespace
+
+std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy) {
+    return Replace(tmp, path, lastGoodCopy, nullptr);
 }
 
 namespace {
@@ -332,7 +349,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& tmp,
                                 const std::string* lastGoodCopy, Unflushed& later) {
     FileHandle file;
     std::string error = WriteTemporary(tmp, bytes, &file);
-    if (error.empty()) error = ReplaceWithTemporary(tmp, path, lastGoodCopy);
+    if (error.empty()) error = Replace(tmp, path, lastGoodCopy, &later);
     if (!error.empty()) return error;
     later.AddFile(std::move(file), path);
     later.AddFolderOf(path);
@@ -360,10 +377,16 @@ void Unflushed::AddFolder(std::string_view folder) {
     folderSlots_[folders_++].assign(folder);
 }
 
+void Unflushed::Hold(FileHandle file) {
+    if (held_ == heldSlots_.size()) heldSlots_.emplace_back();
+    heldSlots_[held_++] = std::move(file);
+}
+
 void Unflushed::TakeFrom(Unflushed& other) {
     for (std::size_t i = 0; i < other.files_; ++i) AddFile(std::move(other.fileSlots_[i].handle), other.fileSlots_[i].path);
     for (std::size_t i = 0; i < other.folders_; ++i) AddFolder(other.folderSlots_[i]);
-    other.files_ = other.folders_ = 0;
+    for (std::size_t i = 0; i < other.held_; ++i) Hold(std::move(other.heldSlots_[i]));
+    other.files_ = other.folders_ = other.held_ = 0;
 }
 
 std::string Unflushed::Flush(bool toDisk) {
@@ -380,13 +403,15 @@ std::string Unflushed::Flush(bool toDisk) {
     for (std::size_t i = 0; toDisk && i < folders_; ++i) {
         if (std::string e = SyncFolder(folderSlots_[i].c_str()); !e.empty() && error.empty()) error = std::move(e);
     }
-    files_ = folders_ = 0;
+    for (std::size_t i = 0; i < held_; ++i) heldSlots_[i].Close();
+    files_ = folders_ = held_ = 0;
     return error;
 }
 
 void Unflushed::Clear() {
     for (std::size_t i = 0; i < files_; ++i) fileSlots_[i].handle.Close();
-    files_ = folders_ = 0;
+    for (std::size_t i = 0; i < held_; ++i) heldSlots_[i].Close();
+    files_ = folders_ = held_ = 0;
 }
 
 std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }

@@ -117,11 +117,14 @@ public:
     void AddFile(FileHandle file, const std::string& path);
     // The folder holding `path`, flushed once by Flush, after every file.
     void AddFolderOf(const std::string& path);
+    // A file removed by the placing (an old last good copy), held so that it is freed when Flush
+    // lets it go, after the rest.
+    void Hold(FileHandle file);
     // Takes over everything `other` holds, which is left empty.
     void TakeFrom(Unflushed& other);
-    bool Empty() const { return files_ == 0 && folders_ == 0; }
-    // Flushes every file, then every folder, closes and forgets them all; the first error text,
-    // empty when all went to disk. With `toDisk` false they are only closed.
+    bool Empty() const { return files_ == 0 && folders_ == 0 && held_ == 0; }
+    // Flushes every file, then every folder, lets the held files go, closes and forgets them all;
+    // the first error text, empty when all went to disk. With `toDisk` false nothing is flushed.
     std::string Flush(bool toDisk = true);
     // Closes and forgets everything, unflushed.
     void Clear();
@@ -134,8 +137,10 @@ private:
     };
     std::vector<File> fileSlots_;
     std::vector<std::string> folderSlots_;
+    std::vector<FileHandle> heldSlots_;
     std::size_t files_ = 0;
     std::size_t folders_ = 0;
+    std::size_t held_ = 0;
 };
 
 // Writes `bytes` to `path` through the temporary file `path` + ".tmp" in the same folder, flushed
@@ -149,7 +154,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
 std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
                                 const std::string* lastGoodCopy, FolderSync sync = FolderSync::Yes);
 // The same, the temporary file renamed over `path` without a flush: it is left open in `later`,
-// with the folder to flush after it, for whoever flushes (Unflushed::Flush).
+// with the folder to flush after it, for whoever flushes (Unflushed::Flush). The last good copy it
+// replaces is held there too, so that it is freed by the flush.
 std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
                                 const std::string* lastGoodCopy, Unflushed& later);
 // Where the last good copy of `path` is kept.

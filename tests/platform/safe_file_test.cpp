@@ -301,6 +301,7 @@ TEST(SafeFile, AFileWhoseFlushIsLeftForLaterIsInPlaceAtOnce) {
     EXPECT_TRUE(handed.Empty());
 
     ASSERT_EQ(WriteFileAtomically(a, a + ".tmp", "newer a", &copy, later), "");
+    EXPECT_EQ(ReadText(copy), "new a");
     fileFlushError = EIO;
     const std::string error = later.Flush();
     EXPECT_NE(error.find("cannot flush " + a + ": "), std::string::npos) << error;
