@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bot/purchase_ledger.hpp"
@@ -73,6 +74,12 @@ struct GameResult {
     std::vector<RunSample> samples;
     nlohmann::ordered_json summary;  // the "run" and "saved_game" groups
 };
+
+// Writes the full start into the data folder `o.dataDir`, which must not hold a game: every price
+// paid, every staff member hired, every level at the top of its ladder, the tutorial over. An
+// error text, with `status` 1 or 2 (content), or empty. `command` names the program's subcommand
+// in the lines it prints.
+std::string StartFull(std::string_view command, const RunOptions& o, int& status);
 
 // Whether `folder` holds a game (its settings or an area file).
 bool HoldsGame(const std::string& folder);
