@@ -171,8 +171,8 @@ const ViewFrame& PlayView::Build() {
     frame_.widgets.clear();
     frame_.stations.clear();
     frame_.people.clear();
-    frame_.walletPlaced = false;
-    walletBottom_ = {10, 58};
+    interface_.Begin(frame_.view);
+    nextGroup_ = 1;
     cashSlots_.clear();
     priceTexts_.clear();
     maxLabel_ = nullptr;
@@ -181,19 +181,24 @@ const ViewFrame& PlayView::Build() {
         const int la = ShapeLayer(a.thing), lb = ShapeLayer(b.thing);
         return la != lb ? la < lb : a.depth > b.depth;
     });
+    interface_.Finish(frame_, UIManager::inst && UIManager::inst->map1IncomeTxt ? UIManager::inst->map1IncomeTxt->text
+                                                                                  : std::string());
     FillHud();
     return frame_;
 }
 
 void PlayView::Walk(const GameObject& o, Context context) {
     if (!o.ActiveInHierarchy()) return;
+    if (&o == canvas_ || IsScreenPanel(o)) {
+        interface_.Add(o);
+        return;
+    }
     Context below = Below(o, context);
     Visit(o, below);
     for (const GameObject* child : o.Children()) Walk(*child, below);
 }
 
 PlayView::Context PlayView::Below(const GameObject& o, Context context) {
-    if (&o == canvas_ || IsScreenPanel(o)) context.owner = Owner::Canvas;
     if (cashSlots_.contains(&o)) context.owner = Owner::Cash;
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
@@ -218,9 +223,6 @@ PlayView::Context PlayView::Below(const GameObject& o, Context context) {
 }
 
 void PlayView::Visit(const GameObject& o, Context context) {
-    if (context.owner == Owner::Canvas) {
-        if (const auto* rect = o.GetComponent<RectTransform>(); rect && rect->Enabled()) AddWidget(o, *rect);
-    }
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
         if (!b->Enabled()) continue;
@@ -237,9 +239,7 @@ void PlayView::Visit(const GameObject& o, Context context) {
         else if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) AddStation(*station, station);
         else if (dynamic_cast<const CashCollect*>(b)) AddStation(*b, nullptr);
         else if (dynamic_cast<const ChefAnim*>(b)) AddPerson(o, ViewPersonKind::Chef);
-        else if (const auto* text = dynamic_cast<const Text*>(b)) {
-            if (context.owner != Owner::Canvas) AddText(o, text->text, context.station);
-        } else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
+        else if (const auto* text = dynamic_cast<const Text*>(b)) AddText(o, text->text, context.station); else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
             // The progress panel over the player's head, while binning or opening an unlock.
             if (zones->playerCanvas && zones->playerCanvas->ActiveInHierarchy() && zones->fillBar &&
                 zones->fillBar->shown)
@@ -294,7 +294,6 @@ void PlayView::AddBin(const Collider& zone) {
 }
 
 void PlayView::AddBox(const GameObject& o, Owner owner) {
-    if (owner == Owner::Canvas) return;
     Vec3 scale = o.LossyScale();
     if (Smallest(scale) < 1e-3f) return;  // scaled to nothing: hidden
     Vec3 at = o.Position();
@@ -317,7 +316,6 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
             thing = ViewThing::Cash;
             break;
         case Owner::None:
-        case Owner::Canvas:
             base = {115, 115, 120, 255};
             thing = ViewThing::Prop;
             break;
@@ -362,6 +360,8 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
         if (id->kind == StationKind::Hiring) DrawHiringSign(pen_, zone->Position(), id->hires);
         const Vec3 at = s->unlockTxt ? s->unlockTxt->gameObject->Position() : zone->Position() + Vec3{0, 1.0f, 0};
         v.forSale = true;
+        v.group = nextGroup_++;
+        pen_.Group(v.group);
         v.name = ForSaleName(*id);
         v.priceLeft = s->CashToUnlock();
         v.at = frame_.view.ToScreen(at) + Vec2{0, -kNameAbovePrice};
@@ -372,6 +372,7 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
             pen_.Bar(s->unlockBar->gameObject->Position(), 1.6f * k, s->unlockBar->fillAmount, {250, 210, 50, 255},
                      {0, 16});
         }
+        pen_.Group(0);
         frame_.stations.push_back(std::move(v));
         return;
     }
@@ -447,62 +448,11 @@ void PlayView::AddText(const GameObject& o, const std::string& text, const Unloc
     frame_.labels.push_back(std::move(label));
 }
 
-void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
-    const float pixelsPerUnit = static_cast<float>(frame_.view.height) / kInterfaceHeight;
-    const Vec2 screen{static_cast<float>(frame_.view.width) / pixelsPerUnit, kInterfaceHeight};
-    ViewWidget w;
-    Vec2 units[4];
-    rect.Corners(screen, units);
-    for (int i = 0; i < 4; ++i)
-        w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
-    float alpha = 1;
-    for (const GameObject* g = &o; g && g != (canvas_ ? canvas_->Parent() : nullptr); g = g->Parent()) {
-        if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
-    }
-    auto faded = [alpha](Rgba c) {
-        return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f));
-    };
-    const auto* button = o.GetComponent<Button>();
-    if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
-        w.image = true;
-        w.fill = faded(FromColor(image->color));
-        w.fillAmount = Mathf::Clamp01(std::isfinite(image->fillAmount) ? image->fillAmount : 0.0f);
-        w.sprite = image->sprite;
-    } else if (button) {
-        w.image = true;  // a button without a picture of its own still shows where to press
-        w.fill = faded({60, 130, 230, 255});
-    }
-    if (const auto* text = o.GetComponent<Text>(); text && text->Enabled()) {
-        w.text = text->text;
-        w.textColor = faded(FromColor(text->color));
-    }
-    w.catchesClicks = w.image;
-    // A click on a button's label or picture presses the button.
-    for (const GameObject* g = &o; g && g != canvas_; g = g->Parent()) {
-        if (auto* b = g->GetComponent<Button>()) {
-            w.button = b;
-            w.pressable = b->CanPress();
-            break;
-        }
-    }
-    if (!w.image && w.text.empty()) return;
-    if (UIManager::inst && UIManager::inst->cashTxt && &o == UIManager::inst->cashTxt->gameObject) {
-        frame_.walletPlaced = true;
-        // The earnings rate goes under the wallet's panel (the label's parent, when it has one).
-        const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
-        Vec2 corners[4];
-        panel->GetComponent<RectTransform>()->Corners(screen, corners);
-        walletBottom_ = {corners[0].x * pixelsPerUnit,
-                         static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
-    }
-    frame_.widgets.push_back(std::move(w));
-}
-
 void PlayView::FillHud() {
     ViewHud& h = frame_.hud;
     h = {};
     static const std::vector<ItemMaker*> noMakers;
-    h.incomeAt = walletBottom_;
+    h.incomeAt = interface_.WalletBottom();
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
         // The running counter starts again at every report: the rate is what the report wrote.
@@ -513,11 +463,6 @@ void PlayView::FillHud() {
             for (const ItemMaker* m : km ? km->itemMakers : noMakers) {
                 if (!m || m->Id != panel->ShownMakerId()) continue;
                 h.makerPanelTitle = m->machineName;
-                if (m->SoData) {
-                    h.makerPanelDetail = "speed level " + std::to_string(m->SoData->speedLvl) + ", capacity level " +
-                                         std::to_string(m->SoData->capLvl) + ", holds " +
-                                         std::to_string(m->stockCapacity);
-                }
             }
         }
     }

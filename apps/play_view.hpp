@@ -21,6 +21,7 @@
 #include "core/item_name.hpp"
 #include "platform/math.hpp"
 #include "view_frame.hpp"
+#include "view_interface.hpp"
 #include "view_pen.hpp"
 
 namespace orc {
@@ -59,13 +60,13 @@ public:
     // Everything to draw of the world as it is now; valid until the next call.
     const ViewFrame& Build();
 
-    static constexpr float kInterfaceHeight = 1920;  // interface units from the bottom to the top
+    static constexpr float kInterfaceHeight = InterfaceView::kInterfaceHeight;
 
     static Rgba ZoneColor(const std::string& tag);
 
 private:
     // What the objects below a station, a cash bundle or the interface belong to.
-    enum class Owner : std::uint8_t { None, Source, Maker, Table, Station, Cash, Canvas };
+    enum class Owner : std::uint8_t { None, Source, Maker, Table, Station, Cash };
     struct Context {
         Owner owner = Owner::None;
         const UnlockableStation* station = nullptr;  // the nearest station above
@@ -86,7 +87,6 @@ private:
     void AddCustomer(const Customer& c);
     void AddPerson(const GameObject& o, ViewPersonKind kind);
     void AddText(const GameObject& o, const std::string& text, const UnlockableStation* station);
-    void AddWidget(const GameObject& o, const RectTransform& rect);
     void FillHud();
 
     World& world_;
@@ -99,7 +99,8 @@ private:
     const GameObject* maxLabel_ = nullptr;
     ViewFrame frame_;
     ViewPen pen_{frame_};
-    Vec2 walletBottom_;  // the wallet panel's bottom left, pixels, once met
+    InterfaceView interface_{world_};
+    int nextGroup_ = 1;  // the next station's label group
     std::unordered_set<const GameObject*> priceTexts_;  // the unlock zones' price labels met so far
 };
 

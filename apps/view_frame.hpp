@@ -50,8 +50,12 @@ struct ViewShape {
     Rgba edge{0, 0, 0, 0};  // outline; none while transparent
 };
 
+// Who a drawn person is; each kind has a look of its own (person_look.hpp).
+enum class ViewPersonKind : std::uint8_t { Player, Customer, Chef, Worker, Waiter, Supervisor };
+
 struct ViewLabel {
     Vec2 at;  // centre, pixels
+    int group = 0;  // labels of one station, kept together when one must make way: 0 for none
     std::string text;
     Rgba color;
     Rgba box{20, 20, 20, 170};  // background behind the text
@@ -70,10 +74,9 @@ struct ViewStation {
     NpcType hires = NpcType::Worker;  // Hiring: the kind of staff
     bool forSale = false;
     int priceLeft = 0;  // forSale: what is still to be paid, from the station's own price state
+    int group = 0;      // its labels' group
 };
 
-// Who a drawn person is; each kind has a look of its own (person_look.hpp).
-enum class ViewPersonKind : std::uint8_t { Player, Customer, Chef, Worker, Waiter, Supervisor };
 
 struct ViewPerson {
     ViewPersonKind kind = ViewPersonKind::Customer;
@@ -82,9 +85,29 @@ struct ViewPerson {
 
 struct ViewBar {
     Vec2 at;  // centre, pixels
+    int group = 0;  // as ViewLabel::group
     float width = 0, height = 0;
     float fill = 0;  // 0..1, from the left
     Rgba color;
+};
+
+// How a widget's picture is drawn: the picture it names, as the window pictures it. Its colour is
+// the picture's own tinted by the image's colour, as an engine tints a sprite.
+enum class WidgetLook : std::uint8_t {
+    Plain,       // a flat rectangle in its colour (no picture, a tab, a fill)
+    Panel,       // a panel's background, with a rim
+    Button,      // a buy button
+    Close,       // a close button: a cross
+    LevelBar,    // one level of a row
+    LevelDot,    // a level the game does not offer yet
+    Video,       // the badge of a level earned by a rewarded video: a play mark
+    Skin,        // a skin card: the player's figure in that skin
+    StaffIcon,   // the face of a member of staff (`staff` says which)
+    Circle,      // a round count holder
+    Cash,        // the wallet's note
+    Arrow,       // the pointer arrow, along the widget's own right
+    Item,        // an item's icon (`icon`)
+    Maker,       // a maker's picture: its plate with the icon of what it makes (`icon`)
 };
 
 // One widget of the interface with a rectangle, in drawing pixels, in the order drawn: its
@@ -92,11 +115,19 @@ struct ViewBar {
 struct ViewWidget {
     Vec2 p[4];  // corners: bottom left, bottom right, top right, top left of the widget (y down)
     bool image = false;
-    Rgba fill;             // the image's colour, its canvas groups' alpha applied
+    WidgetLook look = WidgetLook::Plain;
+    ItemName icon = ItemName::None;  // Item and Maker looks
+    ViewPersonKind staff = ViewPersonKind::Worker;  // StaffIcon look
+    int skin = 0;                    // Skin look: which skin
+    Rgba fill;             // the picture's colour, tinted and faded by its canvas groups
     float fillAmount = 1;  // 0..1 of the width from the left edge
-    std::string sprite;    // "arrow" is drawn as an arrow along the widget's own right
+    std::string sprite;    // the picture's name, as the content gives it
     std::string text;      // empty: no label
     Rgba textColor;
+    float textPixels = 0;  // the label's height, at most; the window shrinks it to fit the width
+    // Drawn as out of reach: a button (or its label) that a press would not run, a buy button whose
+    // price the wallet cannot pay, or one that reads "MAX".
+    bool greyed = false;
     Button* button = nullptr;    // the button it belongs to: its own or the one it sits on
     bool pressable = false;      // a press of `button` would run now (it and its groups are interactable)
     bool catchesClicks = false;  // a picture or a button: a click here reaches nothing below
@@ -115,10 +146,9 @@ struct ViewHud {
     std::string wallet;    // the wallet label's text
     int tutorialStep = 0;  // 0: no tutorial in the scene
     bool tutorialDone = false;
-    bool maxShown = false;  // the player's column is full
+    bool maxShown = false;  // the player's column is full (its label stands over the column)
     bool makerPanelShown = false;
     std::string makerPanelTitle;   // the maker's name
-    std::string makerPanelDetail;  // its levels
     std::string income;            // the earnings rate as the last minute's report wrote it, "1,240/Min"
     Vec2 incomeAt;                 // where it is drawn: its top left, under the wallet, pixels
 };

@@ -153,6 +153,7 @@ void ViewPen::Label(Vec3 at, std::string text, Vec2 offset, Rgba box) {
     label.at = frame_.view.ToScreen(at) + offset;
     label.text = std::move(text);
     label.box = box;
+    label.group = group_;
     frame_.labels.push_back(std::move(label));
 }
 
@@ -164,6 +165,7 @@ void ViewPen::Bar(Vec3 at, float widthMetres, float fill, Rgba color, Vec2 offse
     bar.height = 7;
     bar.fill = Mathf::Clamp01(std::isfinite(fill) ? fill : 0.0f);
     bar.color = color;
+    bar.group = group_;
     frame_.bars.push_back(bar);
 }
 

@@ -47,6 +47,9 @@ public:
     // The icon of `kind`, `halfMetres` from its middle to each side, upright on the screen, at
     // least `minHalfPixels`.
     void Icon(ViewThing thing, Vec3 at, float halfMetres, ItemName kind, float minHalfPixels = 3);
+    // The labels and bars put down from now on belong to `group` (0: none), kept together when
+    // one of them must make way (ViewLabel::group).
+    void Group(int group) { group_ = group; }
     // A text at a world point, moved by `offset` pixels; none behind the camera.
     void Label(Vec3 at, std::string text, Vec2 offset = {}, Rgba box = {20, 20, 20, 170});
     // A fill bar at a world point, moved by `offset` pixels, at least 24 pixels wide.
@@ -59,6 +62,7 @@ private:
 
     ViewFrame& frame_;
     std::optional<float> anchor_;  // the depth of the object being drawn, if one is
+    int group_ = 0;
 };
 
 }  // namespace orc::app

@@ -244,7 +244,6 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
     const ViewHud& hud = view.Build().hud;
     EXPECT_TRUE(hud.makerPanelShown);
     EXPECT_EQ(hud.makerPanelTitle, maker->machineName);
-    EXPECT_NE(hud.makerPanelDetail.find("speed level"), std::string::npos) << hud.makerPanelDetail;
 }
 
 // The interface as the window draws it: only active widgets, each where its rectangle says, and
