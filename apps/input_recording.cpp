@@ -15,6 +15,7 @@
 #include "platform/json_limits.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
+#include "recorded_network.hpp"
 #include "window_hand.hpp"
 
 namespace orc::app {
@@ -344,7 +345,31 @@ private:
             out_.frames += frames;
             return true;
         }
-        return FailHere("expected a size, keys, hand, pressed, frames or end line");
+        if (kind == "answer") {
+            std::int64_t request = 0, status = 0;
+            if (j.size() != 4 || !WholeNumber(j[1], 0, kMaxFrames, request) || !j[2].is_string() ||
+                !WholeNumber(j[3], 0, 999, status))
+                return FailHere("expected [\"answer\", request, result, HTTP status]");
+            WebResult answer;
+            if (j[2] == "ok") answer.kind = WebResult::Kind::Ok;
+            else if (j[2] == "connection") answer.kind = WebResult::Kind::ConnectionError;
+            else if (j[2] == "protocol") answer.kind = WebResult::Kind::ProtocolError;
+            else if (j[2] == "data") answer.kind = WebResult::Kind::DataProcessingError;
+            else return FailHere("an answer is not ok, connection, protocol or data");
+            if (out_.network.kind != NetworkChoice::Kind::Internet)
+                return FailHere("an answer of the internet in a game that did not run on it");
+            const Kind before = out_.events.back().kind;
+            if (before != Kind::Frames && before != Kind::Answer)
+                return FailHere("an answer that does not follow the frame it came at");
+            answer.httpStatus = static_cast<long>(status);
+            if (!answer.Ok()) answer.error = "as recorded";
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Answer;
+            e.request = request;
+            e.answer = std::move(answer);
+            return true;
+        }
+        return FailHere("expected a size, keys, hand, pressed, frames, answer or end line");
     }
 
     bool End(const Json& j, bool& ended) {
@@ -572,6 +597,16 @@ void InputRecorder::Poll(const WindowInput& input, const std::vector<Button*>& p
     for (const Button* b : pressed) out_ << "[\"pressed\"," << WidgetPath(*b) << "]\n";
 }
 
+void InputRecorder::Answer(std::int64_t request, const WebResult& result) {
+    if (!window_ || !Active()) return;
+    EndRun();
+    const char* kind = result.kind == WebResult::Kind::Ok                ? "ok"
+                       : result.kind == WebResult::Kind::ConnectionError ? "connection"
+                       : result.kind == WebResult::Kind::ProtocolError   ? "protocol"
+                                                                         : "data";
+    out_ << "[\"answer\"," << request << ",\"" << kind << "\"," << std::clamp(result.httpStatus, 0L, 999L) << "]\n";
+}
+
 bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
     if (!Active()) return true;
     if (world_) world_->SetPressObserver({});
@@ -667,7 +702,15 @@ bool InputReplay::SamePresses(const std::vector<Button*>& pressed, std::string& 
 
 bool InputReplay::PollUntilFrames(World& world, std::string& error) {
     using Kind = Recording::Event::Kind;
-    if (!hand_) hand_ = std::make_unique<WindowHand>(world);
+    if (!hand_) {
+        hand_ = std::make_unique<WindowHand>(world);
+        // Before the first frame, where the game makes its first request.
+        if (rec_.network.kind == NetworkChoice::Kind::Internet) {
+            auto network = std::make_unique<ReplayedWebRequests>(world);
+            network_ = network.get();
+            world.SetWebRequests(std::move(network));
+        }
+    }
     while (next_ < rec_.events.size()) {
         const Recording::Event& e = rec_.events[next_];
         if (e.kind == Kind::Frames) return true;
@@ -702,6 +745,15 @@ bool InputReplay::WindowBeforeStep(World& world, std::string& error) {
     hand_->Apply();
     --leftInRun_;
     ++frame_;
+    // The internet's answers that came at the start of this frame.
+    while (leftInRun_ == 0 && next_ < rec_.events.size() && rec_.events[next_].kind == Recording::Event::Kind::Answer) {
+        const Recording::Event& e = rec_.events[next_++];
+        if (!network_ || !network_->Answer(e.request, e.answer)) {
+            error = WentAnotherWay("the recording answers web request " + std::to_string(e.request) +
+                                   ", which the game is not waiting for");
+            return false;
+        }
+    }
     return true;
 }
 

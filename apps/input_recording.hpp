@@ -14,7 +14,8 @@
 //                                                  network is the one the game ran on: the simulated
 //                                                  "online", "offline" or "flaky" (with "flaky_rate":R
 //                                                  after it), "none" (no network: play --offline) or
-//                                                  "internet" (play's real probes, replayed online)
+//                                                  "internet" (play's real probes: their answers are
+//                                                  kept, and given back by the replay)
 //   ["file","NAME","BASE64"]                       N times: the data folder at the start
 // then, in a headless game's recording:
 //   ["stick",X,Y,TOUCH,FRAMES]                     the push and touch (0 or 1) for FRAMES frames
@@ -27,6 +28,10 @@
 //   ["pressed",PATH]                               a button the line before pressed, for the
 //                                                  replay to check that it presses the same
 //   ["frames",FRAMES]                              FRAMES frames played with no input between
+//   ["answer",K,RESULT,STATUS]                     the real internet's answer to the game's K-th web
+//                                                  request (from 0), at the start of the frame before:
+//                                                  "ok", "connection", "protocol" or "data", and the
+//                                                  HTTP status (0 for none)
 // and last:
 //   ["end",FRAMES,{"metres_walked":M,"errands":E,"path_failures":P}]
 // A PATH is the names from a root object down, each a string, or [name, k] for the k-th (from 0)
@@ -43,6 +48,7 @@
 #include "network_choice.hpp"
 #include "person_input.hpp"
 #include "platform/math.hpp"
+#include "platform/web_request.hpp"
 
 namespace orc {
 class World;
@@ -56,6 +62,7 @@ inline constexpr int kRecordingVersion = 1;        // a headless game's stick an
 inline constexpr int kWindowRecordingVersion = 2;  // a window's hand
 
 class WindowHand;
+class ReplayedWebRequests;
 
 struct RecordedFile {
     std::string name;  // a plain file name in the data folder
@@ -64,7 +71,7 @@ struct RecordedFile {
 
 struct Recording {
     struct Event {
-        enum class Kind : std::uint8_t { Stick, Press, Size, Keys, Hand, Pressed, Frames };
+        enum class Kind : std::uint8_t { Stick, Press, Size, Keys, Hand, Pressed, Frames, Answer };
         Kind kind = Kind::Stick;
         Vec2 axes;                // Stick: the push as the stick holds it; Keys: the keys' push
         bool touch = false;       // Stick: the screen touched
@@ -72,6 +79,8 @@ struct Recording {
         std::size_t widget = 0;   // Press, Pressed: index in `widgets`
         int width = 0, height = 0;        // Size
         std::uint32_t first = 0, count = 0;  // Hand: its events in `pointer`
+        std::int64_t request = 0;            // Answer: which request, by the order of its Get
+        WebResult answer;                    // Answer: the result (its error text is not kept)
     };
     int version = kRecordingVersion;
     std::uint64_t seed = 1;
@@ -123,6 +132,7 @@ private:
 
     const Recording& rec_;
     std::unique_ptr<WindowHand> hand_;
+    ReplayedWebRequests* network_ = nullptr;  // the replayed internet, when the game ran on it
     WindowInput input_;
     Vec2 keys_;
     Joystick* joystick_ = nullptr;
@@ -157,6 +167,9 @@ public:
     // A window's game, from its hand: the drawing size, and one poll with the buttons it pressed.
     void WindowSize(int width, int height);
     void Poll(const WindowInput& input, const std::vector<Button*>& pressed);
+    // A window's game on the real internet: the answer to its `request`-th web request, as it
+    // reaches the game at the start of a frame (recorded_network.hpp).
+    void Answer(std::int64_t request, const WebResult& result);
     // After the last frame: the presses since it and the end line. False, with `error`, when any
     // of the recording could not be written.
     bool Finish(const Bot::Stats& player, std::string& error);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "command_checks.hpp"
+#include "recorded_network.hpp"
 #include "services/curl_web_request.hpp"
 #include "services/simulated_web_request.hpp"
 
@@ -46,22 +47,23 @@ NetworkChoice PlayedNetwork(const NetworkChoice& commandLine) {
 }
 
 void InstallSimNetwork(World& world, const NetworkChoice& choice) {
-    if (choice.kind == NetworkChoice::Kind::None) return;
+    // A game that ran on the real internet is replayed with its recorded answers (InputReplay).
+    if (choice.kind != NetworkChoice::Kind::Simulated) return;
     auto network = std::make_unique<SimulatedNetwork>(world);
-    if (choice.kind == NetworkChoice::Kind::Simulated) {
-        if (choice.offline) {
-            network->mode = SimulatedNetwork::Mode::Offline;
-        } else if (choice.flakyRate >= 0) {
-            network->mode = SimulatedNetwork::Mode::Flaky;
-            network->failureRate = static_cast<float>(choice.flakyRate);
-        }
+    if (choice.offline) {
+        network->mode = SimulatedNetwork::Mode::Offline;
+    } else if (choice.flakyRate >= 0) {
+        network->mode = SimulatedNetwork::Mode::Flaky;
+        network->failureRate = static_cast<float>(choice.flakyRate);
     }
     world.SetWebRequests(std::move(network));
 }
 
-void InstallPlayNetwork(World& world, const NetworkChoice& choice) {
+void InstallPlayNetwork(World& world, const NetworkChoice& choice, InputRecorder* recorder) {
     if (PlayedNetwork(choice).kind == NetworkChoice::Kind::None) return;
-    world.SetWebRequests(std::make_unique<CurlWebRequests>(world, CurlOptions{}));
+    auto internet = std::make_unique<CurlWebRequests>(world, CurlOptions{});
+    if (recorder) world.SetWebRequests(std::make_unique<RecordingWebRequests>(std::move(internet), *recorder));
+    else world.SetWebRequests(std::move(internet));
 }
 
 }  // namespace orc::app

@@ -2,7 +2,7 @@
 // Which network the game's connectivity check talks to. `sim` runs on the simulated network
 // (online unless --offline or --flaky RATE); `play` probes the real internet over HTTPS unless
 // --offline, which leaves the world without a network, so the check does not probe and the game
-// is never stopped for want of one.
+// is never stopped for want of one. A recording names the one its game ran on.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string_view>
@@ -10,6 +10,8 @@
 #include "platform/world.hpp"
 
 namespace orc::app {
+
+class InputRecorder;
 
 struct NetworkChoice {
     enum class Kind : std::uint8_t {
@@ -32,10 +34,11 @@ void AddPlayNetworkOptions(CLI::App& play, NetworkChoice& choice);
 // The network a game of `play` runs on, as its recording keeps it: none with --offline, else
 // the real internet.
 NetworkChoice PlayedNetwork(const NetworkChoice& commandLine);
-// The network of a headless game (sim, replay): the simulated one, or none. A game recorded on
-// the real internet is replayed on the simulated network, online, whose answers may come at
-// other frames than the real ones did.
+// The network of a headless game (sim, replay): the simulated one, or none. A replay of a game
+// that ran on the real internet installs its own, which gives back the recorded answers.
 void InstallSimNetwork(World& world, const NetworkChoice& choice);
-void InstallPlayNetwork(World& world, const NetworkChoice& choice);
+// The network of a game of `play`: none with --offline, else the real internet, whose answers
+// `recorder` keeps when there is one.
+void InstallPlayNetwork(World& world, const NetworkChoice& choice, InputRecorder* recorder = nullptr);
 
 }  // namespace orc::app

@@ -134,7 +134,7 @@ int RunPlayOnce(const PlayOptions& o, bool first, bool& restart) {
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());
-    InstallPlayNetwork(world, o.network);
+    InstallPlayNetwork(world, o.network, recorder.Active() ? &recorder : nullptr);
     world.GetDevice().display.refreshRate = window.RefreshRate();
 
     int width = 0, height = 0;

@@ -9,6 +9,8 @@
 #include "game_launch.hpp"
 #include "input_recording.hpp"
 #include "platform/engine.hpp"
+#include "recorded_network.hpp"
+#include "services/internet_check.hpp"
 #include "support/run_command.hpp"
 #include "window_hand.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
@@ -357,4 +359,109 @@ TEST(ReplayCommand, RefusesAWindowRecordingThatIsNotWellFormed) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(data.Names().empty());
     }
+}
+
+namespace {
+
+// A network whose answers the test hands over, as a real one's thread does: posted to the world,
+// run at the start of its next frame.
+class HandedNetwork final : public orc::WebRequests {
+public:
+    explicit HandedNetwork(orc::World& w) : world_(w) {}
+    class Request final : public orc::WebRequest {
+    public:
+        explicit Request(HandedNetwork& n) : network_(n) {}
+        bool Get(std::string_view, Completion done) override {
+            if (done_) return false;
+            done_ = std::move(done);
+            network_.waiting_ = this;
+            return true;
+        }
+        bool Busy() const override { return static_cast<bool>(done_); }
+        Completion done_;
+
+    private:
+        HandedNetwork& network_;
+    };
+    std::unique_ptr<orc::WebRequest> NewRequest() override { return std::make_unique<Request>(*this); }
+    // Answers the request waiting, if any.
+    bool Answer(bool ok) {
+        Request* r = std::exchange(waiting_, nullptr);
+        if (!r) return false;
+        orc::WebResult result;
+        result.kind = ok ? orc::WebResult::Kind::Ok : orc::WebResult::Kind::ConnectionError;
+        result.httpStatus = ok ? 200 : 0;
+        world_.PostToMainThread([r, result] {
+            orc::WebRequest::Completion done = std::move(r->done_);
+            done(result);
+        });
+        return true;
+    }
+
+private:
+    orc::World& world_;
+    Request* waiting_ = nullptr;
+};
+
+}  // namespace
+
+// A window's game on the real internet keeps the answers to its probes at the frames they came:
+// a probe that failed stopped the game for a while, and the replay, given the same answers at the
+// same frames, stops it for as long and ends the same.
+TEST(ReplayCommand, AWindowGameOnTheInternetReplaysWithTheAnswersItHad) {
+    TempFolder played("net-played"), replayed("net-replayed"), files("net-file");
+    const std::string recording = files.File("net.rec");
+    int probes = 0, failures = 0;
+    double paused = 0;
+    {
+        orc::app::InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Begin(recording,
+                                   {.seed = 4,
+                                    .contentDir = orc::Content::DefaultDir(),
+                                    .dataDir = played.Path().string(),
+                                    .player = "person",
+                                    .network = {.kind = orc::app::NetworkChoice::Kind::Internet},
+                                    .window = true},
+                                   error))
+            << error;
+        int status = 0;
+        orc::app::LaunchedGame game =
+            orc::app::LaunchGame("test", {.seed = 4, .dataDir = played.Path().string(), .contentDir = ""}, status);
+        ASSERT_TRUE(game.world);
+        orc::World& w = *game.world;
+        auto handed = std::make_unique<HandedNetwork>(w);
+        HandedNetwork& network = *handed;
+        w.SetWebRequests(std::make_unique<orc::app::RecordingWebRequests>(std::move(handed), recorder));
+        orc::app::WindowHand hand(w);
+        hand.Resize(800, 600);
+        hand.Record(&recorder);
+        // The first probe fails after 17 frames, every later one is answered 5 frames after it asked.
+        for (int f = 0; f < 60 * 40; ++f) {
+            if (f == 17) EXPECT_TRUE(network.Answer(false));
+            else if (f > 17 && f % 5 == 0) network.Answer(true);
+            hand.Apply();
+            w.Step();
+        }
+        ASSERT_TRUE(recorder.Finish({}, error)) << error;
+        probes = orc::InternetCheck::inst->ProbesAnswered();
+        failures = orc::InternetCheck::inst->ProbesFailed();
+        paused = orc::InternetCheck::inst->SecondsWithoutInternet();
+        w.SetApplicationPause(true);
+    }
+    EXPECT_GT(probes, 5);
+    EXPECT_EQ(failures, 1);
+    EXPECT_GT(paused, 1.0);
+    const std::string text = ReadText(recording);
+    EXPECT_NE(text.find("\"network\":\"internet\""), std::string::npos);
+    EXPECT_NE(text.find("\n[\"frames\",18]\n[\"answer\",0,\"connection\",0]\n"), std::string::npos) << text.substr(0, 400);
+
+    CommandResult replay = RunCommand(kApp + " replay --json --log-level off " + ShellQuote(recording) +
+                                      " --data-dir " + ShellQuote(replayed.Path().string()));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const nlohmann::json internet = nlohmann::json::parse(replay.out)["run"]["internet"];
+    EXPECT_EQ(internet["probes"], probes);
+    EXPECT_EQ(internet["failures"], failures);
+    EXPECT_DOUBLE_EQ(internet["seconds_paused"].get<double>(), paused);
+    ExpectSameSaves(played, replayed);
 }
