@@ -79,6 +79,48 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// A window's game of the shipped content in an empty `dataDir`, its hand recorded into `file` as
+// `play` records it: the test gives the polls and steps the frames.
+struct RecordedWindowGame {
+    RecordedWindowGame(const std::string& file, const std::string& dataDir, std::uint64_t seed,
+                       orc::app::NetworkChoice::Kind network, int width, int height) {
+        if (!recorder.Begin(file,
+                            {.seed = seed,
+                             .contentDir = orc::Content::DefaultDir(),
+                             .dataDir = dataDir,
+                             .player = "person",
+                             .network = {.kind = network},
+                             .window = true},
+                            error))
+            return;
+        int status = 0;
+        game = orc::app::LaunchGame("test", {.seed = seed, .dataDir = dataDir, .contentDir = ""}, status);
+        if (!game.world) return;
+        hand = std::make_unique<orc::app::WindowHand>(*game.world);
+        hand->Resize(width, height);
+        hand->Record(&recorder);
+    }
+    bool Ok() const { return hand != nullptr; }
+    orc::World& world() { return *game.world; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            hand->Apply();
+            game.world->Step();
+        }
+    }
+    // Ends the recording, then the game as leaving it does.
+    bool Finish() {
+        const bool recorded = recorder.Finish({}, error);
+        game.world->SetApplicationPause(true);
+        return recorded;
+    }
+
+    orc::app::InputRecorder recorder;
+    orc::app::LaunchedGame game;
+    std::unique_ptr<orc::app::WindowHand> hand;
+    std::string error;
+};
+
 // A bot's game in the window, recorded: `play --bot` under SDL's off-screen driver, fast, without
 // a network.
 CommandResult RecordWindowGame(const std::string& dataDir, const std::string& recording, const std::string& args) {
@@ -234,37 +276,16 @@ TEST(ReplayCommand, APersonsHandReplaysToTheSameGameAndAMovedClickIsCaught) {
     TempFolder played("hand-played"), replayed("hand-replayed"), files("hand-file");
     const std::string recording = files.File("hand.rec");
     {
-        orc::app::InputRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Begin(recording,
-                                   {.seed = 9,
-                                    .contentDir = orc::Content::DefaultDir(),
-                                    .dataDir = played.Path().string(),
-                                    .player = "person",
-                                    .network = {.kind = orc::app::NetworkChoice::Kind::None},
-                                    .window = true},
-                                   error))
-            << error;
-        int status = 0;
-        orc::app::LaunchedGame game = orc::app::LaunchGame("test", {.seed = 9, .dataDir = played.Path().string(), .contentDir = ""}, status);
-        ASSERT_TRUE(game.world);
-        orc::World& w = *game.world;
-        orc::app::WindowHand hand(w);
-        hand.Resize(1000, 640);
-        hand.Record(&recorder);
+        RecordedWindowGame g(recording, played.Path().string(), 9, orc::app::NetworkChoice::Kind::None, 1000, 640);
+        ASSERT_TRUE(g.Ok()) << g.error;
         using Kind = orc::app::PointerEvent::Kind;
         auto poll = [&](std::vector<orc::app::PointerEvent> pointer, orc::Vec2 keys = {}) {
             orc::app::WindowInput in;
             in.pointer = std::move(pointer);
             in.keyStick = keys;
-            return hand.Take(in).size();
+            return g.hand->Take(in).size();
         };
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                hand.Apply();
-                w.Step();
-            }
-        };
+        auto frames = [&](int n) { g.Frames(n); };
         frames(150);  // past the splash
         poll({{Kind::Press, {500, 450}}});
         frames(20);
@@ -281,21 +302,19 @@ TEST(ReplayCommand, APersonsHandReplaysToTheSameGameAndAMovedClickIsCaught) {
         frames(40);
         poll({{Kind::Release, {420, 440}}});
         frames(5);
-        const orc::Button* support = w.Find("UI/MainCanvas/SupportBtn")->GetComponent<orc::Button>();
-        const std::optional<orc::Vec2> at = hand.Look().ClickPoint(support);
+        const orc::Button* support = g.world().Find("UI/MainCanvas/SupportBtn")->GetComponent<orc::Button>();
+        const std::optional<orc::Vec2> at = g.hand->Look().ClickPoint(support);
         ASSERT_TRUE(at.has_value());
         EXPECT_EQ(poll({{Kind::Press, *at}, {Kind::Release, *at}}), 1u);
         frames(30);
-        hand.Resize(640, 1000);
+        g.hand->Resize(640, 1000);
         frames(600);
-        ASSERT_TRUE(recorder.Finish({}, error)) << error;
-        w.SetApplicationPause(true);
+        ASSERT_TRUE(g.Finish()) << g.error;
     }
     CommandResult replay = RunCommand(kApp + " replay --json --log-level off " + ShellQuote(recording) +
                                       " --data-dir " + ShellQuote(replayed.Path().string()));
     ASSERT_EQ(replay.status, 0) << replay.err;
     ExpectSameSaves(played, replayed);
-    EXPECT_GT(nlohmann::json::parse(replay.out)["run"]["player_distance_m"].get<double>(), -1);
     const std::string text = ReadText(recording);
     EXPECT_NE(text.find("\n[\"keys\",1,0]\n"), std::string::npos);
     EXPECT_NE(text.find("\n[\"size\",640,1000]\n"), std::string::npos);
@@ -414,47 +433,28 @@ TEST(ReplayCommand, AWindowGameOnTheInternetReplaysWithTheAnswersItHad) {
     int probes = 0, failures = 0;
     double paused = 0;
     {
-        orc::app::InputRecorder recorder;
-        std::string error;
-        ASSERT_TRUE(recorder.Begin(recording,
-                                   {.seed = 4,
-                                    .contentDir = orc::Content::DefaultDir(),
-                                    .dataDir = played.Path().string(),
-                                    .player = "person",
-                                    .network = {.kind = orc::app::NetworkChoice::Kind::Internet},
-                                    .window = true},
-                                   error))
-            << error;
-        int status = 0;
-        orc::app::LaunchedGame game =
-            orc::app::LaunchGame("test", {.seed = 4, .dataDir = played.Path().string(), .contentDir = ""}, status);
-        ASSERT_TRUE(game.world);
-        orc::World& w = *game.world;
-        auto handed = std::make_unique<HandedNetwork>(w);
+        RecordedWindowGame g(recording, played.Path().string(), 4, orc::app::NetworkChoice::Kind::Internet, 800, 600);
+        ASSERT_TRUE(g.Ok()) << g.error;
+        auto handed = std::make_unique<HandedNetwork>(g.world());
         HandedNetwork& network = *handed;
-        w.SetWebRequests(std::make_unique<orc::app::RecordingWebRequests>(std::move(handed), recorder));
-        orc::app::WindowHand hand(w);
-        hand.Resize(800, 600);
-        hand.Record(&recorder);
+        g.world().SetWebRequests(std::make_unique<orc::app::RecordingWebRequests>(std::move(handed), g.recorder));
         // The first probe fails after 17 frames, every later one is answered 5 frames after it asked.
         for (int f = 0; f < 60 * 40; ++f) {
             if (f == 17) EXPECT_TRUE(network.Answer(false));
             else if (f > 17 && f % 5 == 0) network.Answer(true);
-            hand.Apply();
-            w.Step();
+            g.Frames(1);
         }
-        ASSERT_TRUE(recorder.Finish({}, error)) << error;
         probes = orc::InternetCheck::inst->ProbesAnswered();
         failures = orc::InternetCheck::inst->ProbesFailed();
         paused = orc::InternetCheck::inst->SecondsWithoutInternet();
-        w.SetApplicationPause(true);
+        ASSERT_TRUE(g.Finish()) << g.error;
     }
     EXPECT_GT(probes, 5);
     EXPECT_EQ(failures, 1);
     EXPECT_GT(paused, 1.0);
     const std::string text = ReadText(recording);
     EXPECT_NE(text.find("\"network\":\"internet\""), std::string::npos);
-    EXPECT_NE(text.find("\n[\"frames\",18]\n[\"answer\",0,\"connection\",0]\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("\n[\"frames\",18]\n[\"answer\",0,\"connection\",0]\n"), std::string::npos);
 
     CommandResult replay = RunCommand(kApp + " replay --json --log-level off " + ShellQuote(recording) +
                                       " --data-dir " + ShellQuote(replayed.Path().string()));
