@@ -161,6 +161,7 @@ int RunPlayOnce(const PlayOptions& o, bool first, bool& restart) {
     const bool untilDone = o.until == "done";
     const double wallStart = PlayWindow::Now();
     long long frames = 0, framesSinceDraw = 0;
+    double realPerFrame = step;  // --fast: real seconds a game frame took between the last two pictures
     double banked = 0, last = wallStart;
     double lastDraw = wallStart, fpsSince = wallStart;
     int fpsDraws = 0;
@@ -209,6 +210,7 @@ int RunPlayOnce(const PlayOptions& o, bool first, bool& restart) {
             fpsSince = now;
         }
         window.Draw(view.Build(), overlay);
+        if (framesSinceDraw > 0) realPerFrame = (now - lastDraw) / static_cast<double>(framesSinceDraw);
         lastDraw = now;
         framesSinceDraw = 0;
     };
@@ -223,13 +225,8 @@ int RunPlayOnce(const PlayOptions& o, bool first, bool& restart) {
 
         double now = PlayWindow::Now();
         // The diagnostics measure the real time of a game frame: of a drawn one, or with --fast
-        // of the frames stepped between two pictures.
-        if (FPSDisplay::inst) {
-            const double frameTime = now - lastDraw;
-            FPSDisplay::inst->SetFrameTime(
-                static_cast<float>(o.fast && framesSinceDraw > 0 ? frameTime / static_cast<double>(framesSinceDraw)
-                                                                 : frameTime));
-        }
+        // of one of the frames stepped between the last two pictures.
+        if (FPSDisplay::inst) FPSDisplay::inst->SetFrameTime(static_cast<float>(o.fast ? realPerFrame : now - lastDraw));
         if (o.fast) {
             do playFrame();
             while (running && PlayWindow::Now() - lastDraw < kFastDrawEvery);
