@@ -54,11 +54,6 @@ constexpr float kWallDrawnHeight = 0.8f;    // metres of a wall drawn at most
 constexpr Rgba kWallTop{80, 80, 94, 255};
 constexpr Rgba kWallSide{58, 58, 70, 255};
 
-Rgba FromColor(const Color& c) {
-    auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return {f(c.r), f(c.g), f(c.b), f(c.a)};
-}
-
 float Smallest(Vec3 s) { return std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 float Largest(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 
@@ -452,7 +447,7 @@ void PlayView::FillHud() {
     ViewHud& h = frame_.hud;
     h = {};
     static const std::vector<ItemMaker*> noMakers;
-    h.incomeAt = interface_.WalletBottom();
+    h.incomeAt = interface_.IncomeAt();
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
         // The running counter starts again at every report: the rate is what the report wrote.

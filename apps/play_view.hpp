@@ -9,8 +9,10 @@
 // sell and the price left) are read from their components. Whatever is inactive, or scaled to
 // nothing (a locked station's body, a hidden bubble), is not drawn.
 //
-// The interface's widgets with a rectangle are placed on a screen kInterfaceHeight units high
-// (as wide as the window's shape makes it), the height of a phone held upright.
+// The world is seen through the game's own camera at the window's size (view_transform.hpp); the
+// canvases' widgets are placed and stacked by InterfaceView (view_interface.hpp) on a screen
+// kInterfaceHeight units high (as wide as the window's shape makes it), the height of a phone
+// held upright.
 #include <cstdint>
 #include <optional>
 #include <string>

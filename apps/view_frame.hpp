@@ -22,17 +22,24 @@ namespace orc::app {
 // the farthest to the nearest, those of one object in the order they were put down.
 enum class ViewThing : std::uint8_t { Floor, Zone, Wall, Prop, Station, Customer, Chef, Staff, Player, Item, Cash };
 
-// The ground (the floor, then the zones on it), the walls, what stands on the ground (props,
-// stations, people), the items, the cash: each drawn over the one before.
+// The ground (the floor, then the zones on it), the walls, the stations and props, the people,
+// the items, the cash: each drawn over the one before, so that nobody is lost behind a tree's
+// crown or a counter, and what anyone carries shows over them.
 constexpr int ShapeLayer(ViewThing t) {
     switch (t) {
         case ViewThing::Floor: return 0;
         case ViewThing::Zone: return 1;
         case ViewThing::Wall: return 2;
-        case ViewThing::Item: return 4;
-        case ViewThing::Cash: return 5;
-        default: return 3;
+        case ViewThing::Prop:
+        case ViewThing::Station: return 3;
+        case ViewThing::Customer:
+        case ViewThing::Chef:
+        case ViewThing::Staff:
+        case ViewThing::Player: return 4;
+        case ViewThing::Item: return 5;
+        case ViewThing::Cash: return 6;
     }
+    return 3;
 }
 
 struct ViewShape {
@@ -150,7 +157,7 @@ struct ViewHud {
     bool makerPanelShown = false;
     std::string makerPanelTitle;   // the maker's name
     std::string income;            // the earnings rate as the last minute's report wrote it, "1,240/Min"
-    Vec2 incomeAt;                 // where it is drawn: its top left, under the wallet, pixels
+    Vec2 incomeAt;                 // where it is drawn: its top left, beside the wallet, pixels
 };
 
 struct ViewFrame {

@@ -21,12 +21,13 @@
 #include "view_transform.hpp"
 
 namespace orc::app {
-namespace {
 
 Rgba FromColor(const Color& c) {
     auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {f(c.r), f(c.g), f(c.b), f(c.a)};
 }
+
+namespace {
 
 // A picture's own colour tinted by an image's colour, channel by channel.
 Rgba Tint(Rgba base, Rgba tint) {
@@ -70,7 +71,7 @@ void InterfaceView::Begin(const ViewTransform& view) {
     laidOut_.clear();
     greyed_.clear();
     walletPlaced_ = false;
-    walletBottom_ = {10, 58};
+    incomeAt_ = {230, 30};
 }
 
 Vec2 InterfaceView::ToPixels(Vec2 units) const {
@@ -138,6 +139,9 @@ void InterfaceView::AddWidget(const GameObject& o, const Place& place) {
     Vec2 units[4];
     rect.Corners(screen_, units);
     for (int i = 0; i < 4; ++i) w.p[i] = ToPixels(units[i] + place.shift);
+    // Scaled to nothing (the arrow while it is off, a button shrunk away): nothing to see or hit.
+    const Vec2 across = w.p[1] - w.p[0], up = w.p[3] - w.p[0];
+    if (std::fabs(across.x * up.y - across.y * up.x) < 0.25f) return;
     const auto* button = o.GetComponent<Button>();
     if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
         w.image = true;
@@ -181,7 +185,8 @@ void InterfaceView::AddWidget(const GameObject& o, const Place& place) {
         const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
         Vec2 corners[4];
         panel->GetComponent<RectTransform>()->Corners(screen_, corners);
-        walletBottom_ = ToPixels(corners[0] + place.shift) + Vec2{0, 6};
+        // Beside the panel, level with its bottom edge: under it a banner may stand.
+        incomeAt_ = ToPixels(corners[1] + place.shift + Vec2{16, kIncomeHeight});
     }
     layers_[place.layer].push_back(std::move(w));
 }
@@ -262,11 +267,12 @@ void InterfaceView::Look(ViewWidget& w, const std::string& sprite) const {
 
 void InterfaceView::Finish(ViewFrame& frame, const std::string& income) {
     if (!income.empty()) {
-        // The earnings rate of the last minute, on the heads-up display under the wallet: drawn
+        // The earnings rate of the last minute, on the heads-up display beside the wallet: drawn
         // with it, under any panel.
         ViewWidget w;
-        const float height = 50 * pixelsPerUnit_, width = height * 0.42f * static_cast<float>(income.size() + 1) + height * 0.4f;
-        const Vec2 at = walletBottom_;
+        const float height = kIncomeHeight * pixelsPerUnit_,
+                    width = height * 0.42f * static_cast<float>(income.size() + 1) + height * 0.4f;
+        const Vec2 at = incomeAt_;
         w.p[0] = {at.x, at.y + height};
         w.p[1] = {at.x + width, at.y + height};
         w.p[2] = {at.x + width, at.y};

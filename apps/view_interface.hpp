@@ -25,9 +25,13 @@ namespace orc {
 class World;
 class GameObject;
 class Button;
+struct Color;
 }  // namespace orc
 
 namespace orc::app {
+
+// A widget's colour (0..1 a channel) in the window's bytes.
+Rgba FromColor(const Color& c);
 
 class InterfaceView {
 public:
@@ -40,13 +44,13 @@ public:
     // Every active widget under the canvas `root`, in the order it is drawn within it.
     void Add(const GameObject& root);
     // Puts the widgets into `frame` in drawing order, with the earnings rate `income` (the text
-    // the last report wrote, empty for none) under the wallet, and moves the world's labels that
+    // the last report wrote, empty for none) beside the wallet, and moves the world's labels that
     // the tutorial's banner would hide to just below it (a station's labels together).
     void Finish(ViewFrame& frame, const std::string& income);
 
     bool WalletPlaced() const { return walletPlaced_; }
-    // Under the wallet's panel, where the earnings rate goes: its bottom left, pixels.
-    Vec2 WalletBottom() const { return walletBottom_; }
+    // Where the earnings rate goes, beside the wallet's panel: its top left, pixels.
+    Vec2 IncomeAt() const { return incomeAt_; }
 
 private:
     enum Layer { kHud, kPanels, kTutorial, kNotices, kAds, kLayers };
@@ -75,7 +79,8 @@ private:
     std::unordered_map<const GameObject*, Vec2> laidOut_;  // a layout's child: its shift
     std::unordered_map<const Button*, bool> greyed_;       // worked out once per frame
     bool walletPlaced_ = false;
-    Vec2 walletBottom_{10, 58};
+    static constexpr float kIncomeHeight = 50;  // interface units
+    Vec2 incomeAt_{230, 30};
 };
 
 }  // namespace orc::app

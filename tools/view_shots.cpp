@@ -29,6 +29,7 @@
 #include "play_window.hpp"
 #include "player/player_controller.hpp"
 #include "scene/shipped_saves.hpp"
+#include "services/simulated_ad_network.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
@@ -83,6 +84,8 @@ struct Shot {
     int tutorialStep;  // Start::Tutorial: the saved step
     float wallet;      // money in the wallet at the start
     std::function<void(Game&)> act;
+    double settle = 0.6;  // seconds run before the picture: the camera's zoom and the panels' fades
+    int speedLvl = 1;     // the player's stored speed level
 };
 
 void WriteStart(const std::string& dir, const Shot& shot) {
@@ -95,6 +98,7 @@ void WriteStart(const std::string& dir, const Shot& shot) {
     Settings settings(dir + "/settings.json");
     if (shot.start == Start::Tutorial) Set(settings, Keys::TutIndex, shot.tutorialStep);
     Set(settings, Keys::Currency_1, shot.wallet);
+    Set(settings, Keys::PlayerSpeedLvl, shot.speedLvl);
     if (!settings.Flush()) throw std::runtime_error("cannot write the settings in " + dir);
 }
 
@@ -114,16 +118,30 @@ void StandAtMakerLevelUp(Game& g, std::size_t index) {
     g.Run(1.5);
 }
 
+// Puts the player on the zone at `path` (a pick or cash zone) for `seconds`.
+void StandAt(Game& g, const char* path, double seconds) {
+    const GameObject* zone = g.world().Find(path);
+    if (!zone) {
+        std::cerr << "orchardine_view_shots: no " << path << "\n";
+        g.failed = true;
+        return;
+    }
+    PlayerController::inst->gameObject->SetPosition(zone->Position());
+    g.Run(seconds);
+}
+
+void OpenPlayerTab(Game& g) {
+    g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button");
+    g.Click(FindButton(g.world(), "PlayerUpgrade/UpgradePanel/Tabs/PlayerTabBtn"), "the player tab");
+}
+
 std::vector<Shot> Shots() {
     return {
         {"tutorial", Start::New, 0, 0, [](Game& g) { g.Run(4); }},
         {"upgrade_staff", Start::Full, 0, 2500,
          [](Game& g) { g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button"); }},
-        {"upgrade_player", Start::Full, 0, 2500,
-         [](Game& g) {
-             g.Click(PlayerUpgradePanel::inst->upgradeBtn, "the HUD's upgrade button");
-             g.Click(FindButton(g.world(), "PlayerUpgrade/UpgradePanel/Tabs/PlayerTabBtn"), "the player tab");
-         }},
+        {"upgrade_player", Start::Full, 0, 2500, OpenPlayerTab},
+        {"upgrade_poor", Start::Full, 0, 120, OpenPlayerTab},
         {"maker_panel", Start::Full, 0, 400, [](Game& g) { StandAtMakerLevelUp(g, 1); }},
         {"maker_forced", Start::Tutorial, 18, 5000, [](Game& g) { StandAtMakerLevelUp(g, 0); }},
         {"upgrade_forced", Start::Tutorial, 20, 5000,
@@ -133,6 +151,30 @@ std::vector<Shot> Shots() {
              g.Click(FindButton(g.world(), "UI/MainCanvas/TutorialTexts/Step21/PlayerTabBtn"), "step 21's button");
          }},
         {"order_board", Start::Full, 0, 0, [](Game& g) { g.Run(40); }},
+        // The player's speed level 4 is a rewarded video's: its button shows the badge.
+        {"video_badge", Start::Full, 0, 2500, OpenPlayerTab, 0.6, 3},
+        {"video", Start::Full, 0, 2500,
+         [](Game& g) {
+             OpenPlayerTab(g);
+             const auto* ads = g.world().Find("AdsManager")->GetComponent<SimulatedAdNetwork>();
+             for (int tries = 0; tries < 8 && !ads->Showing(AdFormat::Rewarded); ++tries) {
+                 g.Run(3);
+                 g.Click(PlayerUpgradePanel::inst->playerSpeedUpBtn, "the video button");
+             }
+             g.Run(2);
+         },
+         0.6, 3},
+        {"interstitial", Start::Full, 0, 0,
+         [](Game& g) {
+             const auto* ads = g.world().Find("AdsManager")->GetComponent<SimulatedAdNetwork>();
+             // A player at work all along (no pause for want of activity) until the paced ad shows.
+             for (int f = 0; f < 60 * 200 && !ads->Showing(AdFormat::Interstitial); ++f) {
+                 UIManager::noActivityTimer = 0;
+                 g.Run(1.0 / 60);
+             }
+         }},
+        {"carrying", Start::Full, 0, 0, [](Game& g) { StandAt(g, "Farm/AppleSource1/PickZone", 6); }},
+        {"cash_flight", Start::New, 0, 0, [](Game& g) { StandAt(g, "StartCash/CashZone", 0.15); }, 0},
         {"map", Start::Full, 0, 0, [](Game& g) { g.Click(FindButton(g.world(), "UI/MainCanvas/MapBtn"), "the map button"); }},
         {"pause", Start::Full, 0, 0, [](Game& g) { g.Run(61); }},
         {"no_internet", Start::Full, 0, 0, [](Game&) { UIManager::inst->InternetResul(false); }},
@@ -175,7 +217,7 @@ int Main(int argc, char** argv) {
             g.view->Follow(0, g.width, g.height);
             g.Run(2);  // past the splash
             shot.act(g);
-            g.Run(0.6);  // the camera's zoom and the panels' fades
+            g.Run(shot.settle);
             const std::string path = (out / (std::string(shot.name) + "_" + size.name + ".png")).string();
             window->CaptureNextDraw(path);
             window->Draw(g.view->Build(), PlayOverlay{});

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/plain_json.hpp"
+#include "content/content_json.hpp"
 #include "platform/json_limits.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
 
@@ -82,16 +82,7 @@ Content::Document Content::ReadDocument(const std::string& relativePath) const {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    if (ReadPlainJson(text, kMaxDepth, doc.json)) return doc;
-    // Anything but plain JSON within the depth: the parser decides, and words its errors.
-    doc.json = nullptr;
-    try {
-        if (!ParseJsonWithin(text, kMaxDepth, doc.json))
-            throw ContentError(doc.file, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's text quotes what it last read, which may be most of the file.
-        throw ContentError(doc.file, "", "not valid JSON: " + Excerpt(e.what(), 200));
-    }
+    doc.json = ParseContentJson(text, doc.file, kMaxDepth);
     return doc;
 }
 

@@ -25,6 +25,11 @@ std::string BoundText(double v) {
 }
 }  // namespace
 
+std::string WithArticle(std::string_view noun) {
+    const bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 Fields::Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope)
     : Fields(node, std::move(file), std::move(path), scope, std::make_shared<Ledger>()) {}
 

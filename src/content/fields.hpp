@@ -43,6 +43,9 @@ private:
     std::string file_, path_;
 };
 
+// "a Button", "an Animator": a type's name as an error text names one of its kind.
+std::string WithArticle(std::string_view noun);
+
 // Where references are looked up: the world, the object that holds the field, and the root of
 // the tree being built (a template's root, or the top-level object of a scene file).
 struct BuildScope {

@@ -185,6 +185,9 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             } else {
                 throw std::runtime_error("unexpected value at " + key);
             }
+            if (auto kind = expected_.find(key); kind != expected_.end() && kind->second != val.isFloat)
+                throw std::runtime_error(Excerpt(key) + (kind->second ? " holds a whole number where the store keeps a float"
+                                                                      : " holds a float where the store keeps a whole number"));
             loaded.emplace(key, val);
         }
     } catch (const std::exception& e) {
@@ -230,6 +233,27 @@ void Settings::Load() {
             if (status == ReadStatus::Failed) LogError("no last good copy of {}; starting with empty settings", path_);
             break;
     }
+}
+
+void Settings::Expect(std::span<const KeyKind> kinds) {
+    bool mismatch = false;
+    for (const KeyKind& k : kinds) {
+        expected_[std::string(k.name)] = k.isFloat;
+        if (auto it = values_.find(k.name); it != values_.end() && it->second.isFloat != k.isFloat) mismatch = true;
+    }
+    if (!mismatch) return;
+    if (path_.empty()) {
+        // Nothing to keep aside in memory: the key is dropped rather than misread.
+        for (const KeyKind& k : kinds) {
+            if (auto it = values_.find(k.name); it != values_.end() && it->second.isFloat != k.isFloat) values_.erase(it);
+        }
+        return;
+    }
+    // Read again, now that the store knows the kinds: the file it was read from is refused.
+    values_.clear();
+    fileGood_ = false;
+    dirty_ = false;
+    Load();
 }
 
 bool Settings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

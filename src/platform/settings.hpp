@@ -37,6 +37,17 @@ public:
     // keeps its room while there is room for it.
     void MakeRoomFor(std::span<const std::string_view> keys);
 
+    // The kind of value a key of the game holds: an integer is written bare, a float as
+    // {"float": x}. A file holding one of these keys with the other kind is unreadable, as a file
+    // with any value the store cannot read: it is kept aside and the last good copy (checked the
+    // same way) read in its place, rather than the key read as missing and written over. Call
+    // once, before the game reads or writes a key.
+    struct KeyKind {
+        std::string_view name;
+        bool isFloat;
+    };
+    void Expect(std::span<const KeyKind> kinds);
+
     // Writes the file if anything changed since the last write. Returns false on a write error
     // (logged; the store stays dirty and is tried again at the next flush).
     bool Flush();
@@ -71,6 +82,7 @@ private:
     std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;  // the keys that hold a value
+    std::map<std::string, bool, std::less<>> expected_;  // key -> holds a float (Expect)
     // Entries made ahead for keys with no value yet, moved into values_ when the key is written:
     // outside it, they cost the lookups of every read nothing.
     std::vector<std::map<std::string, Value, std::less<>>::node_type> room_;

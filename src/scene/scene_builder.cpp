@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings_keys.hpp"
 #include "platform/engine.hpp"
 #include "services/null_analytics_sender.hpp"
 
@@ -32,7 +33,24 @@ void ReadRect(const Fields& f, RectTransform& t) {
     t.sizeDelta = {r[2], r[3]};
 }
 
+// The fields of an object description: what CreateObjects reads.
+constexpr const char* kObjectKeys[] = {"name", "tag", "position", "rotation", "scale", "active", "components", "rect",
+                                       "children"};
+
 }  // namespace
+
+void SceneBuilder::CheckTemplate(const nlohmann::json& desc, const std::string& file, const std::string& path) const {
+    Fields f(desc, file, path, BuildScope{});
+    for (const char* key : kObjectKeys) f.Accept(key);
+    f.RefuseUnknownKeys("an object description");
+    for (const Fields& c : f.OptionalArray("components")) {
+        if (!registry_.Find(c.String("type"))) c.Fail("type", "the name of a known component type");
+    }
+    if (!f.Has("children")) return;
+    if (!desc["children"].is_array()) f.Fail("children", "an array of object descriptions");
+    for (std::size_t i = 0; i < desc["children"].size(); ++i)
+        CheckTemplate(desc["children"][i], file, path + "/children/" + std::to_string(i));
+}
 
 GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
                                         GameObject* parent, GameObject* treeRoot,
@@ -73,7 +91,11 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
     return obj;
 }
 
-void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
+Fields SceneBuilder::PendingComponent::Read(World& world, Content* content) const {
+    return Fields(*json, file, path, BuildScope{&world, content, obj, treeRoot});
+}
+
+std::vector<Behaviour*> SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
     std::stable_sort(pending.begin(), pending.end(), [](const PendingComponent& a, const PendingComponent& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.seq < b.seq;
     });
@@ -82,12 +104,12 @@ void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
     for (auto& p : pending) made.push_back(p.entry->create(*p.obj));
     for (std::size_t i = 0; i < pending.size(); ++i) {
         auto& p = pending[i];
-        Fields f(*p.json, p.file, p.path, BuildScope{&world_, content_.get(), p.obj, p.treeRoot});
+        const Fields f = p.Read(world_, content_.get());
         f.Accept("type");
         if (p.entry->read) p.entry->read(*made[i], f);
-        f.RefuseUnknownKeys(std::string(std::string_view("AEIOU").find(p.entry->type[0]) != std::string_view::npos ? "an " : "a ") +
-                            p.entry->type);
+        f.RefuseUnknownKeys(WithArticle(p.entry->type));
     }
+    return made;
 }
 
 GameObject* SceneBuilder::BuildTree(const nlohmann::json& desc, const std::string& file, const std::string& path,
@@ -104,6 +126,7 @@ void SceneBuilder::RegisterTemplates(const Content::Document& doc) {
     if (!t.is_object()) throw ContentError(doc.file, "/templates", "expected an object of named templates");
     for (auto& [name, desc] : t.items()) {
         std::string path = "/templates/" + name;
+        CheckTemplate(desc, doc.file, path);
         // The template keeps the content alive and builds with a registry that outlives it.
         auto content = content_;
         const ComponentRegistry* registry = &registry_;
@@ -132,12 +155,17 @@ void SceneBuilder::BuildScene() {
         for (std::size_t i = 0; i < objs.size(); ++i)
             CreateObjects(objs[i], doc.file, "/objects/" + std::to_string(i), nullptr, nullptr, pending);
     }
-    AddComponents(pending);
+    const std::vector<Behaviour*> made = AddComponents(pending);
     world_.AwakePending();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].entry->built) pending[i].entry->built(*made[i], pending[i].Read(world_, content_.get()));
+    }
 }
 
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir) {
     auto content = Content::Load(contentDir);
+    // Before anything reads a key: a key of the wrong kind sets the file aside, not the value to 0.
+    world.GetSettings().Expect(Keys::kAllKinds);
     // Before the scene, so that creation steps already reach the services.
     NullAnalyticsSender::Install(world);
     SceneBuilder(world, content, ComponentRegistry::Game()).BuildScene();

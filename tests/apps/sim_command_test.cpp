@@ -175,3 +175,35 @@ TEST(SimCommand, UntilDoneStopsAStalledGameAndSaysWhatIsLeftAndWhy) {
     for (const auto& l : left) EXPECT_FALSE(l.at("why").get<std::string>().empty()) << l.dump();
     EXPECT_NE(r.out.find("locked behind the tutorial"), std::string::npos);
 }
+
+// Content the game cannot be built from ends the program with status 2 and one line naming the
+// file and the place in it, as every content error does: a number no double holds (once an
+// uncaught exception), a scene file listed twice, a floor that gives no navigation mesh.
+TEST(SimCommand, ContentThatBuildsNoGameEndsWithAContentError) {
+    struct Case {
+        std::string file, from, to, mentions;
+    };
+    const Case cases[] = {
+        {"dining_data.json", R"("unlockPrice": 150)", R"("unlockPrice": )" + std::string(5000, '9'),
+         "dining_data.json: at /diningData/tablesUnlockPrice/1/unlockPrice: expected a number within the range of a double"},
+        {"game.json", R"("scene/diagnostics.json")", R"("scene/diagnostics.json", "scene/map.json")",
+         "game.json: at /scene/14: expected each content file listed once"},
+        {"scene/map.json", R"("cellSize": 0.25)", R"("cellSize": 10)",
+         "map.json: at /objects/1/components/0: expected floors, obstacles and cell sizes that give a navigation mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder root("sim-content");
+        const std::filesystem::path content = root.Path() / "content";
+        std::filesystem::copy(ORCHARDINE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::string text = ReadText((content / c.file).string());
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        WriteBytes((content / c.file).string(), text.replace(text.find(c.from), c.from.size(), c.to));
+        CommandResult r = Sim("--seconds 5 --content " + ShellQuote(content.string()) + " --data-dir " +
+                              ShellQuote((root.Path() / "data").string()));
+        EXPECT_EQ(r.status, 2) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find("orchardine sim: content error: "), std::string::npos) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err.substr(0, 600);
+        EXPECT_LT(r.err.size(), 2000u);
+    }
+}

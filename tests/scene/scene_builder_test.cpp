@@ -137,8 +137,10 @@ TEST(SceneBuilder, AKeyNoReaderKnowsIsAContentErrorNamingItsPath) {
         {"scene/map.json", "/objects/1/components/0/floors/0/sise", "[3, 3]", "/objects/1/components/0/floors/0/sise",
          "a NavMeshSurface reads"},
         {"scene/map.json", "/object", "[]", "/object", "the fields of a scene file (objects, templates)"},
-        {"scene/order_board.json", "/templates/OrderLine/children/0/colour", "[1, 1, 1, 1]",
-         "/templates/OrderLine/children/0/colour", "an object description reads"},
+        {"scene/upgrade_panel.json", "/templates/WorkerUpgradeRow/children/1/colour", "[1, 1, 1, 1]",
+         "/templates/WorkerUpgradeRow/children/1/colour", "an object description reads"},
+        {"scene/kitchen.json", "/templates/KitchenWaiter/components/0/type", R"("Waitress")",
+         "/templates/KitchenWaiter/components/0/type", "the name of a known component type"},
         {"game.json", "/asset", "{}", "/asset", "the game file reads (animations, scene, assets)"},
         {"items.json", "/itemPrices", "[1]", "/itemPrices", "this asset reads"},
         {"player_lvlup.json", "/speedUpgrades/0/prise", "5", "/speedUpgrades/0/prise", "this asset reads"},
@@ -153,9 +155,7 @@ TEST(SceneBuilder, AKeyNoReaderKnowsIsAContentErrorNamingItsPath) {
         j[at] = nlohmann::json::parse(c.value);
         tw.WriteContent(c.file, j.dump(1));
         try {
-            tw.Build();
-            // A template is read when it is built; the order lines are built as orders come.
-            if (tw.world().HasTemplate("OrderLine")) tw.world().Instantiate("OrderLine");
+            tw.Build();  // a template's objects are checked as it is registered, before any copy is built
             ADD_FAILURE() << "built";
         } catch (const ContentError& e) {
             EXPECT_EQ(e.File(), tw.ContentDir() + "/" + c.file);
