@@ -60,15 +60,6 @@ struct LogClockScope {
 
 }  // namespace
 
-std::string StartFull(std::string_view command, const RunOptions& o, int& status) {
-    std::error_code ec;
-    fs::create_directories(o.dataDir, ec);
-    std::string error = WriteFullStart(o.dataDir, o.contentDir);
-    if (error.empty()) error = RaiseEveryLevel(command, o, status);
-    if (!error.empty() && status == 0) status = 1;
-    return error;
-}
-
 bool HoldsGame(const std::string& folder) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) {
@@ -95,6 +86,15 @@ SetAside SetGameAside(const std::string& folder) {
     fs::rename(folder, target, ec);
     if (ec) return {{}, "cannot rename " + folder + " to " + target + ": " + ec.message()};
     return {target, {}};
+}
+
+std::string StartFull(std::string_view command, const RunOptions& o, int& status) {
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    std::string error = WriteFullStart(o.dataDir, o.contentDir);
+    if (error.empty()) error = RaiseEveryLevel(command, o, status);
+    if (!error.empty() && status == 0) status = 1;
+    return error;
 }
 
 GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgress&)>& progress) {
