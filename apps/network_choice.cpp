@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "command_checks.hpp"
-#include "recorded_network.hpp"
-#include "services/curl_web_request.hpp"
 #include "services/simulated_web_request.hpp"
 
 namespace orc::app {
@@ -57,13 +55,6 @@ void InstallSimNetwork(World& world, const NetworkChoice& choice) {
         network->failureRate = static_cast<float>(choice.flakyRate);
     }
     world.SetWebRequests(std::move(network));
-}
-
-void InstallPlayNetwork(World& world, const NetworkChoice& choice, InputRecorder* recorder) {
-    if (PlayedNetwork(choice).kind == NetworkChoice::Kind::None) return;
-    auto internet = std::make_unique<CurlWebRequests>(world, CurlOptions{});
-    if (recorder) world.SetWebRequests(std::make_unique<RecordingWebRequests>(std::move(internet), *recorder));
-    else world.SetWebRequests(std::move(internet));
 }
 
 }  // namespace orc::app
