@@ -77,18 +77,18 @@ struct GameResult {
 
 // Whether `folder` holds a game (its settings or an area file).
 bool HoldsGame(const std::string& folder);
+// Writes the full start into the data folder `o.dataDir`, which must not hold a game: every price
+// paid, every staff member hired, every level at the top of its ladder, the tutorial over. An
+// error text, with `status` 1 or 2 (content), or empty. `command` names the program's subcommand
+// in the lines it prints.
+std::string StartFull(std::string_view command, const RunOptions& o, int& status);
+
 // Renames a folder holding a game to "<folder>.old-YYYYmmdd-HHMMSS" (a counter added when taken)
 // so that a new game starts there; nothing is deleted. The new name, or an error text.
 struct SetAside {
     std::string movedTo, error;
 };
 SetAside SetGameAside(const std::string& folder);
-
-// Writes the full start into the data folder `o.dataDir`, which must not hold a game: every price
-// paid, every staff member hired, every level at the top of its ladder, the tutorial over. An
-// error text, with `status` 1 or 2 (content), or empty. `command` names the program's subcommand
-// in the lines it prints.
-std::string StartFull(std::string_view command, const RunOptions& o, int& status);
 
 // Plays one game. `progress`, when set, is called a few times per wall second.
 GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgress&)>& progress = {});
