@@ -63,7 +63,7 @@ void ExpectSameSaves(const TempFolder& played, const TempFolder& replayed) {
 }
 
 // The lines of a recording's text.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> RecordingLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
@@ -73,7 +73,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string RecordingText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     return text;
@@ -320,12 +320,12 @@ TEST(ReplayCommand, APersonsHandReplaysToTheSameGameAndAMovedClickIsCaught) {
     EXPECT_NE(text.find("\n[\"size\",640,1000]\n"), std::string::npos);
 
     // The click on the support button moved to the wallet's panel, where it presses nothing.
-    std::vector<std::string> lines = Lines(text);
+    std::vector<std::string> lines = RecordingLines(text);
     auto pressed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("[\"pressed\""); });
     ASSERT_NE(pressed, lines.end());
     *(pressed - 1) = "[\"hand\",\"press\",20,20,\"release\",20,20]";
     const std::string moved = files.File("moved.rec");
-    WriteBytes(moved, Joined(lines));
+    WriteBytes(moved, RecordingText(lines));
     TempFolder again("hand-moved");
     CommandResult r = RunCommand(kApp + " replay --json --log-level off " + ShellQuote(moved) + " --data-dir " +
                                  ShellQuote(again.Path().string()));
@@ -343,14 +343,14 @@ TEST(ReplayCommand, RefusesAWindowRecordingThatIsNotWellFormed) {
     const std::string good = work.File("good.rec");
     CommandResult play = RecordWindowGame(work.File("played"), good, "--seconds 5");
     ASSERT_EQ(play.status, 0) << play.err;
-    const std::vector<std::string> lines = Lines(ReadText(good));
+    const std::vector<std::string> lines = RecordingLines(ReadText(good));
     ASSERT_GE(lines.size(), 4u);
     ASSERT_TRUE(lines[1].starts_with("[\"size\","));
     auto with = [&](std::size_t at, const std::string& line, bool replace) {
         std::vector<std::string> l = lines;
         if (replace) l[at] = line;
         else l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), line);
-        return Joined(l);
+        return RecordingText(l);
     };
     struct Case {
         std::string name, recording, says;
