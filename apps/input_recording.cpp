@@ -365,8 +365,8 @@ private:
             if (!answer.Ok()) answer.error = "as recorded";
             Recording::Event& e = out_.events.emplace_back();
             e.kind = Kind::Answer;
-            e.request = request;
-            e.answer = std::move(answer);
+            e.first = static_cast<std::uint32_t>(out_.answers.size());
+            out_.answers.push_back({request, std::move(answer)});
             return true;
         }
         return FailHere("expected a size, keys, hand, pressed, frames, answer or end line");
@@ -747,9 +747,9 @@ bool InputReplay::WindowBeforeStep(World& world, std::string& error) {
     ++frame_;
     // The internet's answers that came at the start of this frame.
     while (leftInRun_ == 0 && next_ < rec_.events.size() && rec_.events[next_].kind == Recording::Event::Kind::Answer) {
-        const Recording::Event& e = rec_.events[next_++];
-        if (!network_ || !network_->Answer(e.request, e.answer)) {
-            error = WentAnotherWay("the recording answers web request " + std::to_string(e.request) +
+        const Recording::Answer& a = rec_.answers[rec_.events[next_++].first];
+        if (!network_ || !network_->Answer(a.request, a.result)) {
+            error = WentAnotherWay("the recording answers web request " + std::to_string(a.request) +
                                    ", which the game is not waiting for");
             return false;
         }

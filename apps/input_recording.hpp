@@ -78,9 +78,11 @@ struct Recording {
         std::int64_t frames = 0;  // Stick, Frames: how many frames it lasts
         std::size_t widget = 0;   // Press, Pressed: index in `widgets`
         int width = 0, height = 0;        // Size
-        std::uint32_t first = 0, count = 0;  // Hand: its events in `pointer`
-        std::int64_t request = 0;            // Answer: which request, by the order of its Get
-        WebResult answer;                    // Answer: the result (its error text is not kept)
+        std::uint32_t first = 0, count = 0;  // Hand: its events in `pointer`; Answer: its index in `answers`
+    };
+    struct Answer {
+        std::int64_t request = 0;  // which request, by the order of its Get
+        WebResult result;          // its error text is not kept
     };
     int version = kRecordingVersion;
     std::uint64_t seed = 1;
@@ -91,6 +93,7 @@ struct Recording {
     std::vector<std::string> widgets;  // pressed buttons' paths, as JSON text, each once
     std::vector<Event> events;
     std::vector<PointerEvent> pointer;  // the window's pointer events, poll after poll
+    std::vector<Answer> answers;        // the internet's answers, in the order they came
     std::int64_t frames = 0;
     Bot::Stats playerStats;
 
