@@ -16,7 +16,7 @@ void LogNotes(std::span<const SaveNote> notes) {
     for (const SaveNote& n : notes) LogLine(n.level, n.text);
 }
 
-void SaveWriter::SetFlushToDisk(bool flush) { flushToDisk.store(flush, std::memory_order_relaxed); }
+bool SaveWriter::SetFlushToDisk(bool flush) { return flushToDisk.exchange(flush, std::memory_order_relaxed); }
 
 SaveWriter::~SaveWriter() {
     {

@@ -71,7 +71,8 @@ public:
 
     // Whether placed files are flushed to disk, for every writer of the process (on unless set):
     // off, a save outlasts a kill but not a power loss, for games whose folders are thrown away.
-    static void SetFlushToDisk(bool flush);
+    // Returns what it was.
+    static bool SetFlushToDisk(bool flush);
 
     // The game's thread. Copies `bytes` as the file's next content; placed after the next Submit.
     void Stage(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind = 0, bool last = false);
