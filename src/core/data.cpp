@@ -37,13 +37,17 @@ nrbf::Reader& ThreadReader() {
 
 template <class T>
 LoadResult<T> Parse(std::span<const std::uint8_t> bytes) {
-    nrbf::ReadResult<T> r;
-    if constexpr (std::is_same_v<T, AnyRecord>)
-        r = ThreadReader().ReadAny<AnyRecord>(bytes);
-    else
-        r = ThreadReader().Read<T>(bytes);
-    if (!r.value) return {LoadStatus::Failed, std::nullopt, std::move(r.error)};
-    return {LoadStatus::Loaded, std::move(r.value), {}};
+    LoadResult<T> result;
+    if constexpr (std::is_same_v<T, AnyRecord>) {
+        nrbf::ReadResult<T> r = ThreadReader().ReadAny<AnyRecord>(bytes);
+        result.record = std::move(r.value);
+        result.error = std::move(r.error);
+    } else {
+        // Straight into the result: a load is read in place, not moved from record to record.
+        ThreadReader().ReadInto(bytes, result.record, result.error);
+    }
+    result.status = result.record ? LoadStatus::Loaded : LoadStatus::Failed;
+    return result;
 }
 
 // The bytes of the file at `path`: Missing when there is no file, Failed with the reason when it
