@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "command_checks.hpp"
-#include "services/curl_web_request.hpp"
 #include "services/simulated_web_request.hpp"
 
 namespace orc::app {
@@ -29,11 +28,6 @@ void InstallSimNetwork(World& world, const NetworkChoice& choice) {
         network->failureRate = static_cast<float>(choice.flakyRate);
     }
     world.SetWebRequests(std::move(network));
-}
-
-void InstallPlayNetwork(World& world, const NetworkChoice& choice) {
-    if (choice.offline) return;
-    world.SetWebRequests(std::make_unique<CurlWebRequests>(world, CurlOptions{}));
 }
 
 }  // namespace orc::app

@@ -27,6 +27,7 @@
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
+//   platform/portable.hpp              BitCast, ToChars, FromChars: standard pieces some toolchains lack; kThreads: the build has threads
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
 //   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
 //   platform/joystick.hpp              Joystick: the on-screen stick a person, the bot or a test drives; read every frame
