@@ -77,27 +77,29 @@
       return;
     }
     addScript('orchardine.wasm.js', () => addScript('orchardine.js', () => {
-      const bytes = Uint8Array.from(atob(window.orchardineWasm), (c) => c.charCodeAt(0));
-      delete window.orchardineWasm;
-      let game = null;
-      OrchardineModule(Object.assign({
-        page: {openUrl: () => {}, notice: () => {}},
-        instantiateWasm(imports, done) {
-          const module = new WebAssembly.Module(bytes);
-          const instance = new WebAssembly.Instance(module, imports);
-          done(instance, module);
-          return instance.exports;
-        },
-        onRuntimeInitialized() { game = this; },
-      }, moduleOutput));
-      if (!game) {
-        summary.textContent = JSON.stringify({error: 'the game did not start'});
-        return;
+      try {
+        const bytes = Uint8Array.from(atob(window.orchardineWasm), (c) => c.charCodeAt(0));
+        delete window.orchardineWasm;
+        let game = null;
+        OrchardineModule(Object.assign({
+          page: {openUrl: () => {}, notice: () => {}},
+          instantiateWasm(imports, done) {
+            const module = new WebAssembly.Module(bytes);
+            const instance = new WebAssembly.Instance(module, imports);
+            done(instance, module);
+            return instance.exports;
+          },
+          onRuntimeInitialized() { game = this; },
+        }, moduleOutput));
+        if (!game) throw new Error('the game did not start');
+        const sim = game.cwrap('orc_sim', 'string', ['number', 'string', 'string']);
+        // A folder of its own in memory: the player's game in IndexedDB is never mounted here.
+        summary.textContent = sim(seconds, seed, '/sim/seed-' + seed);
+        state.ready = true;
+      } catch (e) {
+        summary.textContent = JSON.stringify({error: String(e)});
+        state.error = String(e);
       }
-      const sim = game.cwrap('orc_sim', 'string', ['number', 'string', 'string']);
-      // A folder of its own in memory: the player's game in IndexedDB is never mounted here.
-      summary.textContent = sim(seconds, seed, '/sim/seed-' + seed);
-      state.ready = true;
     }));
   }
 

@@ -46,8 +46,18 @@ const quietFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disa
 // ---- the page, served plainly (no cross-origin isolation headers) -----------------------------
 
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm'};
+// The connectivity check's probes (the page's own address, fetched by its script): how many came,
+// and the status the server answers them with.
+const probes = {count: 0, status: 200};
 const server = createServer((req, res) => {
   const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  if (req.headers['sec-fetch-mode'] === 'same-origin' && path === '/index.html') {
+    probes.count++;
+    if (probes.status !== 200) {
+      res.writeHead(probes.status).end();
+      return;
+    }
+  }
   const file = normalize(join(folder, path === '/' ? 'index.html' : path));
   if (!file.startsWith(folder + sep) || file.includes(`${sep}_`) || !existsSync(file) || !statSync(file).isFile()) {
     res.writeHead(404).end();
@@ -285,6 +295,28 @@ test('a second page of the game in the same browser does not play over the first
   check((await second.evaluate(() => window.orchardinePage.frames)) === 0, 'the second page plays');
   await second.close();
   check(first.errors.length === 0, first.errors.join('\n'));
+  await context.close();
+});
+
+test('the connectivity check fetches the page\'s own address: a failing answer stops the game behind its panel', async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  const panelShown = () => page.evaluate(() => window.orchardinePage.frame.widgets.some((w) => w.text === 'No internet connection'));
+  const seen = probes.count;
+  await page.waitForTimeout(2600);  // a probe, its answer, then 2 s to the next
+  check(probes.count > seen, 'no probe reached the page\'s server');
+  check(!(await panelShown()), 'the no-internet panel is shown while the probes succeed');
+  probes.status = 503;
+  try {
+    await page.waitForFunction(() => window.orchardinePage.frame.widgets.some((w) => w.text === 'No internet connection'), null,
+      {timeout: 8000, polling: 100});
+    await shoot(page, 'phone-offline');
+  } finally {
+    probes.status = 200;
+  }
+  await page.waitForFunction(() => !window.orchardinePage.frame.widgets.some((w) => w.text === 'No internet connection'), null,
+    {timeout: 8000, polling: 100});
+  check(page.errors.every((e) => /503/.test(e)), page.errors.join('\n'));
   await context.close();
 });
 
