@@ -41,6 +41,7 @@ std::string Failure(const GameResult& r) {
     if (r.status == 1 || r.status == 2) return r.error.empty() ? "could not start" : r.error;
     if (!r.saved) return "not saved";
     if (r.done) return {};
+    if (r.signal) return "stopped by " + r.stopped;
     if (r.stalled) return "stalled";
     return "not finished in time";
 }
@@ -80,9 +81,16 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
     int written = 0;
     std::atomic<int> next{0};
     const auto wallStart = std::chrono::steady_clock::now();
+    auto writeLine = [&](int i) {
+        if (!o.json) return;
+        out << BalanceLine(o.game.seed + static_cast<std::uint64_t>(i), *results[static_cast<std::size_t>(i)]).dump()
+            << "\n"
+            << std::flush;
+    };
 
+    // A signal stops the games being played after their frame; the ones not begun are left out.
     auto worker = [&] {
-        for (int i = next++; i < games; i = next++) {
+        for (int i = next++; i < games && !StopSignals::Caught(); i = next++) {
             RunOptions g = o.game;
             g.seed = o.game.seed + static_cast<std::uint64_t>(i);
             g.untilDone = true;
@@ -100,16 +108,7 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
             r.samples.shrink_to_fit();
             std::lock_guard<std::mutex> guard(lock);
             results[static_cast<std::size_t>(i)] = std::move(r);
-            while (written < games && results[static_cast<std::size_t>(written)]) {
-                if (o.json) {
-                    out << BalanceLine(o.game.seed + static_cast<std::uint64_t>(written),
-                                       *results[static_cast<std::size_t>(written)])
-                               .dump()
-                        << "\n"
-                        << std::flush;
-                }
-                ++written;
-            }
+            while (written < games && results[static_cast<std::size_t>(written)]) writeLine(written++);
         }
     };
     const int threads = std::clamp(o.threads, 1, std::max(games, 1));
@@ -119,14 +118,26 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
     for (std::thread& t : pool) t.join();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    int failed = 0;
-    for (const auto& r : results) failed += Failure(*r).empty() ? 0 : 1;
-    if (o.json) return failed ? 4 : 0;
+    // Games after one left out by a signal are written after the gap.
+    for (int i = written; i < games; ++i) {
+        if (results[static_cast<std::size_t>(i)]) writeLine(i);
+    }
+    int failed = 0, played = 0, signal = 0;
+    for (const auto& r : results) {
+        if (!r) continue;
+        ++played;
+        failed += Failure(*r).empty() ? 0 : 1;
+        if (r->signal) signal = r->signal;
+    }
+    if (played < games) signal = StopSignals::Caught();
+    const int status = StopSignals::ExitStatus(signal, failed ? 4 : 0);
+    if (o.json) return status;
 
     // Per purchase, its times over the games that made it, in the order of the median time.
     std::map<std::string, std::vector<double>> times;
     std::vector<double> finish;
     for (const auto& r : results) {
+        if (!r) continue;
         for (const auto& b : r->timeline) times[b.what].push_back(b.time);
         if (r->doneAt) finish.push_back(*r->doneAt);
     }
@@ -141,20 +152,22 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.p50 < b.p50; });
     char buf[256];
     std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %s\n", "purchase", "p10", "p50", "p90", "games");
-    out << games << " games from seed " << o.game.seed << " on " << threads << " threads, " << wall << " s wall time ("
-        << (wall > 0 ? games / wall : 0.0) << " games per wall second); percentiles by nearest rank\n"
-        << buf;
+    out << played << " games from seed " << o.game.seed << " on " << threads << " threads, " << wall << " s wall time ("
+        << (wall > 0 ? played / wall : 0.0) << " games per wall second); percentiles by nearest rank\n";
+    if (played < games) out << games - played << " more not begun: stopped by " << StopSignals::Name(signal) << "\n";
+    out << buf;
     for (const Row& r : rows) {
         std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", r.what.c_str(), Clock(r.p10).c_str(),
-                      Clock(r.p50).c_str(), Clock(r.p90).c_str(), r.games, games);
+                      Clock(r.p50).c_str(), Clock(r.p90).c_str(), r.games, played);
         out << buf;
     }
     std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", "everything bought",
                   Clock(Percentile(finish, 10)).c_str(), Clock(Percentile(finish, 50)).c_str(),
-                  Clock(Percentile(finish, 90)).c_str(), finish.size(), games);
+                  Clock(Percentile(finish, 90)).c_str(), finish.size(), played);
     out << buf;
     out << "failures: " << failed << "\n";
     for (int i = 0; i < games; ++i) {
+        if (!results[static_cast<std::size_t>(i)]) continue;
         const GameResult& r = *results[static_cast<std::size_t>(i)];
         const std::string why = Failure(r);
         if (why.empty()) continue;
@@ -163,7 +176,7 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
         if (!r.left.empty()) out << " (first: " << r.left.front().what << ", " << r.left.front().why << ")";
         out << "\n";
     }
-    return failed ? 4 : 0;
+    return status;
 }
 
 }  // namespace orc::app

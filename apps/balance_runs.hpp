@@ -26,7 +26,9 @@ double Percentile(std::vector<double> values, double p);
 nlohmann::ordered_json BalanceLine(std::uint64_t seed, const GameResult& r);
 
 // Plays the games and writes the lines (in seed order, each as soon as the earlier ones are
-// written) or, at the end, the table. The exit status: 0 when every game finished, 4 otherwise.
+// written) or, at the end, the table. The exit status: 0 when every game finished, 4 otherwise,
+// 128 + the signal's number when a signal (StopSignals) cut the games short; then the games begun
+// are saved and summed up where they stopped, and those not begun are left out.
 int RunBalance(const BalanceOptions& o, std::ostream& out);
 
 }  // namespace orc::app

@@ -9,6 +9,26 @@
 
 namespace orc::app {
 
+bool LockDataFolder(const std::string& dataDir, FileLock& lock, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dataDir + ": " + ec.message();
+        return false;
+    }
+    std::string why;
+    switch (lock.Take(dataDir + "/" + std::string(kDataFolderLock), why)) {
+        case FileLock::Result::Locked: return true;
+        case FileLock::Result::Busy:
+            error = "the data folder " + dataDir +
+                    " is in use by another orchardine program; let it end first, or choose another --data-dir";
+            return false;
+        case FileLock::Result::Failed: break;
+    }
+    error = "cannot lock the data folder: " + why;
+    return false;
+}
+
 LaunchedGame LaunchGame(std::string_view command, const LaunchOptions& o, int& status) {
     LaunchedGame game;
     game.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;

@@ -10,10 +10,12 @@
 #include <sstream>
 
 #include "content/content.hpp"
+#include "game_launch.hpp"
 #include "platform/game_object.hpp"
 #include "platform/joystick.hpp"
 #include "platform/json_limits.hpp"
 #include "platform/portable.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 
@@ -27,7 +29,7 @@ using Json = nlohmann::json;
 constexpr std::size_t kMaxFiles = 64;
 constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
 constexpr std::size_t kMaxFilesBytes = std::size_t{16} << 20;
-constexpr std::uintmax_t kMaxRecordingBytes = std::uintmax_t{256} << 20;
+constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
 constexpr std::size_t kMaxLineBytes = 64 << 10;                          // every line but a file's
 constexpr std::size_t kMaxFileLineBytes = kMaxFileBytes / 3 * 4 + 1024;  // a file's, in base64
 constexpr std::int64_t kMaxFrames = 31536000LL * 60;
@@ -128,15 +130,14 @@ public:
     Reader(Recording& out, std::string& error) : out_(out), error_(error) {}
 
     bool Read(const std::string& path) {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        if (ec) return Fail("cannot read the recording: " + ec.message());
-        if (size > kMaxRecordingBytes)
-            return Fail("larger than any recording (" + std::to_string(size) + " bytes, at most " +
-                        std::to_string(kMaxRecordingBytes) + ")");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return Fail("cannot open the recording");
-        std::streambuf& buf = *in.rdbuf();
+        std::string text, why;
+        switch (ReadRegularFile(path, text, why,
+                                {.maxBytes = kMaxRecordingBytes, .kind = "recording", .links = Links::Follow})) {
+            case FileStatus::Done: break;
+            case FileStatus::Missing: return Fail("cannot read the recording: there is no such file");
+            case FileStatus::Failed: return Fail("cannot read the recording: " + why);
+        }
+        std::stringbuf buf(std::move(text), std::ios::in);
         std::string line;
         bool cut = false, tooLong = false, ended = false;
         std::size_t filesLeft = 0;
@@ -356,7 +357,9 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
     std::error_code ec;
     if (fs::exists(start.dataDir, ec)) {
         for (fs::directory_iterator it(start.dataDir, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec)) names.push_back(it->path());
+            // The folder's lock is the running program's, no file of the game.
+            if (it->symlink_status(ec).type() == fs::file_type::regular && it->path().filename() != kDataFolderLock)
+                names.push_back(it->path());
         if (ec) {
             error = "cannot read the data folder " + start.dataDir + ": " + ec.message();
             return false;
@@ -370,24 +373,19 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
     }
     std::vector<RecordedFile> files;
     std::size_t total = 0;
+    std::string bytes, why;
     for (const fs::path& p : names) {
-        const std::uintmax_t size = fs::file_size(p, ec);
-        total += ec ? 0 : size;
-        if (ec || size > kMaxFileBytes || total > kMaxFilesBytes || !PlainFileName(p.filename().string())) {
+        const FileStatus read = ReadRegularFile(p.string(), bytes, why, {.maxBytes = kMaxFileBytes, .kind = "save file"});
+        if (read == FileStatus::Missing) continue;  // gone since the folder was listed
+        total += bytes.size();
+        if (read == FileStatus::Failed || total > kMaxFilesBytes || !PlainFileName(p.filename().string())) {
             error = "cannot keep " + p.string() + " in a recording: " +
-                    (ec ? ec.message()
-                        : "larger than any save file or not a plain name (a recording holds at most " +
-                              std::to_string(kMaxFilesBytes) + " bytes of them)");
+                    (read == FileStatus::Failed ? why
+                                                : "larger than any save file or not a plain name (a recording holds at most " +
+                                                      std::to_string(kMaxFilesBytes) + " bytes of them)");
             return false;
         }
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) {
-            error = "cannot read " + p.string();
-            return false;
-        }
-        files.push_back({p.filename().string(), bytes.str()});
+        files.push_back({p.filename().string(), bytes});
     }
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_) {

@@ -57,7 +57,8 @@ public:
 };
 
 // One game in the window; `restart` is set when the game asked for its scene to be reloaded.
-int RunPlayOnce(const PlayOptions& o, bool& restart) {
+// `folderLock` is the data folder's, taken by the first game and held across restarts.
+int RunPlayOnce(const PlayOptions& o, FileLock& folderLock, bool& restart) {
     restart = false;
     // The window first: without a display nothing of the game is loaded or written.
     std::string error;
@@ -72,12 +73,17 @@ int RunPlayOnce(const PlayOptions& o, bool& restart) {
         return 1;
     }
     int status = 0;
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    if (!folderLock.Held() && !LockDataFolder(dataDir, folderLock, error)) {
+        std::cerr << "orchardine play: " << error << "\n";
+        return 1;
+    }
     InputRecorder recorder;
     std::string recordError;
     if (!o.record.empty() &&
         !recorder.Begin(o.record,
                         {o.seed, o.contentDir.empty() ? Content::DefaultDir() : o.contentDir,
-                         o.dataDir.empty() ? DefaultDataFolder() : o.dataDir, o.bot ? "bot" : "person",
+                         dataDir, o.bot ? "bot" : "person",
                          // A replay runs on the simulated network, online: a window game whose real
                          // probes failed goes another way in it.
                          NetworkChoice{}},
@@ -85,7 +91,7 @@ int RunPlayOnce(const PlayOptions& o, bool& restart) {
         std::cerr << "orchardine play: cannot record: " << recordError << "\n";
         return 1;
     }
-    LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+    LaunchedGame game = LaunchGame("play", {.seed = o.seed, .dataDir = dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return status;
     World& world = *game.world;
     world.SetDevice(std::make_unique<TerminalDevice>());
@@ -186,7 +192,8 @@ int RunPlay(const PlayOptions& o) {
     SetLogLevel(o.logLevel);
     bool restart = false;
     int status = 0;
-    do status = RunPlayOnce(o, restart);
+    FileLock folderLock;
+    do status = RunPlayOnce(o, folderLock, restart);
     while (restart && status == 0);
     return status;
 }

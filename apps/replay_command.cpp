@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "command_checks.hpp"
 #include "commands.hpp"
 #include "content/content.hpp"
+#include "game_launch.hpp"
 #include "input_recording.hpp"
 #include "platform/log.hpp"
 #include "run_game.hpp"
@@ -32,8 +32,17 @@ int Refuse(const std::string& why, int status) {
     return status;
 }
 
-// An empty folder holding the recorded files: a replay never overwrites a game.
-bool PrepareDataFolder(std::string& dir, const Recording& rec, std::string& error) {
+// Whether `dir` holds anything but its lock file.
+bool HoldsAnything(const std::string& dir, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != kDataFolderLock) return true;
+    return false;
+}
+
+// An empty folder holding the recorded files, locked for the replay: a replay never overwrites a
+// game, nor plays in a folder another program plays in.
+bool PrepareDataFolder(std::string& dir, const Recording& rec, FileLock& lock, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (dir.empty()) {
@@ -43,25 +52,20 @@ bool PrepareDataFolder(std::string& dir, const Recording& rec, std::string& erro
             return false;
         }
         dir = pattern;
-    } else {
-        fs::create_directories(dir, ec);
-        if (ec) {
-            error = "cannot create the data folder " + dir + ": " + ec.message();
-            return false;
-        }
-        if (!fs::is_empty(dir, ec) || ec) {
-            error =
-                "the data folder " + dir + " is not empty; a replay starts from the recorded files in an empty folder";
-            return false;
-        }
+    }
+    if (!LockDataFolder(dir, lock, error)) return false;
+    if (HoldsAnything(dir, ec) || ec) {
+        // A folder refused is left as it was found.
+        if (lock.MadeFile()) lock.ReleaseAndRemove();
+        error = "the data folder " + dir + " is not empty; a replay starts from the recorded files in an empty folder";
+        return false;
     }
     for (const RecordedFile& f : rec.files) {
+        // The lock is the running program's own, never a recorded file's.
+        if (f.name == kDataFolderLock) continue;
         const std::string path = (fs::path(dir) / f.name).string();
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
-        out.close();
-        if (out.fail()) {
-            error = "cannot write " + path;
+        if (std::string e = WriteFileAtomically(path, f.bytes); !e.empty()) {
+            error = e;
             return false;
         }
     }
@@ -85,7 +89,8 @@ int RunReplay(const ReplayOptions& o) {
                           " holds (hash " + contentHash + ")",
                       2);
     std::string dataDir = o.dataDir;
-    if (!PrepareDataFolder(dataDir, rec, error)) return Refuse(error, 1);
+    FileLock folderLock;
+    if (!PrepareDataFolder(dataDir, rec, folderLock, error)) return Refuse(error, 1);
 
     RunOptions game;
     game.seed = rec.seed;
@@ -94,6 +99,8 @@ int RunReplay(const ReplayOptions& o) {
     game.player = rec.player;
     game.network = rec.network;
     game.replay = &rec;
+    game.folderLocked = true;
+    const StopSignals stop;
     GameResult r = RunGame(game);
     if (r.status == 4) return Refuse(r.error, 4);
     if (r.status == 1 || r.status == 2) return Refuse(r.error, r.status);
@@ -105,8 +112,8 @@ int RunReplay(const ReplayOptions& o) {
         std::cout << "replayed " << o.file << "\n";
         PrintTable(r, std::cout);
     }
-    if (r.status != 0) return Refuse(r.error, r.status);
-    return 0;
+    if (r.status != 0) return StopSignals::ExitStatus(r.signal, Refuse(r.error, r.status));
+    return StopSignals::ExitStatus(r.signal, 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "run_game.hpp"
 
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
 #include "bot/bot.hpp"
@@ -52,6 +56,17 @@ std::string RaiseEveryLevel(const RunOptions& o, int& status) {
     return world.GetSaves().LastSaveFailed() ? "cannot save the full start in " + o.dataDir : std::string{};
 }
 
+// Written by the handler, read by every game's frame loop (on any thread of a balance run).
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+struct sigaction previousActions[std::size(kStopSignals)];
+
+extern "C" void OnStopSignal(int signal) {
+    int none = 0;
+    caughtSignal.compare_exchange_strong(none, signal);
+}
+
 // Sets the log's clock to a world's time for as long as it lives.
 struct LogClockScope {
     LogClockScope(const double* clock, std::string_view game) { SetLogClock(clock, game); }
@@ -59,6 +74,31 @@ struct LogClockScope {
 };
 
 }  // namespace
+
+StopSignals::StopSignals() {
+    caughtSignal.store(0);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // The handler stays for one signal only: a second one finds the default and ends the program,
+    // for a person who does not want to wait for the save.
+    action.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &previousActions[i]);
+}
+
+StopSignals::~StopSignals() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+}
+
+int StopSignals::Caught() { return caughtSignal.load(std::memory_order_relaxed); }
+
+const char* StopSignals::Name(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        default: return "signal";
+    }
+}
 
 bool HoldsGame(const std::string& folder) {
     std::error_code ec;
@@ -93,6 +133,12 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     const auto wallStart = Clock::now();
     GameResult r;
     r.dataDir = o.dataDir.empty() ? DefaultDataFolder() : o.dataDir;
+    // Held from before anything of the folder is read or written until the world has ended.
+    FileLock folderLock;
+    if (!o.folderLocked && !LockDataFolder(r.dataDir, folderLock, r.error)) {
+        r.status = 1;
+        return r;
+    }
     r.heldGame = HoldsGame(r.dataDir);
     if (o.start == "full") {
         RunOptions full = o;
@@ -150,6 +196,11 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
             break;
         }
         if (world.QuitRequested()) break;
+        if (const int signal = StopSignals::Caught()) {
+            r.signal = signal;
+            r.stopped = StopSignals::Name(signal);
+            break;
+        }
         if (!replay) {
             bot.Tick();
         } else if (!replay->BeforeStep(world, r.error)) {
@@ -176,7 +227,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
         }
     }
     if (r.samples.back().time < world.time.unscaledTime) sample();
-    if (replay && !replay->AfterLastFrame(world, r.error)) {
+    // A replay stopped by a signal did not reach its last frame: nothing to compare there.
+    if (replay && !r.signal && !replay->AfterLastFrame(world, r.error)) {
         r.status = 4;
         return r;
     }

@@ -33,6 +33,8 @@ struct RunOptions {
     // The program exits after this game: the parsed content is left to the exit rather than
     // freed object by object (the world still ends, saves and flushes as always).
     bool lastOfProcess = false;
+    // The caller holds the data folder's lock (LockDataFolder); else the game takes it first.
+    bool folderLocked = false;
 };
 
 // What a person watching the run sees, a few times per wall second.
@@ -53,8 +55,8 @@ struct RunSample {
 };
 
 struct GameResult {
-    int status = 0;  // the program's exit status: 0, 1 data folder or recording, 2 content, 3 not saved, 4 a replay
-                     // that went another way than recorded
+    int status = 0;  // the program's exit status: 0, 1 data folder (one in use too) or recording, 2 content,
+                     // 3 not saved, 4 a replay that went another way than recorded
     std::string error;  // one line, when status is 1 or 2
     std::string dataDir;
     bool heldGame = false;  // the data folder held a game before the run: it was continued
@@ -62,7 +64,8 @@ struct GameResult {
     bool done = false;             // nothing was left to buy at the end
     std::optional<double> doneAt;  // simulated time everything was bought
     bool stalled = false;          // no purchase for stallSeconds while something was left
-    std::string stopped;           // "time", "done" or "stalled"
+    std::string stopped;           // "time", "done", "stalled", or the signal's name ("SIGINT", "SIGTERM")
+    int signal = 0;                // the signal that ended the run early, 0 for none
     double simulatedSeconds = 0;
     long long frames = 0;
     double wallSeconds = 0;
@@ -74,6 +77,24 @@ struct GameResult {
     nlohmann::ordered_json summary;  // the "run" and "saved_game" groups
 };
 
+// Ctrl-C (SIGINT) and SIGTERM while one of these lives: the games being played end at the end of
+// their frame, are saved and summed up as at their time limit, and the command exits with
+// 128 + the signal's number (130, 143). A second signal ends the program at once, as the first
+// would have without this. A command holds one for its whole run; a balance run's games share it.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The signal caught since the command began (SIGINT or SIGTERM), or 0.
+    static int Caught();
+    // What a command exits with: `status`, or 128 + `signal` when a signal cut its work short.
+    static int ExitStatus(int signal, int status) { return signal ? 128 + signal : status; }
+    static const char* Name(int signal);
+};
+
 // Whether `folder` holds a game (its settings or an area file).
 bool HoldsGame(const std::string& folder);
 // Renames a folder holding a game to "<folder>.old-YYYYmmdd-HHMMSS" (a counter added when taken)
@@ -83,7 +104,8 @@ struct SetAside {
 };
 SetAside SetGameAside(const std::string& folder);
 
-// Plays one game. `progress`, when set, is called a few times per wall second.
+// Plays one game. `progress`, when set, is called a few times per wall second. A signal caught
+// by StopSignals ends it after the frame that is running.
 GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgress&)>& progress = {});
 
 // The timeline as JSON rows: {"time", "what", "kind", "price"} ("price": "video" for a video rung).

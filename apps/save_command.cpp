@@ -1,15 +1,13 @@
 // `orchardine save dump FILE` prints a save file as JSON; `orchardine save load JSON FILE` writes a
 // save file from such JSON (the root's "$type" says which record). A failure is one line on
 // standard error and exit status 1; nothing is written then.
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "commands.hpp"
 #include "core/data.hpp"
 #include "platform/nrbf/json.hpp"
-#include "platform/settings.hpp"
+#include "platform/safe_file.hpp"
 
 namespace orc::app {
 namespace {
@@ -28,13 +26,17 @@ int Dump(const std::string& file) {
 }
 
 int Load(const std::string& jsonFile, const std::string& file) {
-    std::ifstream in(jsonFile);
-    if (!in) return Fail("load", jsonFile + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    // A save file is at most 16 MiB; its JSON, a few times that.
+    constexpr std::size_t kMaxJsonBytes = std::size_t{64} << 20;
+    std::string text, error;
+    switch (ReadRegularFile(jsonFile, text, error, {.maxBytes = kMaxJsonBytes, .kind = "save's JSON", .links = Links::Follow})) {
+        case FileStatus::Done: break;
+        case FileStatus::Missing: return Fail("load", jsonFile + ": cannot be read: there is no such file");
+        case FileStatus::Failed: return Fail("load", jsonFile + ": cannot be read: " + error);
+    }
     AnyRecord record;
     try {
-        record = nrbf::FromJsonTextAny<AnyRecord>(text.str());
+        record = nrbf::FromJsonTextAny<AnyRecord>(text);
     } catch (const nrbf::JsonError& e) {
         return Fail("load", jsonFile + ": " + e.what());
     }
@@ -44,7 +46,7 @@ int Load(const std::string& jsonFile, const std::string& file) {
     LoadResult<AnyRecord> check = Data::AnyFromBytes(bytes);
     if (check.status != LoadStatus::Loaded || !(*check.record == record))
         return Fail("load", jsonFile + ": the game would not read this record back: " + check.error);
-    std::string error = WriteFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    error = WriteFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (!error.empty()) return Fail("load", error);
     return 0;
 }

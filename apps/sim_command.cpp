@@ -10,6 +10,7 @@
 #include "balance_runs.hpp"
 #include "command_checks.hpp"
 #include "commands.hpp"
+#include "game_launch.hpp"
 #include "game_plot.hpp"
 #include "network_choice.hpp"
 #include "platform/log.hpp"
@@ -38,6 +39,7 @@ constexpr double kDoneCap = 86400;
 
 int RunSim(SimOptions o) {
     SetLogLevel(o.logLevel);
+    const StopSignals stop;
     if (o.until == "done") {
         o.game.untilDone = true;
         if (!o.secondsGiven) o.game.seconds = kDoneCap;
@@ -49,6 +51,13 @@ int RunSim(SimOptions o) {
     const std::string folder = o.game.dataDir.empty() ? DefaultDataFolder() : o.game.dataDir;
     o.game.dataDir = folder;
     if (o.fresh && HoldsGame(folder)) {
+        // Never from under a game playing there: the folder moves aside with its lock held.
+        FileLock lock;
+        std::string error;
+        if (!LockDataFolder(folder, lock, error)) {
+            std::cerr << "orchardine sim: --new: " << error << "\n";
+            return 1;
+        }
         const SetAside aside = SetGameAside(folder);
         if (!aside.error.empty()) {
             std::cerr << "orchardine sim: --new: " << aside.error << "\n";
@@ -78,7 +87,7 @@ int RunSim(SimOptions o) {
     else
         PrintTable(r, std::cout);
     if (r.status != 0 && !r.error.empty()) std::cerr << "orchardine sim: " << r.error << "\n";
-    return r.status;
+    return StopSignals::ExitStatus(r.signal, r.status);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@ namespace orc::app {
 
 Vec2 ViewTransform::Up() const {
     float h = upHeading * Mathf::Deg2Rad;
-    return {std::sin(h), std::cos(h)};
+    return {Mathf::Sin(h), Mathf::Cos(h)};
 }
 
 // A quarter turn clockwise from up, seen from above.
 Vec2 ViewTransform::Right() const {
     float h = upHeading * Mathf::Deg2Rad;
-    return {std::cos(h), -std::sin(h)};
+    return {Mathf::Cos(h), -Mathf::Sin(h)};
 }
 
 Vec2 ViewTransform::ToScreen(Vec3 world) const {

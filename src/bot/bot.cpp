@@ -397,9 +397,9 @@ void Bot::RequestPath() {
 void Bot::SetStick(Vec3 dir) {
     PlayerController* p = Player();
     // The stick's angle plus the player's rotOffset is the heading: invert that.
-    float heading = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
+    float heading = Mathf::Atan2(dir.x, dir.z) * Mathf::Rad2Deg;
     float stick = (heading - (p ? p->rotOffset : -45.0f)) * Mathf::Deg2Rad;
-    joystick_->SetAxes(std::sin(stick), std::cos(stick));
+    joystick_->SetAxes(Mathf::Sin(stick), Mathf::Cos(stick));
     world_.pointer.held = true;
 }
 

@@ -253,7 +253,7 @@ bool Bot::KeepWatching() {
     } else if (world_.time.time >= watch_.until) {
         if (retry == videoRetries_.end()) retry = videoRetries_.insert(videoRetries_.end(), VideoRetry{watch_.target});
         const int failures = ++retry->failures;
-        retry->retryAt = world_.time.time + std::min(kFirstVideoRetry * std::pow(2.0, failures - 1), kLongestVideoRetry);
+        retry->retryAt = world_.time.time + std::min(kFirstVideoRetry * std::ldexp(1.0, failures - 1), kLongestVideoRetry);
         if (LogWanted(LogLevel::Info)) Log("bot: no reward for {}; tried again later", watch_.target.Describe());
     } else {
         return true;

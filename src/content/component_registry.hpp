@@ -31,17 +31,22 @@ public:
         int rank = CreationRank::Default;
         std::function<Behaviour*(GameObject&)> create;
         std::function<void(Behaviour&, const Fields&)> read;
+        std::function<void(Behaviour&, const Fields&)> built;
     };
 
     // `read` fills the component's fields from content; every object and component of the scene
-    // exists by then, so references resolve.
+    // exists by then, so references resolve. `built` runs once every creation step of the scene
+    // has: it refuses (Fields::Fail, ContentError) fields whose values gave nothing that works,
+    // which only the creation step finds out (a floor that gives no navigation mesh).
     template <class T>
-    void Add(std::string type, int rank, std::function<void(T&, const Fields&)> read = {}) {
+    void Add(std::string type, int rank, std::function<void(T&, const Fields&)> read = {},
+             std::function<void(const T&, const Fields&)> built = {}) {
         Entry e;
         e.type = type;
         e.rank = rank;
         e.create = [](GameObject& o) -> Behaviour* { return o.AddComponent<T>(); };
         if (read) e.read = [read](Behaviour& b, const Fields& f) { read(static_cast<T&>(b), f); };
+        if (built) e.built = [built](Behaviour& b, const Fields& f) { built(static_cast<const T&>(b), f); };
         entries_[std::move(type)] = std::move(e);
     }
     const Entry* Find(std::string_view type) const;

@@ -24,6 +24,9 @@ public:
     // for two folders holding the same game data (it tells folders apart; it is no seal against
     // forgery). Throws ContentError for a folder that cannot be read or is larger than any content.
     static std::string FolderHash(const std::string& dir);
+    // The text of one content file (a link is followed), read bounded; a folder, a FIFO, a device
+    // or a file larger than any content file is refused. Throws ContentError.
+    static std::string ReadText(const std::string& file);
 
     const std::string& Dir() const { return dir_; }
     const AnimationLibrary& Animations() const { return animations_; }
@@ -35,23 +38,35 @@ public:
     const std::vector<Document>& SceneFiles() const { return scenes_; }
     const Document& LoadDocument(const std::string& relativePath);
 
-    // A data asset by its name in game.json's "assets", parsed with T::FromContent(const Fields&).
+    // A data asset by its name in game.json's "assets", parsed with T::FromContent(const Fields&);
+    // a key of the asset that FromContent does not read is a ContentError. `askedBy` is the field
+    // that names the asset, for the error of a name with no asset.
     template <class T>
     const T& Asset(std::string_view name, const Fields& askedBy) {
+        return Asset<T>(name, askedBy.Scope().world, askedBy.File(), askedBy.Path());
+    }
+    // The same, asked for by the program rather than a field (the area defaults of a new game).
+    template <class T>
+    const T& Asset(std::string_view name) {
+        return Asset<T>(name, nullptr, dir_ + "/game.json", "/assets");
+    }
+
+private:
+    template <class T>
+    const T& Asset(std::string_view name, World* world, const std::string& askedFile, const std::string& askedPath) {
         auto key = std::make_pair(std::type_index(typeid(T)), std::string(name));
         auto it = parsed_.find(key);
         if (it != parsed_.end()) return *static_cast<const T*>(it->second.get());
-        const Document& doc = AssetDocument(name, askedBy);
-        Fields f(doc.json, doc.file, "", BuildScope{askedBy.Scope().world, this, nullptr, nullptr});
+        const Document& doc = AssetDocument(name, askedFile, askedPath);
+        Fields f(doc.json, doc.file, "", BuildScope{world, this, nullptr, nullptr});
         auto value = std::make_shared<T>(T::FromContent(f));
+        f.RefuseUnknownKeys("this asset");
         const T& ref = *value;
         parsed_[key] = std::move(value);
         return ref;
     }
-
-private:
     Document ReadDocument(const std::string& relativePath) const;
-    const Document& AssetDocument(std::string_view name, const Fields& askedBy);
+    const Document& AssetDocument(std::string_view name, const std::string& askedFile, const std::string& askedPath);
 
     std::string dir_;
     std::vector<Document> scenes_;

@@ -1,5 +1,6 @@
 #include "content/fields.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -24,9 +25,57 @@ std::string BoundText(double v) {
 }
 }  // namespace
 
+std::string WithArticle(std::string_view noun) {
+    const bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 Fields::Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope)
-    : node_(&node), file_(std::move(file)), path_(std::move(path)), scope_(scope) {
+    : Fields(node, std::move(file), std::move(path), scope, std::make_shared<Ledger>()) {}
+
+Fields::Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope,
+               std::shared_ptr<Ledger> ledger)
+    : node_(&node), file_(std::move(file)), path_(std::move(path)), scope_(scope), ledger_(std::move(ledger)) {
     if (!node_->is_object()) throw ContentError(file_, path_, "expected an object, found " + Describe(*node_));
+    entry_ = ledger_->size();
+    ledger_->push_back({node_, path_, {}});
+}
+
+void Fields::Note(std::string_view key) const {
+    auto& keys = (*ledger_)[entry_].keys;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
+}
+
+void Fields::Accept(std::string_view key) const { Note(key); }
+
+std::vector<std::string> Fields::Keys() const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : node_->items()) {
+        Note(key);
+        out.push_back(key);
+    }
+    return out;
+}
+
+void Fields::RefuseUnknownKeys(std::string_view whose) const {
+    for (const Asked& asked : *ledger_) {
+        // One object may be read through more than one Fields (a Child asked for twice).
+        auto known = [&](const std::string& key) {
+            for (const Asked& other : *ledger_) {
+                if (other.node == asked.node && std::find(other.keys.begin(), other.keys.end(), key) != other.keys.end())
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& [key, value] : asked.node->items()) {
+            if (known(key)) continue;
+            std::string list;
+            for (const std::string& k : asked.keys) list += (list.empty() ? "" : ", ") + k;
+            throw ContentError(file_, asked.path + "/" + key,
+                               "expected only the fields " + std::string(whose) + " reads (" +
+                                   (list.empty() ? "none" : Excerpt(list, 400)) + "), found a field it does not know");
+        }
+    }
 }
 
 std::string Fields::KeyPath(std::string_view key) const { return path_ + "/" + std::string(key); }
@@ -39,6 +88,7 @@ void Fields::Fail(std::string_view key, const std::string& expected) const {
 bool Fields::Has(std::string_view key) const { return Find(key) != nullptr; }
 
 const nlohmann::json* Fields::Find(std::string_view key) const {
+    Note(key);
     auto it = node_->find(key);
     return it == node_->end() ? nullptr : &*it;
 }
@@ -143,13 +193,13 @@ std::vector<std::string> Fields::Strings(std::string_view key) const {
 Fields Fields::Child(std::string_view key) const {
     const auto& j = At(key);
     if (!j.is_object()) Fail(key, "an object");
-    return Fields(j, file_, KeyPath(key), scope_);
+    return Fields(j, file_, KeyPath(key), scope_, ledger_);
 }
 std::vector<Fields> Fields::Array(std::string_view key) const {
     const auto& j = At(key);
     if (!j.is_array()) Fail(key, "an array of objects");
     std::vector<Fields> out;
-    for (std::size_t i = 0; i < j.size(); ++i) out.emplace_back(j[i], file_, KeyPath(key) + "/" + std::to_string(i), scope_);
+    for (std::size_t i = 0; i < j.size(); ++i) out.push_back(Fields(j[i], file_, KeyPath(key) + "/" + std::to_string(i), scope_, ledger_));
     return out;
 }
 std::vector<Fields> Fields::OptionalArray(std::string_view key) const {

@@ -43,6 +43,9 @@ private:
     std::string file_, path_;
 };
 
+// "a Button", "an Animator": a type's name as an error text names one of its kind.
+std::string WithArticle(std::string_view noun);
+
 // Where references are looked up: the world, the object that holds the field, and the root of
 // the tree being built (a template's root, or the top-level object of a scene file).
 struct BuildScope {
@@ -60,6 +63,7 @@ public:
     const std::string& File() const { return file_; }
     const std::string& Path() const { return path_; }
     const BuildScope& Scope() const { return scope_; }
+    // Every getter, Has included, marks the key it asks for as one the reader knows.
     bool Has(std::string_view key) const;
 
     // Numbers within a float's range (a larger one is refused, not read as infinity).
@@ -117,6 +121,15 @@ public:
     [[noreturn]] void Fail(std::string_view key, const std::string& expected) const;
     GameObject* Resolve(std::string_view key, const std::string& ref) const;
 
+    // A key the reader takes by other means (the builder reads a component's "type" itself).
+    void Accept(std::string_view key) const;
+    // Every member of this object, marked as known: for an object whose keys are its data.
+    std::vector<std::string> Keys() const;
+    // After the reader is done: a member of this object, or of an object read through it (Child,
+    // Array), that no getter asked for is a ContentError naming its path. A misspelt or stale key
+    // would otherwise be dropped without a word. `whose` names the reader in the error ("a Button").
+    void RefuseUnknownKeys(std::string_view whose) const;
+
 private:
     const nlohmann::json& At(std::string_view key) const;  // required member
     const nlohmann::json* Find(std::string_view key) const;  // null when absent
@@ -132,10 +145,24 @@ private:
         return t;
     }
 
+    // The keys asked of each object read through one top-level Fields, shared by its copies and
+    // by the Fields of its children.
+    struct Asked {
+        const nlohmann::json* node;
+        std::string path;
+        std::vector<std::string> keys;
+    };
+    using Ledger = std::vector<Asked>;
+    Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope,
+           std::shared_ptr<Ledger> ledger);
+    void Note(std::string_view key) const;
+
     const nlohmann::json* node_;
     std::string file_;
     std::string path_;
     BuildScope scope_;
+    std::shared_ptr<Ledger> ledger_;
+    std::size_t entry_ = 0;  // this object's entry in the ledger
 };
 
 }  // namespace orc

@@ -65,8 +65,9 @@ private:
             std::string key;
             if (!String(key) || !Take(':')) return false;
             SkipBlanks();
-            // A repeated key keeps its last value, as the parser's objects do.
-            return Value(members[std::move(key)], depth);
+            // A repeated key is the parser's: the content reader refuses it, naming its path.
+            auto [at, fresh] = members.try_emplace(std::move(key));
+            return fresh && Value(at->second, depth);
         });
     }
 

@@ -10,7 +10,8 @@ namespace orc {
 
 // The value of `text` in `out` when the text is plain JSON nested at most `maxDepth` levels;
 // false when the text holds anything else (an error, a "\u" escape, a byte beyond ASCII in a
-// string, a number beyond 64 bits or a double, deeper nesting), with `out` unspecified.
+// string, a number beyond 64 bits or a double, a key repeated in one object, deeper nesting),
+// with `out` unspecified.
 bool ReadPlainJson(std::string_view text, int maxDepth, nlohmann::json& out);
 
 }  // namespace orc

@@ -7,7 +7,7 @@
 
 namespace orc {
 
-// A colour [r, g, b, a] under `key`; `def` when the key is absent.
+// A colour [r, g, b, a], each from 0 to 1, under `key`; `def` when the key is absent.
 Color ReadColor(const Fields& f, std::string_view key, Color def);
 
 }  // namespace orc

@@ -2,26 +2,22 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/log.hpp"
 #include "platform/nrbf/reader.hpp"
 #include "platform/nrbf/writer.hpp"
 #include "platform/paths.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/save_set.hpp"
 #include "platform/save_writer.hpp"
-#include "platform/settings.hpp"
 
 namespace orc {
 
 namespace {
-namespace fs = std::filesystem;
-
 constexpr std::string_view kExtension = ".Tovra";
 // Save files are a few kilobytes; anything far bigger is not one, and is not read into memory.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 std::string& LibraryNameSetting() {
     static std::string name(nrbf::kDefaultLibraryName);
@@ -51,32 +47,25 @@ LoadResult<T> Parse(std::span<const std::uint8_t> bytes) {
 }
 
 // The bytes of the file at `path`: Missing when there is no file, Failed with the reason when it
-// cannot be read, else Loaded.
-LoadStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return LoadStatus::Missing;
-    auto failed = [&](std::string why) {
-        error = path + ": " + why;
-        return LoadStatus::Failed;
-    };
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return failed(ec.message());
-    if (size > kMaxFileBytes) return failed("larger than any save file (" + std::to_string(size) + " bytes)");
-    bytes.resize(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return failed("cannot be read");
+// cannot be read, else Loaded. A link is followed only for a file a person names (`save dump`):
+// the game makes none in its data folder.
+LoadStatus ReadFile(const std::string& path, Links links, std::vector<std::uint8_t>& bytes, std::string& error) {
+    switch (ReadRegularFile(path, bytes, error, {.maxBytes = kMaxFileBytes, .kind = "save file", .links = links})) {
+        case FileStatus::Missing: return LoadStatus::Missing;
+        case FileStatus::Done: return LoadStatus::Loaded;
+        case FileStatus::Failed: break;
     }
-    return LoadStatus::Loaded;
+    error = path + ": " + error;
+    return LoadStatus::Failed;
 }
 
 // The record in the file at `path`: Missing when there is no file, Failed with the reason when
 // it cannot be read or holds no readable T.
 template <class T>
-LoadResult<T> LoadFile(const std::string& path) {
+LoadResult<T> LoadFile(const std::string& path, Links links = Links::Refuse) {
     std::vector<std::uint8_t> bytes;
     LoadResult<T> result;
-    result.status = ReadFile(path, bytes, result.error);
+    result.status = ReadFile(path, links, bytes, result.error);
     if (result.status != LoadStatus::Loaded) return result;
     result = Parse<T>(bytes);
     if (result.status == LoadStatus::Failed) result.error = path + ": " + result.error;
@@ -129,7 +118,7 @@ struct SaveFile : WrittenFile {
 
     void Remember(int recordKind, std::span<const std::uint8_t> written) {
         struct stat st {};
-        known = ::stat(path.c_str(), &st) == 0;
+        known = ::lstat(path.c_str(), &st) == 0;
         if (!known) return;
         kind = recordKind;
         bytes.assign(written.begin(), written.end());
@@ -143,7 +132,7 @@ struct SaveFile : WrittenFile {
     bool Known(int recordKind) {
         if (!known || kind != recordKind) return false;
         struct stat st {};
-        known = ::stat(path.c_str(), &st) == 0 && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+        known = ::lstat(path.c_str(), &st) == 0 && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
                 modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec;
         return known;
     }
@@ -213,7 +202,7 @@ LoadResult<T> Data::FromBytes(std::span<const std::uint8_t> bytes) {
 
 LoadResult<AnyRecord> Data::AnyFromBytes(std::span<const std::uint8_t> bytes) { return Parse<AnyRecord>(bytes); }
 
-LoadResult<AnyRecord> Data::LoadAnyFile(const std::string& path) { return LoadFile<AnyRecord>(path); }
+LoadResult<AnyRecord> Data::LoadAnyFile(const std::string& path) { return LoadFile<AnyRecord>(path, Links::Follow); }
 
 template <class T>
 bool Data::SaveData(std::string_view fileName, const T& data) {

@@ -18,7 +18,8 @@ public:
     static void ResetInactivity() { noActivityTimer = 0.0f; }
 
     virtual ~Hud() = default;
-    // Slides the map and upgrade buttons in (true) or out (false).
+    // Slides the map and upgrade buttons in (true) or out (false); while out they cannot be
+    // pressed. Of two slides asked in one frame the last one counts.
     virtual void UI_Map_Anim(bool In) = 0;
     // Opens the maker level-up panel for maker `Id` (the player stands still in its zone).
     virtual void ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) = 0;

@@ -46,6 +46,12 @@ inline constexpr std::array<std::string_view, 11> kAllNames = {
     Currency_1.name,  StartCurrency_1.name, IsNewUser.name, TutIndex.name,    PlayerSpeedLvl.name,
     PlayerCapLvl.name, PlayerSkinNum.name,  Audio.name,     FireInterAd.name, FireVideoAd.name,
     FireLvlCompleted.name};
+// The kind of every key, for the store to refuse a file that holds one with the other kind.
+inline constexpr std::array<Settings::KeyKind, 11> kAllKinds = {{
+    {Currency_1.name, true}, {StartCurrency_1.name, true}, {IsNewUser.name, false}, {TutIndex.name, false},
+    {PlayerSpeedLvl.name, false}, {PlayerCapLvl.name, false}, {PlayerSkinNum.name, false}, {Audio.name, false},
+    {FireInterAd.name, false}, {FireVideoAd.name, false}, {FireLvlCompleted.name, false}}};
+static_assert(kAllKinds.size() == kAllNames.size());
 }  // namespace Keys
 
 inline int Get(const Settings& s, IntKey k) { return s.GetInt(k.name, k.defaultValue); }

@@ -287,17 +287,17 @@ void DiningManager::ResetCustomersPosesInQueue() {
 
 Vec3 DiningManager::RandomInCircleX(Vec3 center, float radius) {
     const float u = world->GetRandom().Range(0.0f, 1.0f);
-    return {center.x + std::sin(u * 360.0f * Mathf::Deg2Rad) * radius, center.y, center.z};
+    return {center.x + Mathf::Sin(u * 360.0f * Mathf::Deg2Rad) * radius, center.y, center.z};
 }
 
 Vec3 DiningManager::RandomInCircleZ(Vec3 center, float radius) {
     const float v = world->GetRandom().Range(0.5f, 0.9f);
-    return {center.x, center.y, center.z + std::cos(v * 360.0f * Mathf::Deg2Rad) * radius};
+    return {center.x, center.y, center.z + Mathf::Cos(v * 360.0f * Mathf::Deg2Rad) * radius};
 }
 
 Vec3 DiningManager::RandomInCircleXZ(Vec3 center, float radius) {
     const float a = world->GetRandom().Range(0.0f, 1.0f) * 360.0f * Mathf::Deg2Rad;
-    return {center.x + std::sin(a) * radius, center.y, center.z + std::cos(a) * radius};
+    return {center.x + Mathf::Sin(a) * radius, center.y, center.z + Mathf::Cos(a) * radius};
 }
 
 // --- Seats -----------------------------------------------------------------------------------

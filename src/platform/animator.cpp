@@ -1,9 +1,7 @@
 #include "platform/animator.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/log.hpp"
 #include "platform/world.hpp"
@@ -15,14 +13,6 @@ const AnimClip* AnimController::Find(std::string_view clip) const {
         if (c.name == clip) return &c;
     }
     return nullptr;
-}
-
-std::string AnimationLibrary::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot open the file";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadJson(ss.str(), path);
 }
 
 std::string AnimationLibrary::LoadJson(const std::string& text, const std::string& sourceName) {

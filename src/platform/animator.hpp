@@ -47,7 +47,6 @@ struct AnimController {
 class AnimationLibrary {
 public:
     // Returns an error text, empty on success.
-    std::string LoadFile(const std::string& path);
     std::string LoadJson(const std::string& json, const std::string& sourceName);
     const AnimController* Find(std::string_view name) const;
 

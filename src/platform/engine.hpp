@@ -18,6 +18,8 @@
 //   platform/settings.hpp              Settings (world.GetSettings()): int and float keys, read back at once, written at frame end
 //   platform/save_set.hpp              SaveSet (world.GetSaves()): a game's files then its settings, saved as one; SavedFile to join it
 //   platform/save_writer.hpp           WrittenFile, SaveNote: a file the save's writer thread writes; its lines logged on the world's thread
+//   platform/safe_file.hpp             ReadRegularFile, WriteFileAtomically, KeepAside: files read bounded and never waited on,
+//                                      written without following a link and replaced whole; at load and by a save's writer
 //   platform/random.hpp                Random (world.GetRandom()): the world's seeded generator; ints half-open, floats inclusive
 //   platform/json_limits.hpp           JsonNestsDeeperThan: a nesting limit checked on untrusted JSON before it is parsed;
 //                                      Excerpt, JsonExcerpt: a bounded quote of a name or value for an error text;
@@ -26,6 +28,7 @@
 //                                      SetLogClock: the simulated time before each line on standard error
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
+//   platform/fmath.hpp                 Mathf::Sin, Cos, Atan2 ...: the game's own, the same bits on every build; never std's
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
 //   platform/portable.hpp              BitCast, ToChars, FromChars: standard pieces some toolchains lack; kThreads: the build has threads
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
@@ -47,6 +50,7 @@
 #include "platform/game_object.hpp"
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/fmath.hpp"
 #include "platform/math.hpp"
 #include "platform/paths.hpp"
 #include "platform/random.hpp"

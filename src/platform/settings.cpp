@@ -1,90 +1,18 @@
 #include "platform/settings.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
 #include "platform/portable.hpp"
+#include "platform/safe_file.hpp"
 
 namespace orc {
 
 namespace {
-
-// Keeps the file at `path` as `copy` before it is replaced: a hard link costs no second write;
-// where the file system has none, a copy. Best effort: a missing copy only means less to fall
-// back on.
-void KeepLastGoodCopy(const std::string& path, const std::string& copy) {
-    if (::unlink(copy.c_str()) != 0 && errno != ENOENT) return;
-    if (::link(path.c_str(), copy.c_str()) == 0 || errno == ENOENT) return;
-    std::error_code ec;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
-}
-
-// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, whose default ends the
-// game on the spot; ignored, the write fails with EFBIG and is reported like a full disk. Set once,
-// before the first write, unless the program chose a handler of its own.
-void IgnoreFileSizeSignal() {
-    static const bool once = [] {
-        struct sigaction current {};
-        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)once;
-}
-
-// WriteFileAtomically with the temporary file's name given, so that a caller writing the same
-// file again and again builds no string for it. Nothing is allocated unless something fails.
-std::string WriteThrough(const std::string& path, const std::string& tmp, std::string_view bytes,
-                         const std::string* lastGoodCopy) {
-    IgnoreFileSizeSignal();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == ENOENT) {
-        // The folder does not exist yet: make it, then try once more.
-        std::error_code ec;
-        std::filesystem::path target(path);
-        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    }
-    if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = "cannot write " + tmp + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string err = "cannot flush " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    // The old file is linked aside before the rename, so the name always holds a whole file.
-    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = "cannot replace " + path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    return {};
-}
 
 void AppendInt(std::string& out, int v) {
     char buf[16];
@@ -104,32 +32,6 @@ void AppendFloat(std::string& out, float v) {
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    return WriteThrough(path, path + ".tmp", bytes, nullptr);
-}
-
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& lastGoodCopy) {
-    return WriteThrough(path, path + ".tmp", bytes, &lastGoodCopy);
-}
-
-std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
-                                const std::string* lastGoodCopy) {
-    return WriteThrough(path, tmp, bytes, lastGoodCopy);
-}
-
-std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }
-
-std::string KeepAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        std::string candidate = path + ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (std::filesystem::exists(candidate, ec)) continue;
-        if (::rename(path.c_str(), candidate.c_str()) == 0) return candidate;
-        return {};
-    }
-    return {};
-}
-
 Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
     if (path_.empty()) return;
     tmpPath_ = path_ + ".tmp";
@@ -140,24 +42,13 @@ Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
 Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
                                     std::string& error) const {
     // A settings file holds a dozen keys; a far bigger one is not ours and is not read.
-    constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+    constexpr std::size_t kMaxFileBytes = 1u << 20;
     constexpr int kMaxDepth = 2;  // the root object and a float's {"float": x}
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ReadStatus::Missing;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = ec.message();
-        return ReadStatus::Failed;
-    }
-    if (size > kMaxFileBytes) {
-        error = "larger than any settings file (" + std::to_string(size) + " bytes)";
-        return ReadStatus::Failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot be read";
-        return ReadStatus::Failed;
+    std::string text;
+    switch (ReadRegularFile(path, text, error, {.maxBytes = kMaxFileBytes, .kind = "settings file"})) {
+        case FileStatus::Missing: return ReadStatus::Missing;
+        case FileStatus::Failed: return ReadStatus::Failed;
+        case FileStatus::Done: break;
     }
     if (JsonNestsDeeperThan(text, kMaxDepth)) {
         error = "nested deeper than a settings file";
@@ -186,6 +77,9 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             } else {
                 throw std::runtime_error("unexpected value at " + key);
             }
+            if (auto kind = expected_.find(key); kind != expected_.end() && kind->second != val.isFloat)
+                throw std::runtime_error(Excerpt(key) + (kind->second ? " holds a whole number where the store keeps a float"
+                                                                      : " holds a float where the store keeps a whole number"));
             loaded.emplace(key, val);
         }
     } catch (const std::exception& e) {
@@ -231,6 +125,27 @@ void Settings::Load() {
             if (status == ReadStatus::Failed) LogError("no last good copy of {}; starting with empty settings", path_);
             break;
     }
+}
+
+void Settings::Expect(std::span<const KeyKind> kinds) {
+    bool mismatch = false;
+    for (const KeyKind& k : kinds) {
+        expected_[std::string(k.name)] = k.isFloat;
+        if (auto it = values_.find(k.name); it != values_.end() && it->second.isFloat != k.isFloat) mismatch = true;
+    }
+    if (!mismatch) return;
+    if (path_.empty()) {
+        // Nothing to keep aside in memory: the key is dropped rather than misread.
+        for (const KeyKind& k : kinds) {
+            if (auto it = values_.find(k.name); it != values_.end() && it->second.isFloat != k.isFloat) values_.erase(it);
+        }
+        return;
+    }
+    // Read again, now that the store knows the kinds: the file it was read from is refused.
+    values_.clear();
+    fileGood_ = false;
+    dirty_ = false;
+    Load();
 }
 
 bool Settings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -344,7 +259,7 @@ const std::string* Settings::TakeChanges() {
 bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Only a file this store read or wrote is kept as the last good copy.
-    std::string err = WriteThrough(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr);
+    std::string err = WriteFileAtomically(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr);
     if (!err.empty()) {
         // Once per reason: the save is tried again and again while the disk refuses it.
         if (err != lastWriteError_) notes.push_back({LogLevel::Error, "settings not saved: " + err});

@@ -37,6 +37,17 @@ public:
     // keeps its room while there is room for it.
     void MakeRoomFor(std::span<const std::string_view> keys);
 
+    // The kind of value a key of the game holds: an integer is written bare, a float as
+    // {"float": x}. A file holding one of these keys with the other kind is unreadable, as a file
+    // with any value the store cannot read: it is kept aside and the last good copy (checked the
+    // same way) read in its place, rather than the key read as missing and written over. Call
+    // once, before the game reads or writes a key.
+    struct KeyKind {
+        std::string_view name;
+        bool isFloat;
+    };
+    void Expect(std::span<const KeyKind> kinds);
+
     // Writes the file if anything changed since the last write. Returns false on a write error
     // (logged; the store stays dirty and is tried again at the next flush).
     bool Flush();
@@ -71,27 +82,11 @@ private:
     std::string lastWriteError_;  // why the last write failed, logged once
     std::string text_;     // the file's text, rebuilt in place by each write
     std::map<std::string, Value, std::less<>> values_;  // the keys that hold a value
+    std::map<std::string, bool, std::less<>> expected_;  // key -> holds a float (Expect)
     // Entries made ahead for keys with no value yet, moved into values_ when the key is written:
     // outside it, they cost the lookups of every read nothing.
     std::vector<std::map<std::string, Value, std::less<>>::node_type> room_;
     bool dirty_ = false;
 };
-
-// Writes `bytes` to `path` through a temporary file in the same folder, flushed and renamed over
-// the old file, so a crash mid-write leaves the old file whole. Returns an error text, empty on
-// success.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
-// The same, keeping the file it replaces as `lastGoodCopy` (a hard link to it where the file
-// system has them, else a copy), so that a file that is found unreadable later has a readable
-// predecessor. Only pass a copy path when the file being replaced is known to be readable.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, const std::string& lastGoodCopy);
-// The same with the temporary file named by the caller and the copy optional (null: none), for a
-// caller that writes one file again and again: nothing is allocated unless something fails.
-std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
-                                const std::string* lastGoodCopy);
-// Where the last good copy of `path` is kept.
-std::string LastGoodCopyPath(const std::string& path);
-// Renames `path` to the first free "<path>.unreadable-N" and returns the new name (empty on error).
-std::string KeepAside(const std::string& path);
 
 }  // namespace orc

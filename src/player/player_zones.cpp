@@ -237,7 +237,9 @@ void PlayerZones::AtTableDrop(GameObject& zone) {
 void PlayerZones::AtStoolDrop(GameObject& zone) {
     if (player_->StockCount < 1 || !ItemClockAllows()) return;
     if (!diningTableTrig) diningTableTrig = zone.GetComponentInParent<Table>();
-    if (!diningChair) diningChair = zone.GetComponentInParent<Chair>();
+    // Always the stool of this zone: a stool's cash zone caches its stool and leaving that zone
+    // keeps it, so the cached one may be the stool the player took cash from, a step away.
+    diningChair = zone.GetComponentInParent<Chair>();
     if (!diningTableTrig || !diningChair || !diningTableTrig->CanReceive(diningChair)) return;
     diningChair->ReceiveItem(OfferStack(), [this](bool received, ItemName kind) {
         if (!received) return;

@@ -23,21 +23,23 @@ Vec2 ReadVec2(const Fields& f, std::string_view key, Vec2 def) {
 
 void RegisterEngineComponents(ComponentRegistry& r) {
     r.Add<Camera>("Camera", CreationRank::Registrations, [](Camera& c, const Fields& f) {
-        c.fieldOfView = f.Float("fieldOfView", c.fieldOfView);
-        c.nearClipPlane = f.Float("nearClipPlane", c.nearClipPlane);
-        c.farClipPlane = f.Float("farClipPlane", c.farClipPlane);
+        // A view of 0 or 180 degrees, or clip planes out of order, project nothing.
+        c.fieldOfView = f.FloatIn("fieldOfView", c.fieldOfView, 1, 179, "degrees");
+        c.nearClipPlane = f.FloatIn("nearClipPlane", c.nearClipPlane, 0.001f, 1000, "metres");
+        c.farClipPlane = f.FloatIn("farClipPlane", c.farClipPlane, 0.001f, 1e6f, "metres");
+        if (!(c.farClipPlane > c.nearClipPlane)) f.Fail("farClipPlane", "metres beyond nearClipPlane");
         c.pixelWidth = c.world->Options().screenWidth;
         c.pixelHeight = c.world->Options().screenHeight;
         if (f.Bool("main", true)) c.world->mainCamera = &c;
     });
     r.Add<VisibilityProbe>("VisibilityProbe", CreationRank::Default,
-                           [](VisibilityProbe& p, const Fields& f) { p.radius = f.Float("radius", p.radius); });
+                           [](VisibilityProbe& p, const Fields& f) { p.radius = f.FloatIn("radius", p.radius, 0, 1000, "metres"); });
     r.Add<Text>("Text", CreationRank::Default, [](Text& t, const Fields& f) {
         t.text = f.String("text", "");
         t.color = ReadColor(f, "color", t.color);
     });
     r.Add<Image>("Image", CreationRank::Default, [](Image& i, const Fields& f) {
-        i.fillAmount = f.Float("fillAmount", 1.0f);
+        i.fillAmount = f.FloatIn("fillAmount", 1.0f, 0, 1, "a fraction");
         i.sprite = f.String("sprite", "");
         i.shown = f.Bool("shown", true);
         i.color = ReadColor(f, "color", i.color);
@@ -67,12 +69,13 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     });
     r.Add<CanvasGroup>("CanvasGroup", CreationRank::Default, [](CanvasGroup& g, const Fields& f) {
         g.interactable = f.Bool("interactable", true);
-        g.alpha = f.Float("alpha", 1.0f);
+        g.alpha = f.FloatIn("alpha", 1.0f, 0, 1, "a fraction");
     });
     r.Add<VerticalLayoutGroup>("VerticalLayoutGroup", CreationRank::Default, [](VerticalLayoutGroup& g, const Fields& f) {
-        g.paddingTop = f.Int("paddingTop", g.paddingTop);
-        g.paddingBottom = f.Int("paddingBottom", g.paddingBottom);
-        g.spacing = f.Float("spacing", g.spacing);
+        // Interface units: the screen is 1920 high.
+        g.paddingTop = f.IntIn("paddingTop", g.paddingTop, 0, 4000, "interface units");
+        g.paddingBottom = f.IntIn("paddingBottom", g.paddingBottom, 0, 4000, "interface units");
+        g.spacing = f.FloatIn("spacing", g.spacing, 0, 4000, "interface units");
     });
     r.Add<Animator>("Animator", CreationRank::Default,
                     [](Animator& a, const Fields& f) { a.controller = f.Has("controller") ? f.Controller("controller") : nullptr; });

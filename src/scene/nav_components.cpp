@@ -14,15 +14,11 @@
 namespace orc {
 namespace {
 
-float PositiveFloat(const Fields& f, std::string_view key, float def) {
-    float v = f.Float(key, def);
-    if (!(v > 0)) f.Fail(key, "a positive number of metres");
-    return v;
-}
-
-float NonNegativeFloat(const Fields& f, std::string_view key, float def) {
-    float v = f.Float(key, def);
-    if (!(v >= 0)) f.Fail(key, "zero or a positive number of metres");
+// Metres from 0 (above 0 unless `zeroAllowed`) to `most`: an agent or a grid cell far beyond the
+// game's is a typing slip, and the mesh builder sizes its grid and margins in whole cells of it.
+float Metres(const Fields& f, std::string_view key, float def, bool zeroAllowed, float most) {
+    const float v = f.FloatIn(key, def, 0.0f, most, "metres");
+    if (!zeroAllowed && v == 0) f.Fail(key, "metres above 0, at most " + std::to_string(static_cast<int>(most)));
     return v;
 }
 
@@ -53,15 +49,20 @@ void RegisterNavComponents(ComponentRegistry& r) {
         }
         if (g.floors.empty()) f.Fail("floors", "at least one floor rectangle");
         for (const Fields& box : f.OptionalArray("obstacles")) g.obstacles.push_back(ReadBox(box));
-        g.agentRadius = NonNegativeFloat(f, "agentRadius", g.agentRadius);
-        g.agentHeight = PositiveFloat(f, "agentHeight", g.agentHeight);
-        g.agentClimb = NonNegativeFloat(f, "agentClimb", g.agentClimb);
-        g.cellSize = PositiveFloat(f, "cellSize", g.cellSize);
-        g.cellHeight = PositiveFloat(f, "cellHeight", g.cellHeight);
-        g.searchExtent = PositiveFloat(f, "searchExtent", g.searchExtent);
+        g.agentRadius = Metres(f, "agentRadius", g.agentRadius, true, 10);
+        g.agentHeight = Metres(f, "agentHeight", g.agentHeight, false, 10);
+        g.agentClimb = Metres(f, "agentClimb", g.agentClimb, true, 10);
+        g.cellSize = Metres(f, "cellSize", g.cellSize, false, 10);
+        g.cellHeight = Metres(f, "cellHeight", g.cellHeight, false, 10);
+        g.searchExtent = Metres(f, "searchExtent", g.searchExtent, false, 100);
         // Both are buffers made when the surface starts: a slip of a few digits would allocate gigabytes.
         s.options.maxWaypoints = f.IntIn("maxWaypoints", s.options.maxWaypoints, 2, 4096, "a whole number");
         s.options.requestSlots = f.IntIn("requestSlots", s.options.requestSlots, 1, 1024, "a whole number");
+    }, [](const NavMeshSurface& s, const Fields& f) {
+        // A game whose walkers find no path plays on with nobody moving: refused like any content slip.
+        if (std::string why = s.BuildError(); !why.empty())
+            throw ContentError(f.File(), f.Path(), "expected floors, obstacles and cell sizes that give a navigation mesh, found: " +
+                                                       Excerpt(why, 300));
     });
     r.Add<NavObstacle>("NavObstacle", CreationRank::Default, [](NavObstacle& o, const Fields& f) {
         NavBox b = ReadBox(f);

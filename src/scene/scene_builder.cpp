@@ -2,12 +2,55 @@
 
 #include <algorithm>
 
+#include "core/settings_keys.hpp"
+#include "platform/engine.hpp"
 #include "services/null_analytics_sender.hpp"
 
 namespace orc {
 
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<Content> content, const ComponentRegistry& registry)
     : world_(world), content_(std::move(content)), registry_(registry) {}
+
+namespace {
+
+// An object's "rect": [left, top, width, height] in interface units from the top left corner of
+// the rectangle above (the nearest ancestor's, else the screen's), y growing downward as a layout
+// drawing measures it; or "fill", stretched over the rectangle above.
+void ReadRect(const Fields& f, RectTransform& t) {
+    if (f.Json()["rect"].is_string()) {
+        if (f.String("rect") != "fill") f.Fail("rect", "[left, top, width, height] or \"fill\"");
+        t.anchorMin = {0, 0};
+        t.anchorMax = {1, 1};
+        t.sizeDelta = {0, 0};
+        return;
+    }
+    const std::vector<float> r = f.Floats("rect");
+    if (r.size() != 4 || r[2] < 0 || r[3] < 0)
+        f.Fail("rect", "[left, top, width, height] with a width and height of 0 or more, or \"fill\"");
+    t.anchorMin = t.anchorMax = {0, 1};
+    t.pivot = {0, 1};
+    t.anchoredPosition = {r[0], -r[1]};
+    t.sizeDelta = {r[2], r[3]};
+}
+
+// The fields of an object description: what CreateObjects reads.
+constexpr const char* kObjectKeys[] = {"name", "tag", "position", "rotation", "scale", "active", "components", "rect",
+                                       "children"};
+
+}  // namespace
+
+void SceneBuilder::CheckTemplate(const nlohmann::json& desc, const std::string& file, const std::string& path) const {
+    Fields f(desc, file, path, BuildScope{});
+    for (const char* key : kObjectKeys) f.Accept(key);
+    f.RefuseUnknownKeys("an object description");
+    for (const Fields& c : f.OptionalArray("components")) {
+        if (!registry_.Find(c.String("type"))) c.Fail("type", "the name of a known component type");
+    }
+    if (!f.Has("children")) return;
+    if (!desc["children"].is_array()) f.Fail("children", "an array of object descriptions");
+    for (std::size_t i = 0; i < desc["children"].size(); ++i)
+        CheckTemplate(desc["children"][i], file, path + "/children/" + std::to_string(i));
+}
 
 GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
                                         GameObject* parent, GameObject* treeRoot,
@@ -20,6 +63,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
     obj->SetLocalEulerAngles(f.Vector("rotation", Vec3::Zero()));
     obj->SetLocalScale(f.Vector("scale", Vec3::One()));
     if (!f.Bool("active", true)) obj->SetActive(false);
+    bool placedByComponent = false;
     if (f.Has("components")) {
         const auto& comps = desc["components"];
         if (!comps.is_array()) f.Fail("components", "an array of component objects");
@@ -29,8 +73,13 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
             std::string type = cf.String("type");
             const ComponentRegistry::Entry* e = registry_.Find(type);
             if (!e) cf.Fail("type", "the name of a known component type");
+            placedByComponent = placedByComponent || type == "RectTransform";
             out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], file, cpath, e});
         }
+    }
+    if (f.Has("rect")) {
+        if (placedByComponent) f.Fail("rect", "one placement: a \"rect\" or a RectTransform component, not both");
+        ReadRect(f, *obj->AddComponent<RectTransform>());
     }
     if (f.Has("children")) {
         const auto& kids = desc["children"];
@@ -38,10 +87,15 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
         for (std::size_t i = 0; i < kids.size(); ++i)
             CreateObjects(kids[i], file, path + "/children/" + std::to_string(i), obj, treeRoot, out);
     }
+    f.RefuseUnknownKeys("an object description");
     return obj;
 }
 
-void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
+Fields SceneBuilder::PendingComponent::Read(World& world, Content* content) const {
+    return Fields(*json, file, path, BuildScope{&world, content, obj, treeRoot});
+}
+
+std::vector<Behaviour*> SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
     std::stable_sort(pending.begin(), pending.end(), [](const PendingComponent& a, const PendingComponent& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.seq < b.seq;
     });
@@ -50,10 +104,12 @@ void SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
     for (auto& p : pending) made.push_back(p.entry->create(*p.obj));
     for (std::size_t i = 0; i < pending.size(); ++i) {
         auto& p = pending[i];
-        if (!p.entry->read) continue;
-        Fields f(*p.json, p.file, p.path, BuildScope{&world_, content_.get(), p.obj, p.treeRoot});
-        p.entry->read(*made[i], f);
+        const Fields f = p.Read(world_, content_.get());
+        f.Accept("type");
+        if (p.entry->read) p.entry->read(*made[i], f);
+        f.RefuseUnknownKeys(WithArticle(p.entry->type));
     }
+    return made;
 }
 
 GameObject* SceneBuilder::BuildTree(const nlohmann::json& desc, const std::string& file, const std::string& path,
@@ -70,6 +126,7 @@ void SceneBuilder::RegisterTemplates(const Content::Document& doc) {
     if (!t.is_object()) throw ContentError(doc.file, "/templates", "expected an object of named templates");
     for (auto& [name, desc] : t.items()) {
         std::string path = "/templates/" + name;
+        CheckTemplate(desc, doc.file, path);
         // The template keeps the content alive and builds with a registry that outlives it.
         auto content = content_;
         const ComponentRegistry* registry = &registry_;
@@ -86,6 +143,11 @@ void SceneBuilder::BuildScene() {
     std::vector<PendingComponent> pending;
     for (const auto& doc : content_->SceneFiles()) {
         if (!doc.json.is_object()) throw ContentError(doc.file, "", "expected an object with \"objects\"");
+        for (const auto& [key, value] : doc.json.items()) {
+            if (key != "objects" && key != "templates")
+                throw ContentError(doc.file, "/" + key,
+                                   "expected only the fields of a scene file (objects, templates), found a field it does not know");
+        }
         RegisterTemplates(doc);
         if (!doc.json.contains("objects")) continue;
         const auto& objs = doc.json["objects"];
@@ -93,12 +155,17 @@ void SceneBuilder::BuildScene() {
         for (std::size_t i = 0; i < objs.size(); ++i)
             CreateObjects(objs[i], doc.file, "/objects/" + std::to_string(i), nullptr, nullptr, pending);
     }
-    AddComponents(pending);
+    const std::vector<Behaviour*> made = AddComponents(pending);
     world_.AwakePending();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].entry->built) pending[i].entry->built(*made[i], pending[i].Read(world_, content_.get()));
+    }
 }
 
 std::shared_ptr<Content> BuildWorld(World& world, const std::string& contentDir) {
     auto content = Content::Load(contentDir);
+    // Before anything reads a key: a key of the wrong kind sets the file aside, not the value to 0.
+    world.GetSettings().Expect(Keys::kAllKinds);
     // Before the scene, so that creation steps already reach the services.
     NullAnalyticsSender::Install(world);
     SceneBuilder(world, content, ComponentRegistry::Game()).BuildScene();

@@ -33,11 +33,17 @@ private:
         std::string file;
         std::string path;
         const ComponentRegistry::Entry* entry;
+        Fields Read(World& world, Content* content) const;
     };
     GameObject* CreateObjects(const nlohmann::json& desc, const std::string& file, const std::string& path,
                               GameObject* parent, GameObject* treeRoot, std::vector<PendingComponent>& out);
-    void AddComponents(std::vector<PendingComponent>& pending);
+    // Sorts `pending` into creation order and returns the components made, in that order.
+    std::vector<Behaviour*> AddComponents(std::vector<PendingComponent>& pending);
     void RegisterTemplates(const Content::Document& doc);
+    // What a template can be told wrong before its first copy is built (perhaps mid-game, at a
+    // hire): the fields of its objects and the types of their components. The fields of the
+    // components are checked as each copy is built.
+    void CheckTemplate(const nlohmann::json& desc, const std::string& file, const std::string& path) const;
 
     World& world_;
     std::shared_ptr<Content> content_;

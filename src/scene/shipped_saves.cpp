@@ -1,38 +1,16 @@
 #include "scene/shipped_saves.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "content/fields.hpp"
+#include "content/content.hpp"
 #include "core/data.hpp"
 #include "core/settings_keys.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/settings.hpp"
 #include "ui/tutorial_manager.hpp"
 
 namespace orc {
 namespace {
-
-nlohmann::json ReadJson(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file, "", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
-}
-
-// The asset `name` of game.json's "assets", parsed with T::FromContent.
-template <class T>
-T ReadAsset(const std::string& contentDir, const Fields& assets, const char* name) {
-    const std::string file = contentDir + "/" + assets.String(name);
-    const nlohmann::json doc = ReadJson(file);
-    return T::FromContent(Fields(doc, file, "", BuildScope{}));
-}
 
 void PayAll(ObjectArray<UnlockPriceData>& entries) {
     if (!entries) return;
@@ -52,13 +30,12 @@ template std::string WriteSaveFile(const std::string&, const std::string&, const
 template std::string WriteSaveFile(const std::string&, const std::string&, const DiningData&);
 
 ShippedSaves ShippedSaves::Read(const std::string& contentDir) {
-    const std::string gameFile = contentDir + "/game.json";
-    const nlohmann::json game = ReadJson(gameFile);
-    const Fields assets = Fields(game, gameFile, "", BuildScope{}).Child("assets");
+    // Read as the game reads its content, with the same checks and errors.
+    const auto content = Content::Load(contentDir);
     ShippedSaves s;
-    s.farm = ReadAsset<InventorySo>(contentDir, assets, "farm_inventory");
-    s.kitchen = ReadAsset<KitchenSo>(contentDir, assets, "kitchen_data");
-    s.dining = ReadAsset<DiningSo>(contentDir, assets, "dining_data");
+    s.farm = content->Asset<InventorySo>("farm_inventory");
+    s.kitchen = content->Asset<KitchenSo>("kitchen_data");
+    s.dining = content->Asset<DiningSo>("dining_data");
     return s;
 }
 

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <random>
-#include <fstream>
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/world.hpp"
 #include "services/ads_manager.hpp"
 #include "services/null_analytics_sender.hpp"
@@ -18,7 +17,7 @@ namespace {
 
 constexpr const char* kSdkVersion = "orchardine 0.1";
 constexpr const char* kAdNetwork = "admob";
-constexpr std::uintmax_t kMaxIdentityBytes = 1024;
+constexpr std::size_t kMaxIdentityBytes = 1024;
 
 bool IsUuid(std::string_view s) {
     if (s.size() != 36) return false;
@@ -66,19 +65,14 @@ std::string MakeUuid() {
 AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder) {
     AnalyticsIdentity id;
     if (dataFolder.empty()) return {MakeUuid(), 1};
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(dataFolder) / "analytics";
-    const fs::path file = folder / "install.json";
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        const std::uintmax_t size = fs::file_size(file, ec);
-        std::string text;
-        if (!ec && size <= kMaxIdentityBytes) {
-            std::ifstream in(file, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        nlohmann::json j = text.empty() || JsonNestsDeeperThan(text, 2) ? nlohmann::json()
-                                                                        : nlohmann::json::parse(text, nullptr, false);
+    const std::string folder = dataFolder + "/analytics";
+    const std::string file = folder + "/install.json";
+    std::string text, error;
+    const FileStatus read = ReadRegularFile(file, text, error, {.maxBytes = kMaxIdentityBytes, .kind = "install identity"});
+    if (read != FileStatus::Missing) {
+        nlohmann::json j = read != FileStatus::Done || JsonNestsDeeperThan(text, 2)
+                               ? nlohmann::json()
+                               : nlohmann::json::parse(text, nullptr, false);
         if (j.is_object() && j.size() == 2 && j.contains("user_id") && j["user_id"].is_string() &&
             IsUuid(j["user_id"].get<std::string>()) && j.contains("session_num") &&
             j["session_num"].is_number_integer() && j["session_num"].get<std::int64_t>() >= 0 &&
@@ -86,21 +80,19 @@ AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder) {
             id.userId = j["user_id"].get<std::string>();
             id.sessionNum = static_cast<int>(j["session_num"].get<std::int64_t>());
         } else {
-            LogWarning("analytics: {} is not an install identity; a new one is made", file.string());
+            LogWarning("analytics: {} is not an install identity; a new one is made", file);
         }
     }
     if (id.userId.empty()) id = {MakeUuid(), 0};
     ++id.sessionNum;
-    fs::create_directories(folder, ec);
-    const fs::path tmp = folder / "install.json.tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << nlohmann::ordered_json{{"user_id", id.userId}, {"session_num", id.sessionNum}}.dump() << "\n";
-        out.flush();
-        if (!out) ec = std::make_error_code(std::errc::io_error);
+    // Written once at start-up, before the first frame; the identity must outlast a power loss.
+    error = MakeFolder(folder);
+    if (error.empty()) {
+        const std::string bytes =
+            nlohmann::ordered_json{{"user_id", id.userId}, {"session_num", id.sessionNum}}.dump() + "\n";
+        error = WriteFileAtomically(file, bytes);
     }
-    if (!ec) fs::rename(tmp, file, ec);
-    if (ec) LogWarning("analytics: cannot keep the install identity in {}", file.string());
+    if (!error.empty()) LogWarning("analytics: cannot keep the install identity in {}: {}", file, error);
     return id;
 }
 

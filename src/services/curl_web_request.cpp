@@ -10,7 +10,9 @@
 namespace orc {
 namespace {
 
-constexpr std::size_t kMaxBody = 1 << 20;  // a probe page is small; anything larger is not read to the end
+// A page is read this far at most: its status says what the request needs to know, and the rest
+// of a large page is not waited for.
+constexpr std::size_t kMaxBody = 1 << 20;
 constexpr long kMaxRedirects = 3;
 
 // libcurl is opened on the first request, not linked: only a game that probes the real internet
@@ -61,13 +63,19 @@ const CurlApi* Curl(std::string& error) {
 
 struct Transfer {
     std::size_t received = 0;
+    bool cut = false;  // the page went past kMaxBody and the rest was not read
     const std::atomic<bool>* abort = nullptr;
 };
 
 std::size_t OnBody(char* /*data*/, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    if (n > kMaxBody - t->received) return 0;  // makes the transfer fail with a write error
+    if (n > kMaxBody - t->received) {
+        // Taking less than was given is libcurl's one way to stop a transfer early; it then
+        // reports a write error, which Perform knows for this stop and not a failure.
+        t->cut = true;
+        return 0;
+    }
     t->received += n;
     return n;
 }
@@ -147,9 +155,12 @@ WebResult CurlWebRequest::Perform(const std::string& url) {
     curl->easySetopt(h, CURLOPT_NOPROGRESS, 0L);
     curl->easySetopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl->easySetopt(h, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl->easyPerform(h);
+    CURLcode code = curl->easyPerform(h);
     curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
     curl->easyCleanup(h);
+    // A page cut short came with its status, an error status having failed the request before
+    // any of its page was read.
+    if (code == CURLE_WRITE_ERROR && transfer.cut) code = CURLE_OK;
     result.kind = KindOf(code);
     if (code != CURLE_OK) result.error = errorText[0] ? errorText : curl->easyStrerror(code);
     return result;

@@ -2,7 +2,8 @@
 // Web requests over libcurl: each request object runs its one GET on a worker thread of its own
 // and posts the answer to the world's thread. Only https is spoken, redirects included; the
 // server's certificate and host name are checked (against the system's authorities, or a CA file
-// of the options); an HTTP status of 400 or above is a failure. Destroying a request object
+// of the options); an HTTP status of 400 or above is a failure. A page is read up to 1 MiB: a
+// larger one is answered by its status, the rest left unread. Destroying a request object
 // stops its transfer and waits for the worker; an answer still on its way is dropped.
 #include <atomic>
 #include <memory>

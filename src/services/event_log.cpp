@@ -1,10 +1,14 @@
 #include "services/event_log.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/safe_file.hpp"
 
 namespace orc {
 namespace {
@@ -51,24 +55,19 @@ void EventLog::Rotate() {
         fs::remove(path_, ec);
 }
 
-std::uintmax_t EventLog::CutPartialLine(std::uintmax_t size) {
+std::uintmax_t EventLog::CutPartialLine(FileHandle& file, std::uintmax_t size) {
     // A game killed while it wrote leaves a last line without its end: it is cut off, so that what
-    // is appended now starts a line of its own.
+    // is appended now starts a line of its own. A last line longer than any of ours is not ours:
+    // it is left to the reader's error.
     if (size == 0) return 0;
-    std::ifstream in(path_, std::ios::binary);
-    std::uintmax_t keep = size;
-    char c = 0;
-    while (keep > 0) {
-        in.seekg(static_cast<std::streamoff>(keep - 1));
-        if (!in.get(c) || c == '\n') break;
-        --keep;
-        if (size - keep > limits_.maxLineBytes) break;  // not one of our lines: leave it to the reader's error
-    }
-    if (keep == size || (c != '\n' && keep > 0)) return size;
-    in.close();
-    std::error_code ec;
-    std::filesystem::resize_file(path_, keep, ec);
-    if (ec) return size;
+    const std::size_t tail = static_cast<std::size_t>(std::min<std::uintmax_t>(size, limits_.maxLineBytes + 1));
+    std::string bytes(tail, '\0');
+    const ssize_t n = ::pread(file.Fd(), bytes.data(), tail, static_cast<off_t>(size - tail));
+    if (n != static_cast<ssize_t>(tail) || bytes.back() == '\n') return size;
+    const std::size_t newline = bytes.rfind('\n');
+    if (newline == std::string::npos && tail < size) return size;
+    const std::uintmax_t keep = newline == std::string::npos ? 0 : size - tail + newline + 1;
+    if (::ftruncate(file.Fd(), static_cast<off_t>(keep)) != 0) return size;
     LogWarning("analytics: {} ended in a line cut off while it was written; the line is dropped", path_);
     return keep;
 }
@@ -78,61 +77,67 @@ bool EventLog::Flush() {
         pending_.clear();
         return true;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    std::uintmax_t size = fs::file_size(path_, ec);
-    if (ec) size = 0;
-    if (!tailChecked_) {
-        tailChecked_ = true;
-        size = CutPartialLine(size);
+    // The file is opened afresh for each flush (a rotation moves it away), never through a link
+    // and never waiting on something that is no file (a FIFO at its name would stop the game).
+    std::string error = MakeFolder(folder_);
+    FileHandle file;
+    auto open = [&] {
+        std::string why;
+        if (OpenRegularFile(path_, Links::Refuse, FileAccess::ReadAppend, file, why) == FileStatus::Done) return true;
+        error = why;
+        return false;
+    };
+    bool ok = error.empty() && open();
+    std::uintmax_t size = 0;
+    if (ok) {
+        const std::int64_t known = file.Size();
+        size = known > 0 ? static_cast<std::uintmax_t>(known) : 0;
+        if (!tailChecked_) {
+            tailChecked_ = true;
+            size = CutPartialLine(file, size);
+        }
     }
-    bool ok = true;
-    std::ofstream out;
-    for (std::size_t start = 0, end = 0; start < pending_.size(); start = end) {
+    // Lines are written in runs, as many at once as fit before the next rotation.
+    std::size_t run = 0;
+    for (std::size_t start = 0, end = 0; ok && start < pending_.size(); start = end) {
         end = pending_.find('\n', start) + 1;  // every held line ends in one
-        const std::string_view line(pending_.data() + start, end - start);
-        if (size > 0 && size + line.size() > limits_.maxFileBytes) {
-            if (out.is_open()) out.close();
+        const std::size_t line = end - start;
+        if (size > 0 && size + line > limits_.maxFileBytes) {
+            if (const int err = file.WriteAll(std::string_view(pending_).substr(run, start - run)); err != 0) {
+                error = std::strerror(err);
+                ok = false;
+                break;
+            }
+            run = start;
+            file.Close();
             Rotate();
             size = 0;
+            ok = open();
         }
-        if (!out.is_open()) out.open(path_, std::ios::binary | std::ios::app);
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        if (!out) {
-            ok = false;
-            break;
-        }
-        size += line.size();
+        size += line;
     }
-    if (out.is_open()) out.flush();
-    if (!out) ok = false;
+    if (ok) {
+        if (const int err = file.WriteAll(std::string_view(pending_).substr(run)); err != 0) {
+            error = std::strerror(err);
+            ok = false;
+        }
+    }
     // What could not be written is dropped: the log stays bounded in memory.
     pending_.clear();
-    if (!ok && !failing_) LogWarning("analytics: cannot write {}; events are dropped until it can be", path_);
+    if (!ok && !failing_) LogWarning("analytics: cannot write {} ({}); events are dropped until it can be", path_, error);
     failing_ = !ok;
     return ok;
 }
 
 EventLines ReadEventLines(const std::string& path, const EventLogLimits& limits) {
     EventLines out;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        out.error = path + ": cannot be read";
-        return out;
-    }
     // A file holds at most one rotation's worth; more is not one of ours.
-    if (size > limits.maxFileBytes + limits.maxLineBytes) {
-        out.error = path + ": " + std::to_string(size) + " bytes, more than an event file holds";
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        out.error = path + ": cannot be read";
-        return out;
+    std::string text, error;
+    const ReadRule rule{.maxBytes = limits.maxFileBytes + limits.maxLineBytes, .kind = "event file"};
+    switch (ReadRegularFile(path, text, error, rule)) {
+        case FileStatus::Done: break;
+        case FileStatus::Missing: out.error = path + ": cannot be read: there is no such file"; return out;
+        case FileStatus::Failed: out.error = path + ": " + error; return out;
     }
     std::size_t start = 0;
     int lineNo = 0;

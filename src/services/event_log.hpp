@@ -13,6 +13,8 @@
 
 namespace orc {
 
+class FileHandle;
+
 struct EventLogLimits {
     std::size_t maxFileBytes = 4u << 20;   // a file is rotated before it would grow past this
     int keptFiles = 3;                     // rotated files kept besides the current one
@@ -43,8 +45,9 @@ public:
 
 private:
     void Rotate();
-    // Cuts a last line left without its end off the current file of `size` bytes; the new size.
-    std::uintmax_t CutPartialLine(std::uintmax_t size);
+    // Cuts a last line left without its end off the current file, open as `file`, of `size`
+    // bytes; the new size.
+    std::uintmax_t CutPartialLine(FileHandle& file, std::uintmax_t size);
 
     std::string folder_;  // the analytics folder, empty without a data folder
     std::string name_;

@@ -1,14 +1,15 @@
 #include "services/fire_manager.hpp"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "core/settings_keys.hpp"
 #include "platform/log.hpp"
 #include "platform/portable.hpp"
+#include "platform/safe_file.hpp"
 #include "platform/world.hpp"
 #include "services/single_instance.hpp"
 
@@ -39,16 +40,14 @@ AppAnalyticsService::~AppAnalyticsService() { Flush(); }
 AppAnalyticsService::Dependencies AppAnalyticsService::CheckDependencies() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (folder_.empty()) return Dependencies::Available;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path probe = std::filesystem::path(folder_) / ".write_check";
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        out << "ok\n";
-        if (!out) return Dependencies::Missing;
-    }
-    std::filesystem::remove(probe, ec);
-    return Dependencies::Available;
+    if (!MakeFolder(folder_).empty()) return Dependencies::Missing;
+    // Made fresh, never written through whatever stood at the name.
+    const std::string probe = folder_ + "/.write_check";
+    FileHandle out;
+    const bool written = CreateFresh(probe, out).empty() && out.WriteAll("ok\n") == 0;
+    out.Close();
+    ::unlink(probe.c_str());
+    return written ? Dependencies::Available : Dependencies::Missing;
 }
 
 void AppAnalyticsService::SetCollectionEnabled(bool on) {

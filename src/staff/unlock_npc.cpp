@@ -94,9 +94,8 @@ void UnlockNPC::HireByKind() {
                 LogError("No dining manager to hire the supervisor=> {} {}", id, gameObject->name);
                 return;
             }
+            // No camera visit: the supervisor starts where the player already looks.
             dining->UnlockSupervisor();
-            if (CameraRig* rig = GameManager::camFollow; rig && dining->SupervisorObject())
-                rig->MoveOnOtherTarget(dining->SupervisorObject(), kCameraFocusTime);
             break;
         }
     }

@@ -178,7 +178,9 @@ void PlayerUpgradePanel::RaiseLevel(Row row, int from) {
 void PlayerUpgradePanel::EndFirstCapPurchase() {
     UpgradeOffer::ReleaseOverlay(forcePanel, mainCanvas);
     UI_Upgrade_CloseBtn();
-    TutorialStep::Report(TutSteps::PlayerCapLevel2);
+    // Only the tutorial's own step: a report is taken for every step up to it, and one made
+    // earlier would pass steps whose actions never happened.
+    if (TutorialStep::Index() == TutSteps::PlayerCapLevel2) TutorialStep::Report(TutSteps::PlayerCapLevel2);
     if (Hud::inst) Hud::inst->UI_Map_Anim(true);
 }
 

@@ -37,6 +37,13 @@ void TutorialManager::Awake() {
     step_.onReport = [this](int tutIndex) { TutCompleteIndex(tutIndex); };
     step_.onMoneyCheck = [this] { EnoughAmountCheck(); };
     int saved = Get(world->GetSettings(), Keys::TutIndex);
+    if (saved < TutSteps::First || saved > kFinished) {
+        // A step the tutorial does not have would be walked one unknown step at a time: one below
+        // the steps begins the tutorial as a first start does, one above them has it over.
+        const int sound = saved < TutSteps::First ? kFirstStep : kFinished;
+        LogWarning("saved tutorial step {} is not a step; playing step {}=>", saved, sound);
+        saved = sound;
+    }
     TutorialIndex = ResumePoint(saved);
     if ((TutorialIndex != saved || TutorialIndex < TutSteps::PlayerCapLevel2) && UIManager::inst) UIManager::inst->UI_Map_Anim(false);
     IsTutorialPlaying = TutorialIndex <= TutSteps::PlayerCapLevel2;
@@ -231,6 +238,8 @@ bool TutorialManager::SkipDoneUpgradeStep() {
     if (TutorialIndex == TutSteps::UpgradeButtonPressed &&
         (Get(settings, Keys::PlayerSpeedLvl) > 1 || Get(settings, Keys::PlayerCapLvl) > 1)) {
         EnterStep(kFinished);
+        // The purchase that ends the tutorial brings the buttons back; this end has none.
+        if (UIManager::inst) UIManager::inst->UI_Map_Anim(true);
         return true;
     }
     return false;

@@ -4,12 +4,14 @@
 #include "content/widget_fields.hpp"
 #include "platform/engine.hpp"
 #include "platform/vertical_layout_group.hpp"
+#include "ui/hud_button_slide.hpp"
 #include "ui/maker_lvlup_panel.hpp"
 #include "ui/order_board.hpp"
 #include "ui/order_ui.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/tutorial_manager.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/worker_locked_ui.hpp"
 #include "ui/worker_unlock_ui.hpp"
 
 namespace orc {
@@ -116,6 +118,12 @@ void RegisterUiComponents(ComponentRegistry& r) {
         if (Button* b = f.OptionalComponent<Button>("retryBtn")) b->AddListener([&ui] { ui.UI_NIP_Retry(); });
         if (Button* b = f.OptionalComponent<Button>("mailBtn")) b->AddListener([&ui] { ui.UI_S_Mail(); });
     });
+    r.Add<HudButtonSlide>("HudButtonSlide", CreationRank::Default, [](HudButtonSlide& s, const Fields& f) {
+        if (!f.Has("outOffset")) return;
+        const std::vector<float> v = f.Floats("outOffset");
+        if (v.size() != 2) f.Fail("outOffset", "an array of two numbers [x, y]");
+        s.outOffset = {v[0], v[1]};
+    });
     r.Add<TutorialManager>("TutorialManager", CreationRank::Tutorial, [](TutorialManager& t, const Fields& f) {
         if (f.Has("tutorialSteps")) t.tutorialSteps = f.Objects("tutorialSteps");
         if (f.Has("arrowTransforms")) t.arrowTransforms = f.Objects("arrowTransforms");
@@ -146,6 +154,13 @@ void RegisterUiComponents(ComponentRegistry& r) {
         row.capUpBtn = f.OptionalComponent<Button>("capUpBtn");
         row.capUpTxt = f.OptionalComponent<Text>("capUpTxt");
         row.capVideoBtn = f.OptionalObject("capVideoBtn");
+    });
+    r.Add<WorkerLockedUI>("WorkerLockedUI", CreationRank::Default, [](WorkerLockedUI& row, const Fields& f) {
+        row.charIcon = f.OptionalComponent<Image>("charIcon");
+        row.nameTxt = f.OptionalComponent<Text>("nameTxt");
+        row.unlockBtn = f.OptionalComponent<Button>("unlockBtn");
+        row.priceTxt = f.OptionalComponent<Text>("priceTxt");
+        if (row.unlockBtn) row.unlockBtn->AddListener([&row] { row.UI_UnlockWorkerBtn(); });
     });
     r.Add<OrderUI>("OrderUI", CreationRank::Default, [](OrderUI& line, const Fields& f) {
         line.anim = f.ComponentOr<Animator>("anim", *line.gameObject);

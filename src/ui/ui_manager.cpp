@@ -80,9 +80,14 @@ void UIManager::CalCashPerMin() {
 
 void UIManager::UI_Map_Anim(bool In) {
     noActivityTimer = 0.0f;
+    // The last call of a frame decides: the other way's trigger, still waiting, is dropped.
     const char* trigger = In ? "In" : "Out";
-    if (mapBtn) mapBtn->SetTrigger(trigger);
-    if (upgradeBtn) upgradeBtn->SetTrigger(trigger);
+    const char* other = In ? "Out" : "In";
+    for (Animator* button : {mapBtn, upgradeBtn}) {
+        if (!button) continue;
+        button->ResetTrigger(other);
+        button->SetTrigger(trigger);
+    }
 }
 
 void UIManager::ShowMakerLvlup(int Id, std::string_view makerSprite, std::string_view makerName) {
@@ -167,9 +172,9 @@ void UIManager::UpdateArrow() {
     if (!isArrowOn) ShowArrow(true);
     if (!PlayerController::inst) return;
     arrowDir = (ArrowTargetTrans->Position() - PlayerController::inst->gameObject->Position()).Normalized();
-    indicatorAngle = std::atan2(arrowDir.z, arrowDir.x) * Mathf::Rad2Deg + 135.0f;
+    indicatorAngle = Mathf::Atan2(arrowDir.z, arrowDir.x) * Mathf::Rad2Deg + 135.0f;
     const float radians = indicatorAngle * Mathf::Deg2Rad;
-    arrowAnchorPos = {arrowRadius * std::cos(radians), arrowRadius * std::sin(radians)};
+    arrowAnchorPos = {arrowRadius * Mathf::Cos(radians), arrowRadius * Mathf::Sin(radians)};
     if (!arrowIndicator) return;
     arrowIndicator->gameObject->SetLocalEulerAngles({0, 0, indicatorAngle});
     arrowIndicator->anchoredPosition =

@@ -453,6 +453,7 @@ TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
 // corner of the new size, and the player stays in the middle.
 TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
     TestWorld tw;
+    UseShippedGameAllBought(tw);  // after the tutorial: the HUD's buttons in place
     World& w = ShippedPastSplash(tw);
     PlayView view(w);
     const Button* map = w.Find("UI/MainCanvas/MapBtn")->GetComponent<Button>();

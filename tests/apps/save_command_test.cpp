@@ -1,5 +1,6 @@
 // `orchardine save dump` and `orchardine save load`, run as the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -111,4 +112,30 @@ TEST_F(SaveCommand, LoadRefusesARecordTheGameWouldNotReadBack) {
     ExpectOneLineFailure(Save("load " + ShellQuote(File("nulls.json")) + " " + ShellQuote(File("out.Tovra"))),
                          "the game would not read this record back");
     EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
+}
+
+// What is no regular file is refused at once with one line saying what it is, for both commands:
+// never read until memory runs out (a device), never waited on (a FIFO). Nothing is written.
+TEST_F(SaveCommand, RefusesWhatIsNoRegularFileAtOnce) {
+    ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", File("zero"));
+    std::filesystem::create_directory(File("folder"));
+    struct Case {
+        std::string file, mentions;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "a device, not a regular file"},
+        {File("zero"), "a device, not a regular file"},
+        {File("fifo"), "a FIFO, not a regular file"},
+        {File("folder"), "a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // `timeout` ends a command that waits, so that a fault fails the test instead of hanging it.
+        const std::string app = "timeout 60 " + ShellQuote(ORCHARDINE_APP_PATH) + " save ";
+        ExpectOneLineFailure(RunCommand(app + "dump " + ShellQuote(c.file)), c.mentions);
+        ExpectOneLineFailure(RunCommand(app + "load " + ShellQuote(c.file) + " " + ShellQuote(File("out.Tovra"))),
+                             c.mentions);
+        EXPECT_FALSE(std::filesystem::exists(File("out.Tovra")));
+    }
 }

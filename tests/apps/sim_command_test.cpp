@@ -25,15 +25,26 @@ TEST(SimCommand, AGameThatCannotBeSavedSaysSoAndFails) {
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_TRUE(nlohmann::json::parse(ok.out).at("saved_game").at("saved").get<bool>());
 
-    // A folder in which no file can be made.
-    CommandResult bad = Sim("--seconds 20 --data-dir /proc/self/fdinfo");
+    // A folder in which none of the save's temporary files can be made: a folder stands at each name.
+    TempFolder blocked("sim-blocked");
+    for (const char* name : {"FarmData.Tovra.tmp", "KitchenData.Tovra.tmp", "DiningData.Tovra.tmp", "settings.json.tmp"})
+        std::filesystem::create_directory(blocked.File(name));
+    const std::string dir = blocked.Path().string();
+    CommandResult bad = Sim("--seconds 20 --data-dir " + ShellQuote(dir));
     EXPECT_EQ(bad.status, 3);
     EXPECT_FALSE(nlohmann::json::parse(bad.out).at("saved_game").at("saved").get<bool>());
-    EXPECT_NE(bad.err.find("orchardine sim: the game could not be saved in /proc/self/fdinfo"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("orchardine sim: the game could not be saved in " + dir), std::string::npos) << bad.err;
     std::size_t lines = 0, pos = 0;
-    while ((pos = bad.err.find("save failed=> cannot create /proc/self/fdinfo/KitchenData.Tovra.tmp", pos)) != std::string::npos)
+    while ((pos = bad.err.find("save failed=> cannot create " + dir + "/KitchenData.Tovra.tmp", pos)) != std::string::npos)
         ++lines, ++pos;
     EXPECT_EQ(lines, 1u) << bad.err;
+
+    // A folder in which no file can be made at all is refused before the game starts: nothing
+    // played there could be kept.
+    CommandResult none = Sim("--seconds 20 --data-dir /proc/self/fdinfo");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("orchardine sim: cannot lock the data folder"), std::string::npos) << none.err;
 }
 
 // A value the game cannot run with is refused with one line naming the option and what it
@@ -174,4 +185,36 @@ TEST(SimCommand, UntilDoneStopsAStalledGameAndSaysWhatIsLeftAndWhy) {
     EXPECT_GT(left.size(), 20u);
     for (const auto& l : left) EXPECT_FALSE(l.at("why").get<std::string>().empty()) << l.dump();
     EXPECT_NE(r.out.find("locked behind the tutorial"), std::string::npos);
+}
+
+// Content the game cannot be built from ends the program with status 2 and one line naming the
+// file and the place in it, as every content error does: a number no double holds (once an
+// uncaught exception), a scene file listed twice, a floor that gives no navigation mesh.
+TEST(SimCommand, ContentThatBuildsNoGameEndsWithAContentError) {
+    struct Case {
+        std::string file, from, to, mentions;
+    };
+    const Case cases[] = {
+        {"dining_data.json", R"("unlockPrice": 150)", R"("unlockPrice": )" + std::string(5000, '9'),
+         "dining_data.json: at /diningData/tablesUnlockPrice/1/unlockPrice: expected a number within the range of a double"},
+        {"game.json", R"("scene/diagnostics.json")", R"("scene/diagnostics.json", "scene/map.json")",
+         "game.json: at /scene/14: expected each content file listed once"},
+        {"scene/map.json", R"("cellSize": 0.25)", R"("cellSize": 10)",
+         "map.json: at /objects/1/components/0: expected floors, obstacles and cell sizes that give a navigation mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder root("sim-content");
+        const std::filesystem::path content = root.Path() / "content";
+        std::filesystem::copy(ORCHARDINE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::string text = ReadText((content / c.file).string());
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        WriteBytes((content / c.file).string(), text.replace(text.find(c.from), c.from.size(), c.to));
+        CommandResult r = Sim("--seconds 5 --content " + ShellQuote(content.string()) + " --data-dir " +
+                              ShellQuote((root.Path() / "data").string()));
+        EXPECT_EQ(r.status, 2) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find("orchardine sim: content error: "), std::string::npos) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err.substr(0, 600);
+        EXPECT_LT(r.err.size(), 2000u);
+    }
 }

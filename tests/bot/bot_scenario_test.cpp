@@ -312,6 +312,7 @@ TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
     World& w = dw.Build();
     w.Step();
     TutorialManager::inst->TutorialIndex = TutSteps::Finished;
+    UIManager::inst->UI_Map_Anim(true);  // as the tutorial's end brings the HUD's buttons back
     dw.dining().DoStartDinings();
     UIManager::inst->AddCurrency(12000, "Currency_1");  // enough for everything on offer before the supervisor
     {

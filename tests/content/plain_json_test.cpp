@@ -81,8 +81,9 @@ TEST(PlainJson, TakesPlainTextsAndLeavesTheRestToTheParser) {
         {R"(["caf\u00e9"])", false},
         {"[\"caf\xc3\xa9\"]", false},
         {"[\"tab\there\"]", false},
-        // A repeated key keeps its last value.
-        {R"({"a": 1, "b": 2, "a": [3]})", true},
+        // A repeated key is the parser's (the content reader refuses it).
+        {R"({"a": 1, "b": 2, "a": [3]})", false},
+        {R"({"a": {"b": 1}, "c": {"b": 2}})", true},
         // Not JSON.
         {"", false},
         {"   ", false},

@@ -28,26 +28,37 @@ std::string DiningWorld::SavePath(const std::string& datName) const { return tw.
 
 World& DiningWorld::Build() {
     ShippedSaves saves = ShippedSaves::Read(Content::DefaultDir());
+    std::vector<int> makers = setup.makersPaid, tables = setup.tablesPaid;
+    int appleSources = setup.appleSourcesPaid, grapeSources = 0;
+    if (setup.tutorialDone) {
+        for (int id : {1, 2}) {
+            if (std::find(makers.begin(), makers.end(), id) == makers.end()) makers.push_back(id);
+            if (std::find(tables.begin(), tables.end(), id) == tables.end()) tables.push_back(id);
+        }
+        appleSources = std::max(appleSources, 1);
+        grapeSources = 1;
+    }
     for (auto& port : *saves.farm.inventoryData.inventPorts) {
-        if (port->name != ItemName::Apple) continue;
-        for (int i = 0; i < setup.appleSourcesPaid && i < static_cast<int>(port->unlockPrices->size()); ++i)
+        const int paid = port->name == ItemName::Apple ? appleSources : port->name == ItemName::Grape ? grapeSources : 0;
+        for (int i = 0; i < paid && i < static_cast<int>(port->unlockPrices->size()); ++i)
             ShippedSaves::PayInFull((*port->unlockPrices)[static_cast<std::size_t>(i)]);
     }
     Check(WriteSaveFile(tw.DataDir(), saves.farm.datName, saves.farm.inventoryData));
 
     KitchenData& kitchenRec = saves.kitchen.kitchenData;
-    for (int id : setup.makersPaid)
+    for (int id : makers)
         ShippedSaves::PayInFull(kitchenRec.makersData->at(static_cast<std::size_t>(id - 1))->unlockData);
     Check(WriteSaveFile(tw.DataDir(), saves.kitchen.datName, kitchenRec));
 
     if (!setup.firstStart) {
         DiningData& diningRec = saves.dining.diningData;
         diningRec.SpawnCustomerRegularly = setup.spawnRegularly;
-        for (int id : setup.tablesPaid)
+        for (int id : tables)
             ShippedSaves::PayInFull(diningRec.tablesUnlockPrice->at(static_cast<std::size_t>(id - 1)));
         Check(WriteSaveFile(tw.DataDir(), saves.dining.datName, setup.diningRecord ? *setup.diningRecord : diningRec));
     }
 
+    if (setup.tutorialDone) Check(WriteTutorialDone(tw.DataDir()));
     World& w = tw.Build();
     if (!setup.navMesh) w.SetPathFinder(std::make_unique<StraightPathFinder>());
     return w;

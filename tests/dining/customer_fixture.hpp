@@ -32,6 +32,9 @@ struct DiningSetup {
     bool spawnRegularly = false;        // the record's SpawnCustomerRegularly
     bool navMesh = false;               // keep the map's navigation mesh instead of straight paths
     bool firstStart = false;            // write no dining file
+    // The tutorial is over, with what it buys: tables 1 and 2, makers 1 and 2, apple and grape
+    // source 1 are bought besides the above, and the HUD's buttons are in.
+    bool tutorialDone = false;
     std::optional<DiningData> diningRecord;  // the dining file to write instead of the one above
 };
 

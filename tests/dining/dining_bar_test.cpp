@@ -183,3 +183,44 @@ TEST(DiningBarSeating, TheStoolsServingZoneTakesTheOrderedItemsFromThePlayer) {
     EXPECT_EQ(zones.diningChair, &stool);
     EXPECT_EQ(zones.diningTableTrig, &bar);
 }
+
+// The player takes part of one stool's cash and walks on to the next stool, whose customer waits
+// for its order: that stool's serving zone serves that stool, not the one whose cash zone the
+// player stood in before.
+TEST(DiningBarSeating, AStoolsServingZoneServesItsOwnStoolAfterAnotherStoolsCash) {
+    DiningWorld dw(BarSetup({0, 1}, false, {}));
+    World& w = dw.Build();
+    w.Step();
+    DiningBar& bar = Bar(dw);
+    ASSERT_NE(dw.SendOne(), nullptr);
+    ASSERT_TRUE(dw.RunUntil([&] { return bar.chairs[0]->MyCustomer || bar.chairs[1]->MyCustomer; }, 60));
+    Chair& waiting = bar.chairs[0]->MyCustomer ? *bar.chairs[0] : *bar.chairs[1];
+    Chair& paid = &waiting == bar.chairs[0] ? *bar.chairs[1] : *bar.chairs[0];
+    ASSERT_TRUE(dw.RunUntil([&] { return waiting.MyCustomer->myOrder != nullptr; }, 60));
+    paid.AddCash(0);  // its cash zone opens as a paying customer's does
+    paid.CashAmount = 30;
+    for (int i = 0; i < 3; ++i) paid.ShowNextBundle();
+
+    PlayerController& pc = *PlayerController::inst;
+    PlayerZones& zones = *pc.gameObject->GetComponent<PlayerZones>();
+    Collider& cashZone = *paid.cashTrig->GetComponent<Collider>();
+    for (int n = 0; n < 60 && paid.CashAmount >= 30; ++n) {
+        w.Step();
+        zones.OnTriggerStay(cashZone);
+    }
+    ASSERT_GT(paid.CashAmount, 0) << "part of the cash is left behind";
+    ASSERT_LT(paid.CashAmount, 30);
+    zones.OnTriggerExit(cashZone);
+
+    const OrderPtr order = waiting.MyCustomer->myOrder;
+    for (int i = 0; i < order->Qty; ++i) pc.PickItem(order->OrderName);
+    Collider& dropZone = *waiting.dropTrig->GetComponent<Collider>();
+    zones.OnTriggerEnter(dropZone);
+    for (int n = 0; n < 120 && pc.StockCount > 0; ++n) {
+        w.Step();
+        zones.OnTriggerStay(dropZone);
+    }
+    EXPECT_EQ(order->ServedQty, order->Qty);
+    EXPECT_EQ(pc.StockCount, 0);
+    EXPECT_EQ(zones.diningChair, &waiting);
+}

@@ -134,7 +134,7 @@ TEST(Supervisor, AWalkThatNeverStartsIsResetAndTheCarriedCashStillDropped) {
     EXPECT_FLOAT_EQ(sw.Wallet() - before, 20);
 }
 
-TEST(Supervisor, TheHiringZoneHiresThroughTheDiningManagerAndFocusesTheCamera) {
+TEST(Supervisor, TheHiringZoneHiresThroughTheDiningManagerWithoutMovingTheCamera) {
     DiningWorld dw(Hired(false));
     World& w = dw.Build();
     w.Step();
@@ -147,7 +147,7 @@ TEST(Supervisor, TheHiringZoneHiresThroughTheDiningManagerAndFocusesTheCamera) {
     EXPECT_EQ(dm.GetDiningData().supervisorSpeedLvl, 1);
     EXPECT_EQ(dm.GetDiningData().supervisorCapLvl, 1);
     EXPECT_EQ(dm.supervisor->cashCapacity, 50);
-    EXPECT_EQ(GameManager::camFollow->FocusTarget, dm.supervisor->gameObject);
+    EXPECT_FALSE(GameManager::camFollow->IsFocusTarget) << "the camera stays on the player";
     // The hire is on disk at the end of its frame, levels included.
     const DiningData saved = test::ReadRecordFile<DiningData>(dw.SavePath(dm.diningSo.datName));
     EXPECT_EQ(saved.supervisorUnlock->paidAmount, saved.supervisorUnlock->unlockPrice);

@@ -94,17 +94,20 @@ TEST(ItemSourceLoad, AnEntryPaidInFullLoadsUnlockedAndGivesOutAtOnce) {
         bool unlocked;
     };
     for (Case c : {Case{100, 100, true}, Case{100, 130, true}, Case{0, 0, true}, Case{100, 99, false}}) {
-        Loaded l(OneApple(c.price, c.paid));
-        ItemSource& s = l.s();
+        // The content's defaults are sound (it refuses a zero price or an overpaid one); a save may not be.
+        FarmWorld fw(OneApple(100, 0));
+        fw.WriteSave(FarmWorld::Record(OneApple(c.price, c.paid)));
+        fw.Build();
+        ItemSource& s = fw.Source("AppleSource1");
         SCOPED_TRACE(testing::Message() << c.paid << "/" << c.price);
         EXPECT_EQ(s.Unlocked, c.unlocked);
-        EXPECT_EQ(l.fw.Zone("AppleSource1")->ActiveSelf(), !c.unlocked);
+        EXPECT_EQ(fw.Zone("AppleSource1")->ActiveSelf(), !c.unlocked);
         if (!c.unlocked) {
             EXPECT_FALSE(s.SendItem());
             continue;
         }
         EXPECT_EQ(s.StockCount, 3);
-        EXPECT_EQ(l.fw.Model("AppleSource1")->LocalScale(), Vec3::One());
+        EXPECT_EQ(fw.Model("AppleSource1")->LocalScale(), Vec3::One());
         EXPECT_TRUE(SpotsActive(s, true));
         EXPECT_EQ(s.lastPickedTime, std::vector<float>(3, -1000.0f));
         EXPECT_TRUE(s.SendItem());  // at time 0

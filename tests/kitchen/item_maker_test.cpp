@@ -295,10 +295,13 @@ TEST(MakerLoad, ALoadedMakerShowsItsSavedStocksAndStartsWhenItCan) {
 }
 
 TEST(MakerLoad, SavedStocksBeyondTheCapacityAreHeldToIt) {
-    Loaded l(With({Bought(kAppleGlass, 9, {-2})}));
-    EXPECT_EQ(l.m().BakedStock, 3);
-    EXPECT_EQ(l.m().pickedItemsStocks[0], 0);
-    EXPECT_EQ(l.m().TotalPickedItems, 0);
+    // The content's defaults are sound (it refuses a negative stock); a save may not be.
+    KitchenWorld kw(With({Bought(kAppleGlass, 9, {0})}));
+    kw.WriteSave(KitchenWorld::Record(With({Bought(kAppleGlass, 9, {-2})})));
+    kw.Build();
+    EXPECT_EQ(kw.Maker(0).BakedStock, 3);
+    EXPECT_EQ(kw.Maker(0).pickedItemsStocks[0], 0);
+    EXPECT_EQ(kw.Maker(0).TotalPickedItems, 0);
 }
 
 TEST(MakerLoad, AGridLaysModelsColumnFirstThenRowThenLayer) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/safe_file.hpp"
 
 using namespace orc;
 namespace fs = std::filesystem;

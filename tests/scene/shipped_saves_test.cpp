@@ -64,7 +64,9 @@ TEST(ShippedSaves, AContentFolderWithoutItsAssetsIsAContentErrorNamingTheFile) {
     } catch (const ContentError& e) {
         EXPECT_EQ(e.File(), dir.Path().string() + "/game.json");
     }
-    test::WriteBytes(dir.File("game.json"), std::string(R"({"assets": {"farm_inventory": "farm.json"}})"));
+    test::WriteBytes(dir.File("game.json"), std::string(R"({"scene": [], "animations": "animations.json",
+                                                            "assets": {"farm_inventory": "farm.json"}})"));
+    test::WriteBytes(dir.File("animations.json"), std::string(R"({"controllers": {}})"));
     try {
         ShippedSaves::Read(dir.Path().string());
         FAIL() << "read a folder without farm.json";

@@ -243,3 +243,53 @@ TEST_F(AdsManagerTest, TheAudioSettingMutesTheAdsBeforeEachLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interstitial's countdown: from 5 s before the end of the interval, with an ad ready, it
+// counts 5, 4, 3, 2, 1, a second each, and the interstitial shows 5 s after it came; the ad's close
+// hides it.
+TEST_F(AdsManagerTest, TheCountdownComesFiveSecondsBeforeTheIntervalEndsAndCountsFiveToOne) {
+    Build(false);
+    Text* counter = w().CreateObject("CounterTxt", adbreak)->AddComponent<Text>();
+    ui->adbreakCounterTxt = counter;
+    net.Loaded(AdFormat::Interstitial);
+    w().RunFor(90 - 5.6);
+    EXPECT_FALSE(adbreak->ActiveSelf()) << "more than 5 s left";
+    std::vector<std::string> counted;
+    double shownAt = -1;
+    for (int f = 0; f < 60 * 12; ++f) {
+        w().Step();
+        if (net.shows[0] > 0) break;
+        if (!adbreak->ActiveSelf()) continue;
+        if (shownAt < 0) shownAt = w().time.time;
+        if (counted.empty() || counted.back() != counter->text) counted.push_back(counter->text);
+    }
+    ASSERT_EQ(net.shows[0], 1);
+    EXPECT_NEAR(shownAt - readyAt, 90 - 5, 0.55) << "the check runs every 0.5 s";
+    EXPECT_EQ(counted, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+    EXPECT_NEAR(w().time.time - shownAt, 5, 0.05);
+    net.listener->OnAdHidden(AdFormat::Interstitial);
+    EXPECT_FALSE(adbreak->ActiveSelf());
+}
+
+// A rewarded video that pays its reward restarts the interstitial's interval: none comes at the
+// end of the interval it interrupted, the next one a whole interval after the reward.
+TEST_F(AdsManagerTest, ARewardedVideoRestartsTheInterstitialInterval) {
+    Build(false);
+    net.Loaded(AdFormat::Interstitial);
+    w().RunFor(60);
+    VideoAnswers a;
+    net.Loaded(AdFormat::Rewarded);
+    ads->ShowRewardedAd(a.Ask());
+    net.listener->OnRewardReceived();
+    net.listener->OnAdHidden(AdFormat::Rewarded);
+    const double rewardedAt = w().time.time;
+    ASSERT_EQ(a.heard, std::vector<bool>{true});
+    w().RunFor(60);  // past the end of the first interval
+    EXPECT_EQ(net.shows[0], 0);
+    ASSERT_TRUE(RunUntilShows(1, 40));
+    EXPECT_NEAR(w().time.time - rewardedAt, 90, 0.6);
+}
+
+}  // namespace

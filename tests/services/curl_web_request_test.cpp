@@ -64,6 +64,9 @@ TEST_F(CurlRequests, AnswersComeBackOnTheWorldsThreadWithTheirKind) {
     LocalHttpsServer ok(folder.Path().string(), LocalHttpsServer::Mode::Answer, 200);
     TempFolder otherFolder{"https"};
     LocalHttpsServer missing(otherFolder.Path().string(), LocalHttpsServer::Mode::Answer, 404);
+    TempFolder bigFolder{"https"};
+    LocalHttpsServer big(bigFolder.Path().string(), LocalHttpsServer::Mode::Answer, 200);
+    big.SetBodySize(3 << 20);  // past what is read of a page
     struct Case {
         const char* name;
         CurlOptions options;
@@ -76,6 +79,7 @@ TEST_F(CurlRequests, AnswersComeBackOnTheWorldsThreadWithTheirKind) {
     const Case cases[] = {
         {"trusted server, 200", Trusting(ok), ok.Url("/probe"), WebResult::Kind::Ok, 200},
         {"trusted server, 404", Trusting(missing), missing.Url(), WebResult::Kind::ProtocolError, 404},
+        {"a page of 3 MiB, read in part", Trusting(big), big.Url(), WebResult::Kind::Ok, 200},
         {"certificate nobody vouches for", systemAuthorities, ok.Url(), WebResult::Kind::ConnectionError, 0},
         {"host name not on the certificate", Trusting(ok), "https://127.0.0.1:" + std::to_string(ok.Port()) + "/",
          WebResult::Kind::ConnectionError, 0},
@@ -157,4 +161,11 @@ TEST(CurlInternetCheck, TheGameStopsWhileTheServerIsDownAndGoesOnWhenItAnswers) 
     EXPECT_EQ(w.time.timeScale, 1.0f);
     EXPECT_FALSE(w.Find("UI/NoInternet")->ActiveSelf());
     EXPECT_EQ(check.ProbesFailed(), check.ProbesAnswered() - 1);
+    // A large page is as good an answer as a small one: its end is not waited for.
+    server.SetBodySize(3 << 20);
+    const int answered = check.ProbesAnswered();
+    ASSERT_TRUE(StepUntil(w, [&] { return check.ProbesAnswered() >= answered + 2; }));
+    EXPECT_TRUE(check.isInternetConnected);
+    EXPECT_EQ(w.time.timeScale, 1.0f);
+    EXPECT_EQ(check.ProbesFailed(), 1);
 }

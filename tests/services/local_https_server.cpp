@@ -128,7 +128,8 @@ void LocalHttpsServer::Serve() {
                 continue;
             }
             const int status = status_.load();
-            const std::string body = status < 400 ? "ok" : "no";
+            const std::size_t size = bodySize_.load();
+            const std::string body = size > 0 ? std::string(size, 'x') : status < 400 ? "ok" : "no";
             const std::string answer = "HTTP/1.1 " + std::to_string(status) +
                                        " Status\r\nContent-Length: " + std::to_string(body.size()) +
                                        "\r\nConnection: close\r\n\r\n" + body;

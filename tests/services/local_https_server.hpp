@@ -4,6 +4,7 @@
 // trusts). It answers every GET with one status, or, when silent, accepts connections and never
 // says a word (a server that hangs).
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     int Port() const { return port_; }
     int Answered() const { return answered_.load(); }  // whole requests answered
     void SetStatus(int status) { status_.store(status); }
+    // Answers carry a page of this many bytes from now on (0: a word).
+    void SetBodySize(std::size_t bytes) { bodySize_.store(bytes); }
 
     // A loopback port nothing listens on (bound, then let go).
     static int ClosedPort();
@@ -32,6 +35,7 @@ private:
 
     Mode mode_;
     std::atomic<int> status_;
+    std::atomic<std::size_t> bodySize_{0};
     std::atomic<int> answered_{0};
     std::atomic<bool> stop_{false};
     int listenFd_ = -1;

@@ -56,8 +56,10 @@ struct PlayerPanelTest : ::testing::Test {
     PanelWorld pw;
     test::DesignEvents events;
 
+    // After the tutorial, unless `inTutorial`: the HUD's buttons are in and can be pressed.
     World& Launch(std::initializer_list<std::pair<IntKey, int>> settings = {}, float wallet = 0,
-                  std::string_view ladders = kLadders) {
+                  std::string_view ladders = kLadders, bool inTutorial = false) {
+        pw.dw.setup.tutorialDone = !inTutorial;
         return LaunchOn(pw, settings, wallet, ladders);
     }
     PlayerUpgradePanel& panel() { return pw.player(); }
@@ -157,7 +159,7 @@ TEST_F(PlayerPanelTest, TooLittleMoneyBuysNothing) {
 // The tutorial's last step: the upgrade panel forced open on the player tab, capacity level 2
 // bought for 100 out of 150.
 TEST_F(PlayerPanelTest, TheFirstCapacityLevelEndsTheTutorial) {
-    World& w = Launch({}, 150);
+    World& w = Launch({}, 150, kLadders, true);
     TutorialManager& tutorial = *TutorialManager::inst;
     tutorial.TutorialIndex = TutSteps::PlayerCapLevel2;
     PlayerUpgradePanel& p = panel();
@@ -182,14 +184,35 @@ TEST_F(PlayerPanelTest, TheFirstCapacityLevelEndsTheTutorial) {
     EXPECT_EQ(UIManager::inst->upgradeBtn->TriggerCount("In"), slidIn + 1);
     EXPECT_EQ(Label(p.playerCapUpTxt), "$250");
 
-    // Later levels are plain purchases.
+    // Later levels are plain purchases, from the HUD's button once it is back.
     UIManager::inst->UI_GiveCash(250);
+    EXPECT_FALSE(p.upgradeBtn->CanPress()) << "still sliding in";
+    w.RunFor(0.4);
     OpenPlayerTab();
     ASSERT_TRUE(p.playerCapUpBtn->Press());
     EXPECT_TRUE(p.PanelShown());
     EXPECT_EQ(Stored(Keys::PlayerCapLvl), 3);
     EXPECT_EQ(events.sent.back(), "Map1:Player:Capacity3");
     w.Step();
+}
+
+// The first capacity level completes the tutorial's step only at that step. Bought at another
+// (the panel opened while the HUD's buttons were in between steps), it passes no step: step 18
+// would otherwise go on to 19, where the maker's zone opens no panel and the tutorial stays.
+TEST_F(PlayerPanelTest, TheFirstCapacityLevelCompletesTheTutorialsStepOnlyAtThatStep) {
+    for (int step : {+TutSteps::DiningTable2Bought, +TutSteps::Maker1PanelOpened, +TutSteps::UpgradeButtonPressed,
+                     +TutSteps::PlayerCapLevel2}) {
+        SCOPED_TRACE(step);
+        PanelWorld fresh;
+        LaunchOn(fresh, {}, 150);
+        TutorialManager& tutorial = *TutorialManager::inst;
+        tutorial.TutorialIndex = step;
+        panel().UI_Upgrade_UpgradeBtn(false);
+        panel().UI_Player_PanelTab(false);
+        ASSERT_TRUE(panel().playerCapUpBtn->Press());
+        EXPECT_EQ(Get(fresh.w().GetSettings(), Keys::PlayerCapLvl), 2);
+        EXPECT_EQ(tutorial.TutorialIndex, step == TutSteps::PlayerCapLevel2 ? +TutSteps::Finished : step);
+    }
 }
 
 TEST_F(PlayerPanelTest, ASpeedLevelIsBoughtAndReported) {
@@ -251,7 +274,7 @@ TEST_F(PlayerPanelTest, AVideoLevelComesOnlyWithItsReward) {
 // Content whose capacity level 2 is a video level: the reward completes the tutorial's step as a
 // purchase would, so the tutorial can still end.
 TEST_F(PlayerPanelTest, AFirstCapacityLevelEarnedByVideoAlsoEndsTheTutorial) {
-    World& w = Launch({}, 0, kVideoFirstLadders);
+    World& w = Launch({}, 0, kVideoFirstLadders, true);
     TutorialManager::inst->TutorialIndex = TutSteps::PlayerCapLevel2;
     test::ScriptedVideos videos;
     PlayerUpgradePanel& p = panel();

@@ -168,6 +168,9 @@ TEST_F(ShippedTutorial, AStepWhoseActionIsDoneAlreadyIsSkipped) {
         EXPECT_EQ(tut().TutorialIndex, c.entered);
         EXPECT_EQ(Get(w.GetSettings(), Keys::TutIndex), c.entered) << "the step entered is saved";
         EXPECT_EQ(TutorialManager::IsTutorialPlaying, c.entered != Step::Finished);
+        w.RunFor(0.4);
+        EXPECT_EQ(ui().upgradeBtn->GetComponent<Button>()->CanPress(), c.entered == Step::Finished)
+            << "the HUD's buttons are out while the tutorial plays and come back when it ends";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/engine.hpp"
 #include "support/core_scene.hpp"
+#include "support/shipped_game.hpp"
 #include "support/test_world.hpp"
+#include "ui/tutorial_manager.hpp"
 
 using namespace orc;
 using orc::test::TestWorld;
@@ -146,6 +149,75 @@ TEST_F(UIWallet, TheRateReportShowsTheLastMinutesCashThenStartsAgain) {
     w.RunFor(60);
     EXPECT_EQ(Label("UI/CashPerMinTxt"), "1234 /Per Min");  // plain digits here, grouped on the map
     EXPECT_EQ(Label("UI/Map1IncomeTxt"), "1,234/Min");
+}
+
+// The map and upgrade buttons are out of reach while the tutorial plays: off the screen and not
+// pressable. Sliding them in brings them back where the scene put them, pressable once there;
+// sliding them out (the maker's level-up zone) takes them away at once. Of two slides asked in one
+// frame the last one counts.
+TEST(ShippedHud, TheMapAndUpgradeButtonsSlideOutOfReachAndBack) {
+    TestWorld tw;
+    tw.UseShippedContent();
+    World& w = tw.Build();
+    const Vec2 screen{1280, 720};  // interface units
+    struct Shown {
+        Button* button;
+        RectTransform* rect;
+        Vec2 placed;
+    };
+    std::vector<Shown> buttons;
+    for (const char* path : {"UI/MainCanvas/MapBtn", "UI/MainCanvas/UpgradeBtn"}) {
+        GameObject* o = w.Find(path);
+        buttons.push_back({o->GetComponent<Button>(), o->GetComponent<RectTransform>(), {}});
+        buttons.back().placed = buttons.back().rect->anchoredPosition;
+    }
+    auto onScreen = [&](const Shown& b) {  // some of it
+        Vec2 c[4];
+        b.rect->Corners(screen, c);
+        return std::min({c[0].x, c[1].x, c[2].x, c[3].x}) < screen.x;
+    };
+    auto expectOut = [&](const char* when) {
+        for (const Shown& b : buttons) {
+            SCOPED_TRACE(b.button->gameObject->name + " " + when);
+            EXPECT_FALSE(onScreen(b));
+            EXPECT_FALSE(b.button->CanPress());
+            EXPECT_FALSE(b.button->Press());
+        }
+    };
+    auto expectIn = [&](const char* when) {
+        for (const Shown& b : buttons) {
+            SCOPED_TRACE(b.button->gameObject->name + " " + when);
+            EXPECT_EQ(b.rect->anchoredPosition, b.placed);
+            EXPECT_TRUE(b.button->CanPress());
+        }
+    };
+    w.Step();
+    ASSERT_TRUE(TutorialManager::IsTutorialPlaying);
+    w.RunFor(0.5);
+    expectOut("in the tutorial");
+
+    UIManager& ui = *UIManager::inst;
+    ui.UI_Map_Anim(true);
+    w.RunFor(0.1);
+    for (const Shown& b : buttons) EXPECT_FALSE(b.button->CanPress()) << "on the way in";
+    w.RunFor(0.3);
+    expectIn("slid in");
+    ASSERT_TRUE(buttons[1].button->Press());
+
+    ui.UI_Map_Anim(false);
+    w.Step();
+    for (const Shown& b : buttons) EXPECT_FALSE(b.button->CanPress()) << "at once on the way out";
+    w.RunFor(0.4);
+    expectOut("slid out");
+
+    ui.UI_Map_Anim(false);
+    ui.UI_Map_Anim(true);
+    w.RunFor(0.4);
+    expectIn("out, then in, in one frame");
+    ui.UI_Map_Anim(true);
+    ui.UI_Map_Anim(false);
+    w.RunFor(0.4);
+    expectOut("in, then out, in one frame");
 }
 
 TEST(WalletWithoutOptionalLabels, TheRateReportStillShowsOnTheMap) {
@@ -461,7 +533,7 @@ TEST_F(HudDisplay, TheSplashShowsFromCreationUntilItsTimeIsUp) {
 // The shipped content wires the display's buttons to their operations and panels.
 TEST(ShippedHud, TheButtonsOfTheDisplayDoWhatTheySay) {
     TestWorld tw;
-    tw.UseShippedContent();
+    test::UseShippedGameAllBought(tw);  // after the tutorial: the map button is in
     World& w = tw.Build();
     auto object = [&w](const char* path) { return w.Find(std::string("UI/MainCanvas/") + path); };
     auto press = [&](const char* path) { return object(path)->GetComponent<Button>()->Press(); };

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include <spdlog/fmt/fmt.h>
+
+#include "platform/safe_file.hpp"
 
 namespace orc {
 namespace {
@@ -151,17 +152,18 @@ std::string DecodeNavMeshCache(std::string_view bytes, std::uint64_t key, NavPol
 }
 
 std::string ReadNavMeshCache(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return "missing";
-    const std::streamoff size = in.tellg();
-    if (size < 0) return "cannot be read";
-    if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) return fmt::format("larger than {} bytes", kMaxFileBytes);
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    // A file that changed length while it was read is refused, not half read.
-    if (in.gcount() != size || in.peek() != std::char_traits<char>::eof()) return "cannot be read";
+    std::string error;
+    switch (ReadRegularFile(path, bytes, error, {.maxBytes = kMaxFileBytes, .kind = "mesh file"})) {
+        case FileStatus::Missing: return "missing";
+        case FileStatus::Failed: return error;
+        case FileStatus::Done: break;
+    }
     return {};
+}
+
+std::string WriteNavMeshCache(const std::string& path, std::uint64_t key, const NavPolyMesh& mesh) {
+    // Rebuilt whenever it is lost: a kill must not leave half a file, a power loss may lose it.
+    return WriteFileAtomically(path, EncodeNavMeshCache(key, mesh), FolderSync::No);
 }
 
 }  // namespace orc

@@ -34,8 +34,10 @@ std::string EncodeNavMeshCache(std::uint64_t key, const NavPolyMesh& mesh);
 // Fills `mesh` from `bytes`; an empty text on success, else why they are no usable mesh for `key`
 // (`mesh` is then left as it was).
 std::string DecodeNavMeshCache(std::string_view bytes, std::uint64_t key, NavPolyMesh& mesh);
-// Reads the file at `path` into `bytes`, refusing one larger than any mesh file; an empty text on
-// success, "missing" when there is no file.
+// Reads the file at `path` into `bytes`, refusing one larger than any mesh file or anything but a
+// regular file (never waiting on a FIFO); an empty text on success, "missing" when there is none.
 std::string ReadNavMeshCache(const std::string& path, std::string& bytes);
+// Writes the file at `path` for `mesh`, replacing the old one whole; an error text, empty on success.
+std::string WriteNavMeshCache(const std::string& path, std::uint64_t key, const NavPolyMesh& mesh);
 
 }  // namespace orc

@@ -33,6 +33,8 @@ NavGeometry NavMeshSurface::WorldGeometry() const {
     return g;
 }
 
+std::string NavMeshSurface::BuildError() const { return finder_ && !finder_->Ready() ? finder_->BuildError() : std::string(); }
+
 void NavMeshSurface::Awake() {
     if (world->GetPathFinder()) {
         LogError("NavMeshSurface on '{}': the world already has a path finder; one surface holds all the floors",

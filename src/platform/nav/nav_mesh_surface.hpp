@@ -3,6 +3,8 @@
 // floors and obstacles and the box of every NavObstacle in the world, and hands the world a
 // RecastPathFinder over it. One surface per world; the mesh stays for the world's life. With a
 // data folder the mesh is kept there as a file and loaded from it while the shapes are unchanged.
+#include <string>
+
 #include "platform/behaviour.hpp"
 #include "platform/nav/nav_geometry.hpp"
 #include "platform/path_finder.hpp"
@@ -27,6 +29,8 @@ public:
     NavGeometry WorldGeometry() const;
     // The finder this surface installed (owned by the world), or null.
     const RecastPathFinder* Finder() const { return finder_; }
+    // Why the surface made no mesh: empty once its finder holds one (and before the creation step).
+    std::string BuildError() const;
 
 private:
     const RecastPathFinder* finder_ = nullptr;

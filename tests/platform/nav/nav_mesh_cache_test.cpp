@@ -11,7 +11,7 @@
 #include "platform/log.hpp"
 #include "platform/nav/nav_mesh_cache.hpp"
 #include "platform/nav/recast_nav_mesh.hpp"
-#include "platform/settings.hpp"
+#include "platform/safe_file.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace orc;

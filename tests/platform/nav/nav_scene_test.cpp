@@ -95,18 +95,33 @@ TEST(NavScene, ContentErrorsNameTheField) {
     }
 }
 
-TEST(NavScene, ASecondSurfaceIsAnErrorAndAFailedBuildFailsEveryRequest) {
-    LogCapture log;
+// Content whose floor gives no mesh is refused: a game whose walkers find no path would play on
+// with nobody moving. A surface built without content still installs its finder, whose every
+// answer then says why; a second surface is an error and the first one's mesh serves.
+TEST(NavScene, AFloorWithoutAMeshIsAContentErrorAndAFailedBuildFailsEveryRequest) {
     test::TestWorld tw;
     tw.Scene("scene.json", R"({"objects": [
-      {"name": "Tiny", "components": [{"type": "NavMeshSurface", "floors": [{"size": [0.4, 0.4]}]}]},
-      {"name": "Other", "components": [{"type": "NavMeshSurface", "floors": [{"size": [9, 9]}]}]},
-      {"name": "Walker", "components": [{"type": "Seeker"}]}
-    ]})");
-    World& w = tw.Build();
+      {"name": "Tiny", "components": [{"type": "NavMeshSurface", "floors": [{"size": [0.4, 0.4]}]}]}]})");
+    try {
+        tw.Build();
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.Path(), "/objects/0/components/0");
+        EXPECT_NE(std::string(e.what()).find("no walkable ground"), std::string::npos) << e.what();
+    }
+
+    LogCapture log;
+    World w;
+    auto* tiny = w.CreateObject("Tiny")->AddComponent<NavMeshSurface>();
+    tiny->geometry.floors = {NavRect{{}, {0.4f, 0.4f}, 0}};
+    auto* other = w.CreateObject("Other")->AddComponent<NavMeshSurface>();
+    other->geometry.floors = {NavRect{{}, {9, 9}, 0}};
+    auto* seeker = w.CreateObject("Walker")->AddComponent<Seeker>();
+    w.AwakePending();
     EXPECT_TRUE(log.Contains("NavMeshSurface on 'Tiny': no walkable ground"));
     EXPECT_TRUE(log.Contains("NavMeshSurface on 'Other': the world already has a path finder"));
-    auto* seeker = w.Find("Walker")->GetComponent<Seeker>();
+    EXPECT_NE(tiny->BuildError().find("no walkable ground"), std::string::npos);
+    EXPECT_EQ(other->BuildError(), "") << "it made no finder";
     PathResult got;
     std::string error;
     seeker->StartPath({}, {1, 0, 1}, [&](const PathResult& r) {
