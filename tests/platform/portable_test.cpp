@@ -20,7 +20,7 @@
 namespace {
 
 template <class F>
-std::string Text(F v) {
+std::string ShortestText(F v) {
     char buf[64];
     auto r = orc::ToChars(buf, buf + sizeof buf, v);
     EXPECT_EQ(r.ec, std::errc());
@@ -67,9 +67,9 @@ TEST(PortableToChars, ShortestTextAsTheStandardGivesIt) {
         {std::numeric_limits<double>::quiet_NaN(), "nan", "nan"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.value), c.text) << c.text;
+        EXPECT_EQ(ShortestText(c.value), c.text) << c.text;
         EXPECT_EQ(Fallback(c.value), c.text) << c.text;
-        EXPECT_EQ(Text(static_cast<float>(c.value)), c.floatText) << c.text;
+        EXPECT_EQ(ShortestText(static_cast<float>(c.value)), c.floatText) << c.text;
         EXPECT_EQ(Fallback(static_cast<float>(c.value)), c.floatText) << c.text;
     }
 }
