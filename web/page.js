@@ -5,6 +5,8 @@
 //   index.html              the game, played by touch, mouse or keys; saves kept in the browser
 //   index.html?bot          the built-in bot plays, through the screen, to watch
 //   index.html?seed=S       the world's seed (default 1)
+//   index.html?start=full   everything bought, everyone hired, the tutorial over (as `orchardine sim
+//                           --start full`), in a browser without a saved game; else the saved one
 //   index.html?sim=SECONDS&seed=S   a new game, headless, in a folder of its own, played by the bot
 //                           for SECONDS simulated seconds; its summary (as `orchardine sim --json`
 //                           prints it) is written into <pre id="summary"> before the page's load
@@ -119,7 +121,7 @@
       return fail('the game could not start: ' + e);
     }
     api = {
-      start: game.cwrap('orc_start', 'number', ['string', 'string', 'number', 'string']),
+      start: game.cwrap('orc_start', 'number', ['string', 'string', 'number', 'string', 'string']),
       pointer: game.cwrap('orc_pointer', null, ['number', 'number', 'number']),
       keys: game.cwrap('orc_keys', null, ['number', 'number']),
       zoom: game.cwrap('orc_zoom', null, ['number']),
@@ -142,7 +144,10 @@
     }
     // A page can read the answer of its own origin only: the connectivity check fetches this page.
     const probe = location.origin + location.pathname;
-    if (!api.start('/data', seed, params.has('bot') ? 1 : 0, probe)) return fail('the game could not start (see the console)');
+    const start = params.get('start') === 'full' ? 'full' : 'new';
+    const started = api.start('/data', seed, params.has('bot') ? 1 : 0, probe, start);
+    if (started === 0) return fail('the game could not start (see the console)');
+    if (started === 2) notice('This browser holds a saved game: it is played instead of a full start');
     state.saves = api.saves();
     store();  // a first start writes its files at once
     showMessage('');

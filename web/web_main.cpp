@@ -108,7 +108,11 @@ using orc::app::page;
 extern "C" {
 
 // Starts the game on `dataDir` (mounted and read by the page); 0 when it cannot (the log says why).
-EMSCRIPTEN_KEEPALIVE int orc_start(const char* dataDir, const char* seed, int bot, const char* probeAddress) {
+// `start` "full" first writes a game with everything bought, everyone hired and the tutorial over,
+// as `sim --start full` does, into a data folder that holds no game; a folder that holds one is
+// played as it is (and 2 returned).
+EMSCRIPTEN_KEEPALIVE int orc_start(const char* dataDir, const char* seed, int bot, const char* probeAddress,
+                                   const char* start) {
     orc::SetLogLevel("warning");
     auto p = std::make_unique<orc::app::PageGame>();
     p->dataDir = dataDir;
@@ -118,10 +122,25 @@ EMSCRIPTEN_KEEPALIVE int orc_start(const char* dataDir, const char* seed, int bo
         orc::LogError("page=> not a seed: {}", seed);
         return 0;
     }
+    const bool full = std::string_view(start) == "full";
+    const bool held = orc::app::HoldsGame(p->dataDir);
+    if (full && !held) {
+        orc::app::RunOptions o;
+        o.seed = p->seed;
+        o.dataDir = p->dataDir;
+        o.start = "full";
+        o.player = "idle";
+        o.seconds = 0;
+        const orc::app::GameResult r = orc::app::RunGame(o);
+        if (r.status != 0) {
+            orc::LogError("page=> cannot write the full start: {}", r.error);
+            return 0;
+        }
+    }
     if (!orc::app::Launch(*p)) return 0;
     delete page;
     page = p.release();
-    return 1;
+    return full && held ? 2 : 1;
 }
 
 // A press (0), drag (1) or release (2) of the stick's finger or the mouse, in canvas pixels.

@@ -220,7 +220,8 @@ test('a touch drag walks the player on the floating stick, which is drawn where 
 
 test('a button pressed by touch opens its panel, and its close button closes it', async () => {
   const context = await browser.newContext(phone);
-  const page = await open(context);
+  // Everything bought and the tutorial over: the heads-up display's buttons are all in play.
+  const page = await open(context, '?start=full');
   const f = await finger(page);
   const map = await buttonPoint(page, 'Map');
   await f.tap(map.x, map.y);
@@ -229,6 +230,11 @@ test('a button pressed by touch opens its panel, and its close button closes it'
   const close = await buttonPoint(page, 'Close');
   await f.tap(close.x, close.y);
   await page.waitForFunction(() => !window.orchardinePage.frame.widgets.some((w) => w.text === 'Close'), null, {timeout: 5000});
+  const upgrades = await buttonPoint(page, 'Upgrades');
+  await f.tap(upgrades.x, upgrades.y);
+  await page.waitForFunction(() => window.orchardinePage.frame.widgets.some((w) => w.button && w.text === 'Staff'), null,
+    {timeout: 5000});
+  await shoot(page, 'phone-upgrades');
   check(page.errors.length === 0, page.errors.join('\n'));
   await context.close();
 });
