@@ -57,10 +57,6 @@ void DiningManager::OnDestroy() {
     TablesUnlocked = 0;
 }
 
-void DiningManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
-}
-
 // --- Record ----------------------------------------------------------------------------------
 
 void DiningManager::LoadData() {
@@ -140,6 +136,11 @@ void DiningManager::StartSupervisor() {
     if (!rec.supervisorUnlock) return;
     if (supervisorUnlock) supervisorUnlock->LoadStart(*rec.supervisorUnlock);
     if (rec.supervisorUnlock->paidAmount < rec.supervisorUnlock->unlockPrice) return;
+    if (rec.supervisorSpeedLvl < 1 || rec.supervisorCapLvl < 1) {
+        // Earlier versions saved the hire's payment before its levels: the supervisor is hired.
+        LogWarning("supervisor paid for at level 0, brought to level 1=>");
+        GrantSupervisorLevels();
+    }
     // A load run once more keeps the supervisor it made the first time.
     if (supervisor) return;
     MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterLoad);
@@ -163,11 +164,16 @@ void DiningManager::UnlockSupervisor() {
         LogWarning("the supervisor is hired already=>");
         return;
     }
-    DiningData& rec = diningSo.diningData;
-    rec.supervisorSpeedLvl = 1;
-    rec.supervisorCapLvl = 1;
-    MakeSupervisor(1, 1, kFirstCheckAfterHire);
+    GrantSupervisorLevels();
+    const DiningData& rec = diningSo.diningData;
+    MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterHire);
     world->GetSaves().SaveAtFrameEnd();
+}
+
+void DiningManager::GrantSupervisorLevels() {
+    DiningData& rec = diningSo.diningData;
+    rec.supervisorSpeedLvl = std::max(rec.supervisorSpeedLvl, 1);
+    rec.supervisorCapLvl = std::max(rec.supervisorCapLvl, 1);
 }
 
 void DiningManager::LvlupCharSpeed() {
