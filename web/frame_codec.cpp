@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "item_icons.hpp"
+#include "widget_look.hpp"
 
 namespace orc::app {
 
@@ -45,10 +46,36 @@ void FrameCodec::Circle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
     Color(edge);
 }
 
+void FrameCodec::Icon(ItemName kind, Vec2 centre, float half) {
+    // A tiny icon reads better without its outlines.
+    const auto edge = [half](Rgba e) { return half >= 6 ? e : Rgba{0, 0, 0, 0}; };
+    for (const IconPart& part : ItemIconParts(kind)) {
+        if (part.form == IconPart::Form::Circle) {
+            Circle(centre + part.p[0] * half, part.radius * half, part.fill, edge(part.edge));
+            continue;
+        }
+        Vec2 p[IconPart::kMaxPoints];
+        for (int i = 0; i < part.count; ++i) p[i] = centre + part.p[i] * half;
+        Polygon(p, part.count, part.fill, edge(part.edge));
+    }
+}
+
+void FrameCodec::WidgetPicture(const ViewWidget& w) {
+    // The window's own picture of the look, as polygons and circles.
+    struct Painter final : LookPainter {
+        FrameCodec& codec;
+        explicit Painter(FrameCodec& to) : codec(to) {}
+        void FillPolygon(const Vec2* p, int count, Rgba fill) override { codec.Polygon(p, count, fill, {0, 0, 0, 0}); }
+        void Outline(const Vec2* p, int count, Rgba edge) override { codec.Polygon(p, count, {0, 0, 0, 0}, edge); }
+        void Circle(Vec2 centre, float radius, Rgba fill, Rgba edge) override { codec.Circle(centre, radius, fill, edge); }
+        void Icon(ItemName kind, Vec2 centre, float half) override { codec.Icon(kind, centre, half); }
+    } painter(*this);
+    PaintWidgetLook(w, w.greyed ? GreyedFill(w.fill) : w.fill, painter);
+}
+
 void FrameCodec::Shape(const ViewShape& s) {
     switch (s.form) {
-        case ViewShape::Form::Quad: Polygon(s.p, 4, s.fill, s.edge); break;
-        case ViewShape::Form::Triangle: Polygon(s.p, 3, s.fill, s.edge); break;
+        case ViewShape::Form::Polygon: Polygon(s.p, s.count, s.fill, s.edge); break;
         case ViewShape::Form::Circle: Circle(s.p[0], s.size, s.fill, s.edge); break;
         case ViewShape::Form::Line: {
             Vec2 d = (s.p[1] - s.p[0]).Normalized() * (s.size * 0.5f);
@@ -57,21 +84,7 @@ void FrameCodec::Shape(const ViewShape& s) {
             Polygon(q, 4, s.fill, {0, 0, 0, 0});
             break;
         }
-        case ViewShape::Form::Icon: {
-            const float half = s.size;
-            // A tiny icon reads better without its outlines.
-            const auto edge = [half](Rgba e) { return half >= 6 ? e : Rgba{0, 0, 0, 0}; };
-            for (const IconPart& part : ItemIconParts(s.icon)) {
-                if (part.form == IconPart::Form::Circle) {
-                    Circle(s.p[0] + part.p[0] * half, part.radius * half, part.fill, edge(part.edge));
-                    continue;
-                }
-                Vec2 p[IconPart::kMaxPoints];
-                for (int i = 0; i < part.count; ++i) p[i] = s.p[0] + part.p[i] * half;
-                Polygon(p, part.count, part.fill, edge(part.edge));
-            }
-            break;
-        }
+        case ViewShape::Form::Icon: Icon(s.icon, s.p[0], s.size); break;
     }
 }
 
@@ -80,9 +93,14 @@ const std::vector<std::uint8_t>& FrameCodec::Encode(const ViewFrame& frame, cons
     Byte(kView);
     Int(frame.view.width);
     Int(frame.view.height);
-    Point(frame.view.centre);
-    Float(frame.view.upHeading);
-    Float(frame.view.pixelsPerMetre);
+    Float(frame.view.eye.x);
+    Float(frame.view.eye.y);
+    Float(frame.view.eye.z);
+    Float(frame.view.fieldOfView);
+    // The ground under the middle of the picture: where the camera looks.
+    const auto middle = frame.view.ToGround({frame.view.width * 0.5f, frame.view.height * 0.5f});
+    Byte(middle ? 1 : 0);
+    Point(middle ? Vec2{middle->x, middle->z} : Vec2{});
     for (const ViewShape& s : frame.shapes) Shape(s);
     for (const ViewBar& b : frame.bars) {
         Byte(kBar);
@@ -118,25 +136,27 @@ const std::vector<std::uint8_t>& FrameCodec::Encode(const ViewFrame& frame, cons
         Point(overlay.stickKnob);
         Float(overlay.stickRange);
     }
-    for (const ViewWidget& w : frame.widgets) {
-        Byte(kWidget);
-        for (const Vec2& p : w.p) Point(p);
-        Byte(static_cast<std::uint8_t>((w.image ? 1 : 0) | (w.sprite == "arrow" ? 2 : 0) | (w.button ? 4 : 0) |
-                                       (w.catchesClicks ? 8 : 0)));
-        Color(w.fill);
-        Float(w.fillAmount);
-        Color(w.textColor);
-        Text(w.text);
-    }
     const ViewHud& h = frame.hud;
     Byte(kHud);
-    Byte(static_cast<std::uint8_t>((frame.walletPlaced ? 1 : 0) | (h.maxShown ? 2 : 0) | (h.makerPanelShown ? 4 : 0)));
+    Byte(static_cast<std::uint8_t>((frame.walletPlaced ? 1 : 0) | (h.maxShown ? 2 : 0) | (h.makerPanelShown ? 4 : 0) |
+                                   (h.tutorialDone ? 8 : 0)));
     Int(h.tutorialStep);
     Text(h.wallet);
     Text(h.income);
     Point(h.incomeAt);
     Text(h.makerPanelTitle);
-    Text(h.makerPanelDetail);
+    // Each widget's picture, then the widget with its label, in the order drawn.
+    for (const ViewWidget& w : frame.widgets) {
+        if (w.image && w.fill.a > 0) WidgetPicture(w);
+        Byte(kWidget);
+        for (const Vec2& p : w.p) Point(p);
+        Byte(static_cast<std::uint8_t>((w.image ? 1 : 0) | (w.greyed ? 2 : 0) | (w.button ? 4 : 0) |
+                                       (w.catchesClicks ? 8 : 0) | (w.pressable ? 16 : 0)));
+        Byte(static_cast<std::uint8_t>(w.look));
+        Color(w.textColor);
+        Float(w.textPixels);
+        Text(w.text);
+    }
     if (!overlay.note.empty()) {
         Byte(kNote);
         Text(overlay.note);

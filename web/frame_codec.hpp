@@ -1,9 +1,10 @@
 #pragma once
 // A drawn frame (ViewFrame) as bytes the page's script draws on a 2-D canvas: a list of records,
 // each a one-byte kind and its fields, little-endian, floats as 32 bits, colours as four bytes
-// (r, g, b, a), texts as a 32-bit length and UTF-8. Shapes are drawn in the order they come.
-// Item icons come as their parts; everything else as the view has it. The page decodes them in
-// page.js (decodeFrame), which follows the kinds below.
+// (r, g, b, a), texts as a 32-bit length and UTF-8, in the order the window draws: the shapes,
+// the bars, the labels, the stick, the heads-up display, the widgets (each its picture, then its
+// label), the note. Item icons and the widgets' pictures come as the polygons and circles the
+// window fills for them (widget_look.hpp). The page decodes them in page.js (decodeFrame).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,14 +26,16 @@ struct PageOverlay {
 class FrameCodec {
 public:
     enum Kind : std::uint8_t {
-        kView = 1,     // width, height (int32), centre (world x, z), up heading, pixels per metre
+        kView = 1,     // width, height (int32), the camera's eye (x, y, z) and field of view, whether the
+                       // middle of the picture shows the ground (u8) and where (world x, z)
         kPolygon = 2,  // count (u8), fill, edge, count points
         kCircle = 3,   // centre, radius, fill, edge
         kBar = 4,      // centre, width, height, fill amount, colour
         kLabel = 5,    // centre, colour, box, text
-        kWidget = 6,   // 4 corners, flags (1 image, 2 arrow, 4 button, 8 catches clicks), fill, fill amount, text colour, text
-        kHud = 7,      // flags (1 wallet placed, 2 max shown, 4 maker panel shown), tutorial step (int32), wallet,
-                       // income, income at, panel title, panel detail
+        kWidget = 6,   // 4 corners, flags (1 image, 2 greyed, 4 button, 8 catches clicks, 16 pressable),
+                       // look (u8), text colour, text pixels, text; after the polygons and circles of its picture
+        kHud = 7,      // flags (1 wallet placed, 2 max shown, 4 maker panel shown, 8 tutorial done),
+                       // tutorial step (int32), wallet, income, income at, maker panel title
         kStick = 8,    // origin, knob, range
         kNote = 9,     // text
         kPerson = 10,  // kind (u8), centre: who is drawn where
@@ -55,6 +58,8 @@ private:
     void Polygon(const Vec2* p, int count, Rgba fill, Rgba edge);
     void Circle(Vec2 centre, float radius, Rgba fill, Rgba edge);
     void Shape(const ViewShape& s);
+    void Icon(ItemName kind, Vec2 centre, float half);
+    void WidgetPicture(const ViewWidget& w);
 
     std::vector<std::uint8_t> out_;
 };

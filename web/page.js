@@ -1,6 +1,8 @@
 // The page around the game's module (orchardine.js and orchardine.wasm, built from web_main.cpp):
-// it loads the module, keeps the data folder in IndexedDB, feeds the person's pointer, keys and
-// zoom to the game, and draws each frame the game's view hands back on a 2-D canvas.
+// it loads the module, keeps the data folder in IndexedDB, feeds the person's pointer and keys to
+// the game, and draws each frame the game's view hands back on a 2-D canvas. The view is the game
+// camera's own; a pinch, the wheel or +/- magnify the map around the middle of the screen (the
+// interface over it keeps its size), which changes nothing the game counts as on screen.
 //
 //   index.html              the game, played by touch, mouse or keys; saves kept in the browser
 //   index.html?bot          the built-in bot plays, through the screen, to watch
@@ -37,6 +39,7 @@
     saves: 0,     // saves the game handed to its data folder
     stored: 0,    // writes of the data folder to IndexedDB finished
     storedSaves: -1,  // the saves the last of them holds
+    zoom: 1,      // the map's magnification (magnify)
     storing: false,
   };
   window.orchardinePage = state;
@@ -124,7 +127,6 @@
       start: game.cwrap('orc_start', 'number', ['string', 'string', 'number', 'string', 'string']),
       pointer: game.cwrap('orc_pointer', null, ['number', 'number', 'number']),
       keys: game.cwrap('orc_keys', null, ['number', 'number']),
-      zoom: game.cwrap('orc_zoom', null, ['number']),
       frame: game.cwrap('orc_frame', 'number', ['number', 'number', 'number']),
       frameSize: game.cwrap('orc_frame_size', 'number', []),
       saves: game.cwrap('orc_saves', 'number', []),
@@ -237,6 +239,11 @@
     stickPointer = null;
   }
 
+  // The map's magnification: 1 shows what the game's camera frames, up to 3 times closer.
+  function magnify(factor) {
+    if (factor > 0 && Number.isFinite(factor)) state.zoom = Math.min(Math.max(state.zoom * factor, 1), 3);
+  }
+
   function listen() {
     canvas.addEventListener('pointerdown', (e) => {
       e.preventDefault();
@@ -259,7 +266,7 @@
       if (e.pointerId === stickPointer) api.pointer(1, p.x, p.y);
       if (pointers.size === 2 && pinchDistance > 0) {
         const d = twoPointerDistance();
-        if (d > 0) api.zoom(Math.min(Math.max(d / pinchDistance, 0.5), 2));
+        if (d > 0) magnify(d / pinchDistance);
         pinchDistance = d;
       }
     });
@@ -280,11 +287,11 @@
     canvas.addEventListener('wheel', (e) => {
       e.preventDefault();
       const lines = e.deltaMode === 1 ? e.deltaY : e.deltaY / 100;
-      api.zoom(Math.min(Math.max(Math.pow(1.1, -lines), 0.5), 2));
+      magnify(Math.pow(1.1, -lines));
     }, {passive: false});
     window.addEventListener('keydown', (e) => {
-      if (e.key === '+' || e.key === '=') api.zoom(1.1);
-      else if (e.key === '-') api.zoom(1 / 1.1);
+      if (e.key === '+' || e.key === '=') magnify(1.1);
+      else if (e.key === '-') magnify(1 / 1.1);
       else if (stickKey(e)) {
         keysDown.add(stickKey(e));
         e.preventDefault();
@@ -362,6 +369,8 @@
 
   const utf8 = new TextDecoder();
 
+  // The frame as a list of what to draw, in order (`ops`), and what the frame shows: its view, the
+  // widgets with their labels and flags, the people, the stations, the heads-up display.
   function decodeFrame(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let at = 0;
@@ -369,38 +378,48 @@
     const i32 = () => { const v = view.getInt32(at, true); at += 4; return v; };
     const f32 = () => { const v = view.getFloat32(at, true); at += 4; return v; };
     const point = () => ({x: f32(), y: f32()});
-    const color = () => { const c = [u8(), u8(), u8(), u8()]; return c; };
+    const color = () => [u8(), u8(), u8(), u8()];
     const text = () => { const n = i32(); const s = utf8.decode(bytes.subarray(at, at + n)); at += n; return s; };
-    const frame = {view: null, shapes: [], bars: [], labels: [], widgets: [], people: [], stations: [], hud: null, stick: null, note: ''};
+    const frame = {view: null, ops: [], widgets: [], people: [], stations: [], hud: null, stick: null, note: ''};
     while (at < bytes.length) {
       switch (u8()) {
-        case 1: frame.view = {width: i32(), height: i32(), centre: point(), upHeading: f32(), pixelsPerMetre: f32()}; break;
+        case 1: {
+          frame.view = {width: i32(), height: i32(), eye: {x: f32(), y: f32(), z: f32()}, fieldOfView: f32()};
+          const ground = u8() === 1;
+          const middle = point();
+          frame.view.centre = ground ? middle : null;
+          break;
+        }
         case 2: {
           const n = u8();
           const fill = color(), edge = color();
           const points = [];
           for (let i = 0; i < n; i++) points.push(point());
-          frame.shapes.push({form: 'polygon', points, fill, edge});
+          frame.ops.push({op: 'polygon', points, fill, edge});
           break;
         }
-        case 3: frame.shapes.push({form: 'circle', centre: point(), radius: f32(), fill: color(), edge: color()}); break;
-        case 4: frame.bars.push({at: point(), width: f32(), height: f32(), fill: f32(), color: color()}); break;
-        case 5: frame.labels.push({at: point(), color: color(), box: color(), text: text()}); break;
+        case 3: frame.ops.push({op: 'circle', centre: point(), radius: f32(), fill: color(), edge: color()}); break;
+        case 4: frame.ops.push({op: 'bar', at: point(), width: f32(), height: f32(), fill: f32(), color: color()}); break;
+        case 5: frame.ops.push({op: 'label', at: point(), color: color(), box: color(), text: text()}); break;
         case 6: {
           const p = [point(), point(), point(), point()];
           const flags = u8();
-          frame.widgets.push({p, image: !!(flags & 1), arrow: !!(flags & 2), button: !!(flags & 4), catchesClicks: !!(flags & 8),
-                              fill: color(), fillAmount: f32(), textColor: color(), text: text()});
+          const w = {p, image: !!(flags & 1), greyed: !!(flags & 2), button: !!(flags & 4), catchesClicks: !!(flags & 8),
+                     pressable: !!(flags & 16), look: u8(), textColor: color(), textPixels: f32(), text: text()};
+          frame.widgets.push(w);
+          frame.ops.push({op: 'widget', widget: w});
           break;
         }
         case 7: {
           const flags = u8();
-          frame.hud = {walletPlaced: !!(flags & 1), maxShown: !!(flags & 2), makerPanelShown: !!(flags & 4), tutorialStep: i32(),
-                       wallet: text(), income: text(), incomeAt: point(), makerPanelTitle: text(), makerPanelDetail: text()};
+          frame.hud = {walletPlaced: !!(flags & 1), maxShown: !!(flags & 2), makerPanelShown: !!(flags & 4),
+                       tutorialDone: !!(flags & 8), tutorialStep: i32(), wallet: text(), income: text(), incomeAt: point(),
+                       makerPanelTitle: text()};
+          frame.ops.push({op: 'hud', hud: frame.hud});
           break;
         }
-        case 8: frame.stick = {origin: point(), knob: point(), range: f32()}; break;
-        case 9: frame.note = text(); break;
+        case 8: frame.stick = {origin: point(), knob: point(), range: f32()}; frame.ops.push({op: 'stick', stick: frame.stick}); break;
+        case 9: frame.note = text(); frame.ops.push({op: 'note', text: frame.note}); break;
         case 10: frame.people.push({kind: u8(), at: point()}); break;
         case 11: frame.stations.push({kind: u8(), forSale: u8() === 1, priceLeft: i32(), at: point(), name: text()}); break;
         default: throw new Error('orchardine: an unknown record in the frame at byte ' + (at - 1));
@@ -446,101 +465,88 @@
     ctx.fillRect(x, y, w, h);
   }
 
-  let smallFont = '', largeFont = '', textHeight = {small: 15, large: 26};
+  let textHeight = {small: 15, large: 26};
   function fonts(scale) {
     textHeight = {small: Math.round(15 * scale), large: Math.round(26 * scale)};
-    smallFont = `${textHeight.small}px "DejaVu Sans", system-ui, sans-serif`;
-    largeFont = `${textHeight.large}px "DejaVu Sans", system-ui, sans-serif`;
   }
+  const font = (size) => `${size}px "DejaVu Sans", system-ui, sans-serif`;
 
-  // Text centred on `at` (or from its top left), over `box` when that is not transparent;
-  // returns the width drawn.
-  function text(s, large, at, centred, color, box) {
+  // Text `size` pixels high, centred on `at` (or from its top left), over `box` when that is not
+  // transparent; returns the width drawn.
+  function text(s, size, at, centred, color, box) {
     if (!s) return 0;
-    ctx.font = large ? largeFont : smallFont;
+    ctx.font = font(size);
     const w = ctx.measureText(s).width;
-    const h = large ? textHeight.large : textHeight.small;
     const x = centred ? at.x - w / 2 : at.x;
-    const y = centred ? at.y - h / 2 : at.y;
-    if (box && box[3] > 0) rect(x - 4, y - 1, w + 8, h + 2, box);
+    const y = centred ? at.y - size / 2 : at.y;
+    if (box && box[3] > 0) rect(x - 4, y - 1, w + 8, size + 2, box);
     ctx.fillStyle = rgba(color);
     ctx.textBaseline = 'middle';
-    ctx.fillText(s, x, y + h / 2);
+    ctx.fillText(s, x, y + size / 2);
     return w;
   }
 
+  // The frame as the window draws it: the ground beyond the floor, then every part in order.
   function draw(f, scale) {
     fonts(scale);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     rect(0, 0, canvas.width, canvas.height, kGround);
-    for (const s of f.shapes) {
-      if (s.form === 'polygon') {
-        if (s.points.length < 2) continue;
-        path(s.points);
-        fillAndEdge(s.fill, s.edge);
-      } else {
-        circle(s.centre, s.radius, s.fill, s.edge);
+    // The map magnified around the middle; from the stick on, the screen's own size.
+    const z = state.zoom;
+    ctx.setTransform(z, 0, 0, z, canvas.width / 2 * (1 - z), canvas.height / 2 * (1 - z));
+    for (const o of f.ops) {
+      if (o.op === 'stick' || o.op === 'hud') ctx.setTransform(1, 0, 0, 1, 0, 0);
+      switch (o.op) {
+        case 'polygon':
+          if (o.points.length < 2) break;
+          path(o.points);
+          fillAndEdge(o.fill, o.edge);
+          break;
+        case 'circle': circle(o.centre, o.radius, o.fill, o.edge); break;
+        case 'bar': {
+          const x = o.at.x - o.width / 2, y = o.at.y - o.height / 2;
+          rect(x - 1, y - 1, o.width + 2, o.height + 2, [15, 15, 15, 220]);
+          rect(x, y, o.width * o.fill, o.height, o.color);
+          break;
+        }
+        case 'label': text(o.text, textHeight.small, o.at, true, o.color, o.box); break;
+        case 'stick': {
+          const {origin, knob, range} = o.stick;
+          circle(origin, range, [255, 255, 255, 30], [255, 255, 255, 120]);
+          const dx = knob.x - origin.x, dy = knob.y - origin.y, m = Math.hypot(dx, dy);
+          const k = m > range ? {x: origin.x + dx * range / m, y: origin.y + dy * range / m} : knob;
+          circle(k, range * 0.35, [255, 255, 255, 110], [255, 255, 255, 200]);
+          break;
+        }
+        case 'hud': drawWallet(o.hud, scale); break;
+        case 'widget': widgetText(o.widget, scale); break;
+        case 'note': text(o.text, textHeight.small, {x: 16 * scale, y: canvas.height - 30 * scale}, false, [230, 230, 230, 255], kPanel); break;
       }
     }
-    for (const b of f.bars) {
-      const x = b.at.x - b.width / 2, y = b.at.y - b.height / 2;
-      rect(x - 1, y - 1, b.width + 2, b.height + 2, [15, 15, 15, 220]);
-      rect(x, y, b.width * b.fill, b.height, b.color);
-    }
-    for (const l of f.labels) text(l.text, false, l.at, true, l.color, l.box);
-    if (f.stick) {
-      const {origin, knob, range} = f.stick;
-      circle(origin, range, [255, 255, 255, 30], [255, 255, 255, 120]);
-      const dx = knob.x - origin.x, dy = knob.y - origin.y, m = Math.hypot(dx, dy);
-      const k = m > range ? {x: origin.x + dx * range / m, y: origin.y + dy * range / m} : knob;
-      circle(k, range * 0.35, [255, 255, 255, 110], [255, 255, 255, 200]);
-    }
-    drawHud(f, scale);
   }
 
-  function drawWidget(w) {
-    if (w.image && w.fill[3] > 0) {
-      if (w.arrow) {  // pointing along the widget's own right
-        const tip = {x: (w.p[1].x + w.p[2].x) / 2, y: (w.p[1].y + w.p[2].y) / 2};
-        path([tip, w.p[3], w.p[0]]);
-        fillAndEdge(w.fill, [25, 25, 30, 230]);
-      } else if (w.fillAmount > 0) {
-        const along = (a, b) => ({x: a.x + (b.x - a.x) * w.fillAmount, y: a.y + (b.y - a.y) * w.fillAmount});
-        path([w.p[0], along(w.p[0], w.p[1]), along(w.p[3], w.p[2]), w.p[3]]);
-        fillAndEdge(w.fill, [0, 0, 0, 0]);
-      }
-    }
+  // A scene whose wallet label has no place of its own: the wallet at the top left.
+  function drawWallet(h, scale) {
+    if (h.walletPlaced) return;
+    const s = (v) => v * scale;
+    rect(s(10), s(10), s(210), s(44), kPanel);
+    rect(s(20), s(22), s(30), s(20), [70, 175, 85, 255]);
+    rect(s(24), s(26), s(22), s(12), [110, 215, 120, 255]);
+    text(h.wallet, textHeight.large, {x: s(60), y: s(15)}, false, [255, 255, 255, 255]);
+  }
+
+  // A widget's label: as tall as the widget gives it, smaller where it would not fit its width.
+  function widgetText(w, scale) {
     if (!w.text) return;
     const centre = {x: (w.p[0].x + w.p[1].x + w.p[2].x + w.p[3].x) / 4, y: (w.p[0].y + w.p[1].y + w.p[2].y + w.p[3].y) / 4};
     const width = Math.hypot(w.p[1].x - w.p[0].x, w.p[1].y - w.p[0].y);
-    const height = Math.hypot(w.p[3].x - w.p[0].x, w.p[3].y - w.p[0].y);
-    ctx.font = largeFont;
-    const large = height >= 34 * (textHeight.small / 15) && ctx.measureText(w.text).width <= width;
-    text(w.text, large, centre, true, w.textColor);
-  }
-
-  function drawHud(f, scale) {
-    const h = f.hud;
-    const w = canvas.width, ht = canvas.height;
-    const s = (v) => v * scale;
-    if (!f.view || !h) return;
-    if (!h.walletPlaced) {  // a scene whose wallet label has no place of its own: top left
-      rect(s(10), s(10), s(210), s(44), kPanel);
-      rect(s(20), s(22), s(30), s(20), [70, 175, 85, 255]);
-      rect(s(24), s(26), s(22), s(12), [110, 215, 120, 255]);
-      text(h.wallet, true, {x: s(60), y: s(15)}, false, [255, 255, 255, 255]);
-    }
-    for (const widget of f.widgets) drawWidget(widget);
-    if (h.income) text('$' + h.income, false, {x: h.incomeAt.x + s(4), y: h.incomeAt.y}, false, [170, 240, 170, 255], kPanel);
-    if (h.maxShown) text('MAX', false, {x: s(16), y: s(62)}, false, [255, 255, 255, 255], [200, 40, 40, 230]);
-    if (h.makerPanelShown) {
-      const pw = Math.min(s(460), w - s(20)), ph = s(74);
-      const px = (w - pw) / 2, py = ht - ph - s(44);
-      rect(px, py, pw, ph, [30, 24, 48, 225]);
-      rect(px, py, pw, s(4), [185, 95, 235, 255]);
-      text(h.makerPanelTitle || 'Level up', true, {x: w / 2, y: py + s(24)}, true, [255, 255, 255, 255]);
-      text(h.makerPanelDetail, false, {x: w / 2, y: py + s(54)}, true, [215, 205, 235, 255]);
-    }
-    if (f.note) text(f.note, false, {x: s(16), y: ht - s(30)}, false, [230, 230, 230, 255], kPanel);
+    const least = 7 * scale, most = 96 * scale;
+    let size = Math.min(Math.max(Math.floor(w.textPixels * 0.8), least), most);
+    const kFill = 0.8;  // of the widget's width a label takes at most, clear of its edges
+    ctx.font = font(size);
+    const measured = ctx.measureText(w.text).width;
+    if (measured > width * kFill && width > 0) size = Math.max(least, Math.floor(size * width * kFill / measured));
+    const color = w.greyed ? [225, 225, 225, w.textColor[3]] : w.textColor;
+    text(w.text, size, centre, true, color);
   }
 })();

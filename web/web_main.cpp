@@ -154,11 +154,6 @@ EMSCRIPTEN_KEEPALIVE void orc_keys(float x, float y) {
     if (page) page->input.keyStick = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
 }
 
-// A zoom asked for (wheel, pinch, + or -) since the last frame, as a factor.
-EMSCRIPTEN_KEEPALIVE void orc_zoom(float factor) {
-    if (page && factor > 0) page->input.zoom *= factor;
-}
-
 // Runs the game frames due after `realSeconds` of real time and draws the view on a canvas of
 // `width` x `height` pixels; the frame's bytes (FrameCodec) are at the pointer, orc_frame_size long.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* orc_frame(double realSeconds, int width, int height) {
@@ -169,9 +164,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* orc_frame(double realSeconds, int width
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!p.bot) p.person->Take(p.input, height, p.shown);
-    p.view->Zoom(p.input.zoom);
     p.input.pointer.clear();
-    p.input.zoom = 1.0f;
 
     const double step = 1.0 / world.Options().framesPerSecond;
     realSeconds = std::clamp(realSeconds, 0.0, 1.0);

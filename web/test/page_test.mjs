@@ -239,11 +239,11 @@ test('a button pressed by touch opens its panel, and its close button closes it'
   await context.close();
 });
 
-test('two fingers pinching apart zoom in, and together zoom out', async () => {
+test('two fingers pinching apart magnify the map, and together bring it back', async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);
   const f = await finger(page);
-  const scale = async () => (await shown(page)).view.pixelsPerMetre;
+  const scale = () => page.evaluate(() => window.orchardinePage.zoom);
   const start = await scale();
   await f.two('touchStart', {x: 170, y: 400}, {x: 220, y: 400});
   for (let d = 60; d <= 200; d += 20) {
@@ -253,7 +253,7 @@ test('two fingers pinching apart zoom in, and together zoom out', async () => {
   await f.two('touchEnd');
   await page.waitForTimeout(100);
   const zoomedIn = await scale();
-  check(zoomedIn > start * 1.5, `pinching apart: ${start} -> ${zoomedIn} pixels a metre`);
+  check(zoomedIn > start * 1.5, `pinching apart: ${start} -> ${zoomedIn} times`);
   await f.two('touchStart', {x: 95, y: 400}, {x: 295, y: 400});
   await f.two('touchMove', {x: 145, y: 400}, {x: 245, y: 400});
   await page.waitForTimeout(30);
@@ -350,10 +350,10 @@ test('on a desktop the page fills the window lying down; the keys, a mouse drag 
   await page.mouse.up();
   await page.waitForTimeout(300);
   check(walked(afterKeys, await centre(page)) > 1, 'the mouse drag did not walk the player');
-  const scale = (await shown(page)).view.pixelsPerMetre;
+  const scale = await page.evaluate(() => window.orchardinePage.zoom);
   await page.mouse.wheel(0, -300);
   await page.waitForTimeout(200);
-  check((await shown(page)).view.pixelsPerMetre > scale, 'the wheel did not zoom in');
+  check((await page.evaluate(() => window.orchardinePage.zoom)) > scale, 'the wheel did not magnify the map');
   await shoot(page, 'desktop');
   check(page.errors.length === 0, page.errors.join('\n'));
   await context.close();
