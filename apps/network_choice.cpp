@@ -7,6 +7,25 @@
 
 namespace orc::app {
 
+std::string_view NetworkChoice::Name() const {
+    switch (kind) {
+        case Kind::None: return "none";
+        case Kind::Internet: return "internet";
+        case Kind::Simulated: break;
+    }
+    return offline ? "offline" : flakyRate >= 0 ? "flaky" : "online";
+}
+
+bool NetworkChoice::FromName(std::string_view name, NetworkChoice& out) {
+    out = {};
+    if (name == "none") out.kind = Kind::None;
+    else if (name == "internet") out.kind = Kind::Internet;
+    else if (name == "offline") out.offline = true;
+    else if (name == "flaky") out.flakyRate = 0;
+    else if (name != "online") return false;
+    return true;
+}
+
 void AddSimNetworkOptions(CLI::App& sim, NetworkChoice& choice) {
     auto* offline =
         sim.add_flag("--offline", choice.offline, "The simulated network is down: every connectivity probe fails");
@@ -19,7 +38,15 @@ void AddPlayNetworkOptions(CLI::App& play, NetworkChoice& choice) {
     play.add_flag("--offline", choice.offline, "Do not probe the internet (the game never stops for want of it)");
 }
 
+NetworkChoice PlayedNetwork(const NetworkChoice& commandLine) {
+    NetworkChoice played;
+    played.kind = commandLine.offline ? NetworkChoice::Kind::None : NetworkChoice::Kind::Internet;
+    return played;
+}
+
 void InstallSimNetwork(World& world, const NetworkChoice& choice) {
+    // A game that ran on the real internet is replayed with its recorded answers (InputReplay).
+    if (choice.kind != NetworkChoice::Kind::Simulated) return;
     auto network = std::make_unique<SimulatedNetwork>(world);
     if (choice.offline) {
         network->mode = SimulatedNetwork::Mode::Offline;
