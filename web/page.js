@@ -124,7 +124,7 @@
       return fail('the game could not start: ' + e);
     }
     api = {
-      start: game.cwrap('orc_start', 'number', ['string', 'string', 'number', 'string', 'string']),
+      start: game.cwrap('orc_start', 'number', ['string', 'string', 'number', 'string', 'string', 'number', 'number']),
       pointer: game.cwrap('orc_pointer', null, ['number', 'number', 'number']),
       keys: game.cwrap('orc_keys', null, ['number', 'number']),
       frame: game.cwrap('orc_frame', 'number', ['number', 'number', 'number']),
@@ -147,7 +147,8 @@
     // A page can read the answer of its own origin only: the connectivity check fetches this page.
     const probe = location.origin + location.pathname;
     const start = params.get('start') === 'full' ? 'full' : 'new';
-    const started = api.start('/data', seed, params.has('bot') ? 1 : 0, probe, start);
+    const size = canvasSize();
+    const started = api.start('/data', seed, params.has('bot') ? 1 : 0, probe, start, size.width, size.height);
     if (started === 0) return fail('the game could not start (see the console)');
     if (started === 2) notice('This browser holds a saved game: it is played instead of a full start');
     state.saves = api.saves();
@@ -338,10 +339,14 @@
   let lastStore = last;
   const kStoreEvery = 10000;  // ms: what the game writes outside its saves (its analytics) is stored this often
 
-  function tick(now) {
+  // The canvas's drawing size: its size on the page in the screen's own pixels.
+  function canvasSize() {
     const dpr = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(canvas.clientWidth * dpr));
-    const height = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    return {dpr, width: Math.max(1, Math.round(canvas.clientWidth * dpr)), height: Math.max(1, Math.round(canvas.clientHeight * dpr))};
+  }
+
+  function tick(now) {
+    const {dpr, width, height} = canvasSize();
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;

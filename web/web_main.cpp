@@ -23,9 +23,11 @@
 #include "platform/world.hpp"
 #include "play_view.hpp"
 #include "run_game.hpp"
+#include "screen_hands.hpp"
 #include "services/fetch_web_request.hpp"
 #include "services/fps_display.hpp"
 #include "services/internet_check.hpp"
+#include "window_hand.hpp"
 
 // clang-format off
 EM_JS(void, orc_page_open_url, (const char* url), { Module.page.openUrl(UTF8ToString(url)); });
@@ -49,11 +51,14 @@ struct PageGame {
     std::uint64_t seed = 1;
     bool bot = false;
     LaunchedGame game;
-    std::unique_ptr<Bot> player;  // the bot, with ?bot
-    std::unique_ptr<PersonInput> person;
+    int width = 1, height = 1;        // the canvas, pixels
+    // The one way the page's input reaches the game, a person's and the bot's alike: pointer
+    // events tested against the view of the world at the canvas's size.
+    std::unique_ptr<WindowHand> hand;
+    std::unique_ptr<ScreenHands> screenHands;  // the bot's, on the same screen
+    std::unique_ptr<Bot> player;               // the bot, with ?bot
     std::unique_ptr<PlayView> view;
-    WindowInput input;                 // what the person did since the last frame
-    const ViewFrame* shown = nullptr;  // the picture last drawn: where presses land
+    WindowInput input;  // what the person did since the last frame
     FrameCodec codec;
     std::size_t frameBytes = 0;  // of the last frame encoded
     double banked = 0;
@@ -80,10 +85,11 @@ bool Launch(PageGame& p) {
     world.SetWebRequests(std::make_unique<FetchWebRequests>(world, FetchOptions{}));
     // A page may read the answers of its own origin only: the check probes the page's address.
     if (InternetCheck::inst && !p.probeAddress.empty()) InternetCheck::inst->probeAddress = p.probeAddress;
-    p.player = p.bot ? std::make_unique<Bot>(world) : nullptr;
-    p.person = std::make_unique<PersonInput>(world);
+    p.hand = std::make_unique<WindowHand>(world);
+    p.hand->Resize(p.width, p.height);
+    p.screenHands = std::make_unique<ScreenHands>(*p.hand);
+    p.player = p.bot ? std::make_unique<Bot>(world, *p.screenHands) : nullptr;
     p.view = std::make_unique<PlayView>(world);
-    p.shown = nullptr;
     p.banked = 0;
     p.restart = false;
     if (FPSDisplay::inst) FPSDisplay::inst->reloadScene = [&p] { p.restart = true; };
@@ -93,8 +99,9 @@ bool Launch(PageGame& p) {
 void End(PageGame& p) {
     if (!p.game.world) return;
     p.view.reset();
-    p.person.reset();
     p.player.reset();
+    p.screenHands.reset();
+    p.hand.reset();
     p.game.world->SetApplicationPause(true);  // leaving is a pause: the areas write their files
     p.game.world.reset();
     p.game.content.reset();
@@ -107,14 +114,17 @@ using orc::app::page;
 
 extern "C" {
 
-// Starts the game on `dataDir` (mounted and read by the page); 0 when it cannot (the log says why).
+// Starts the game on `dataDir` (mounted and read by the page), on a canvas `width` x `height`
+// pixels; 0 when it cannot (the log says why).
 // `start` "full" first writes a game with everything bought, everyone hired and the tutorial over,
 // as `sim --start full` does, into a data folder that holds no game; a folder that holds one is
 // played as it is (and 2 returned).
 EMSCRIPTEN_KEEPALIVE int orc_start(const char* dataDir, const char* seed, int bot, const char* probeAddress,
-                                   const char* start) {
+                                   const char* start, int width, int height) {
     orc::SetLogLevel("warning");
     auto p = std::make_unique<orc::app::PageGame>();
+    p->width = std::max(width, 1);
+    p->height = std::max(height, 1);
     p->dataDir = dataDir;
     p->probeAddress = probeAddress;
     p->bot = bot != 0;
@@ -128,12 +138,9 @@ EMSCRIPTEN_KEEPALIVE int orc_start(const char* dataDir, const char* seed, int bo
         orc::app::RunOptions o;
         o.seed = p->seed;
         o.dataDir = p->dataDir;
-        o.start = "full";
-        o.player = "idle";
-        o.seconds = 0;
-        const orc::app::GameResult r = orc::app::RunGame(o);
-        if (r.status != 0) {
-            orc::LogError("page=> cannot write the full start: {}", r.error);
+        int status = 0;
+        if (const std::string error = orc::app::StartFull("page", o, status); !error.empty()) {
+            orc::LogError("page=> cannot write the full start: {}", error);
             return 0;
         }
     }
@@ -161,9 +168,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* orc_frame(double realSeconds, int width
     if (!page || !page->game.world) return nullptr;
     PageGame& p = *page;
     orc::World& world = *p.game.world;
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (!p.bot) p.person->Take(p.input, height, p.shown);
+    p.width = std::max(width, 1);
+    p.height = std::max(height, 1);
+    p.hand->Resize(p.width, p.height);
+    if (!p.bot) p.hand->Take(p.input);
     p.input.pointer.clear();
 
     const double step = 1.0 / world.Options().framesPerSecond;
@@ -171,32 +179,30 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* orc_frame(double realSeconds, int width
     p.banked = std::min(p.banked + realSeconds, kMaxStepsPerDraw * step);
     if (orc::FPSDisplay::inst) orc::FPSDisplay::inst->SetFrameTime(static_cast<float>(realSeconds));
     while (!p.paused && p.banked >= step && !world.QuitRequested() && !p.restart) {
-        if (p.player)
-            p.player->Tick();
-        else
-            p.person->Apply();
+        if (p.player) p.player->Tick();
+        p.hand->Apply();
         world.Step();
         p.banked -= step;
     }
     if (p.restart) {
         End(p);
         if (!Launch(p)) return nullptr;
-        return orc_frame(0, width, height);
+        return orc_frame(0, p.width, p.height);
     }
 
-    p.view->Follow(static_cast<float>(realSeconds), width, height);
+    p.view->Follow(static_cast<float>(realSeconds), p.width, p.height);
     PageOverlay overlay;
     if (p.player) {
         overlay.note = "bot: " + std::string(orc::Bot::ErrandName(p.player->Current()));
-    } else {
-        overlay.stickShown = p.person->StickHeld();
-        overlay.stickOrigin = p.person->StickOrigin();
-        overlay.stickKnob = p.person->StickKnob();
-        overlay.stickRange = p.person->StickRange();
+        if (!p.player->Unreached().empty()) overlay.note += "; cannot reach " + p.player->Unreached();
     }
+    const PersonInput& hands = p.hand->Person();
+    overlay.stickShown = hands.StickHeld();
+    overlay.stickOrigin = hands.StickOrigin();
+    overlay.stickKnob = hands.StickKnob();
+    overlay.stickRange = hands.StickRange();
     if (world.QuitRequested()) overlay.note = "The game has ended: reload the page to play again";
-    p.shown = &p.view->Build();
-    const std::vector<std::uint8_t>& bytes = p.codec.Encode(*p.shown, overlay);
+    const std::vector<std::uint8_t>& bytes = p.codec.Encode(p.view->Build(), overlay);
     p.frameBytes = bytes.size();
     return bytes.data();
 }

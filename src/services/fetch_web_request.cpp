@@ -127,6 +127,8 @@ bool FetchWebRequest::Get(std::string_view url, Completion done) {
     return true;
 }
 
+std::unique_ptr<WebRequest> FetchWebRequests::NewRequest() { return std::make_unique<FetchWebRequest>(world_, options_); }
+
 void FetchWebRequest::Answer(int id, const WebResult& result) {
     auto found = Pending().find(id);
     if (found == Pending().end()) return;

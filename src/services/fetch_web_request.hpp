@@ -45,7 +45,7 @@ private:
 class FetchWebRequests : public WebRequests {
 public:
     FetchWebRequests(World& world, FetchOptions options) : world_(world), options_(options) {}
-    std::unique_ptr<WebRequest> NewRequest() override { return std::make_unique<FetchWebRequest>(world_, options_); }
+    std::unique_ptr<WebRequest> NewRequest() override;
 
 private:
     World& world_;

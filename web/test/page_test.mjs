@@ -359,7 +359,7 @@ test('on a desktop the page fills the window lying down; the keys, a mouse drag 
   await context.close();
 });
 
-test('with ?bot the bot plays through the screen', async () => {
+test('with ?bot the bot plays through the screen, its thumb on the stick', async () => {
   const context = await browser.newContext(phone);
   const page = await open(context, '?bot');
   const start = await shown(page);
@@ -369,6 +369,8 @@ test('with ?bot the bot plays through the screen', async () => {
   }, start.view.centre, {timeout: 15000});
   const f = await shown(page);
   check(f.note.startsWith('bot: '), 'no bot note: ' + f.note);
+  // Its thumb holds the stick on the screen, as a person's would.
+  await page.waitForFunction(() => window.orchardinePage.frame.stick !== null, null, {timeout: 5000, polling: 20});
   await page.waitForTimeout(1500);
   await shoot(page, 'phone-bot');
   check(page.errors.length === 0, page.errors.join('\n'));
