@@ -80,8 +80,13 @@ HardwareFigures Device::Hardware() {
 
 MemoryFigures Device::Memory() {
     MemoryFigures m;
+#if defined(__GLIBC__)
     const struct mallinfo2 info = mallinfo2();
-    m.allocated = info.uordblks + info.hblkhd;
+#else
+    // Allocators other than glibc's (the web build's) have only the older figures, in ints.
+    const struct mallinfo info = mallinfo();
+#endif
+    m.allocated = static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
     const long page = sysconf(_SC_PAGESIZE);
     char statm[256];
     m.reserved = LinuxFigures::ResidentBytes(ReadTinyFile("/proc/self/statm", statm, sizeof statm),
@@ -91,7 +96,11 @@ MemoryFigures Device::Memory() {
     return m;
 }
 
-void Device::CollectGarbage() { malloc_trim(0); }
+void Device::CollectGarbage() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 namespace LinuxFigures {
 

@@ -57,6 +57,10 @@ void SaveWriter::Publish(bool save) {
 }
 
 std::uint64_t SaveWriter::Submit(bool save) {
+    if (!threaded_) {
+        SubmitAndWait(save);
+        return submitted_;
+    }
     {
         std::lock_guard lock(mutex_);
         Publish(save);

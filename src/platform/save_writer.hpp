@@ -14,6 +14,8 @@
 // game's thread to log, so the log keeps the game's order. The thread starts at the first hand-off
 // that does not wait (a save that waits while the writer is idle is written on the caller's
 // thread) and is joined when the writer is destroyed, after everything handed over is written.
+// A writer made without a thread (the default of a build without threads, ORCHARDINE_THREADS=0)
+// writes each hand-off at once on the caller's thread, in Submit, with the same rounds and notes.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 
 namespace orc {
 
@@ -47,7 +50,7 @@ public:
 
 class SaveWriter {
 public:
-    SaveWriter() = default;
+    explicit SaveWriter(bool threaded = kThreads) : threaded_(threaded) {}
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
     // Writes everything handed over, then joins the thread.
@@ -107,6 +110,7 @@ private:
     Finished finished_;
     std::atomic<bool> hasFinished_{false};  // set under the mutex; read without it first
     bool stop_ = false;
+    const bool threaded_;
     // One round at a time, on the writer thread or on the game's (SubmitAndWait): the round's
     // own state below belongs to whichever runs it.
     bool roundRunning_ = false;
