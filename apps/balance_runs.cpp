@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/save_writer.hpp"
+
 namespace orc::app {
 namespace {
 
@@ -75,6 +77,11 @@ nlohmann::ordered_json BalanceLine(std::uint64_t seed, const GameResult& r) {
 }
 
 int RunBalance(const BalanceOptions& o, std::ostream& out) {
+    // The games' folders are thrown away: their saves need not outlast a power loss.
+    struct NoFlush {
+        bool was = SaveWriter::SetFlushToDisk(false);
+        ~NoFlush() { SaveWriter::SetFlushToDisk(was); }
+    } noFlush;
     const int games = std::max(o.games, 0);
     std::vector<std::optional<GameResult>> results(static_cast<std::size_t>(games));
     std::mutex lock;  // guards results, the next line to write and the output

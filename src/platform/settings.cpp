@@ -224,7 +224,13 @@ bool Settings::Flush() {
     const std::string* text = TakeChanges();
     if (!text) return true;
     std::vector<SaveNote> notes;
-    const bool ok = WriteBytes({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, 0, notes);
+    Unflushed later;
+    bool ok = WriteBytes({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, 0, notes, later);
+    // No writer thread here: the flush is the caller's.
+    if (std::string err = later.Flush(); !err.empty()) {
+        notes.push_back({LogLevel::Error, "settings not saved: " + err});
+        ok = false;
+    }
     LogNotes(notes);
     if (!ok) dirty_ = true;
     return ok;
@@ -256,10 +262,10 @@ const std::string* Settings::TakeChanges() {
     return &text_;
 }
 
-bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) {
+bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes, Unflushed& later) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Only a file this store read or wrote is kept as the last good copy.
-    std::string err = WriteFileAtomically(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr);
+    std::string err = WriteFileAtomically(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr, later);
     if (!err.empty()) {
         // Once per reason: the save is tried again and again while the disk refuses it.
         if (err != lastWriteError_) notes.push_back({LogLevel::Error, "settings not saved: " + err});

@@ -47,7 +47,7 @@ struct ScriptedFile : RoundFile {
     int entered = 0;
     std::thread::id writerThread;  // of the last write
 
-    bool WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) override {
+    bool WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes, Unflushed&) override {
         std::unique_lock lock(m);
         ++entered;
         writerThread = std::this_thread::get_id();
@@ -155,14 +155,14 @@ TEST(SaveWriter, AFailingFileHoldsTheLastFileBackUntilALaterRoundWritesIt) {
                                                          "kitchen:2", "settings:1"}));
 }
 
-// A save that waits while the writer thread is busy waits for the busy round and its own, in order;
-// one that waits while the writer is idle is written before it returns, without the thread.
+// A save placed on the caller's thread while the writer thread is placing waits for that round,
+// then places its own, in order; one placed while the writer is idle is placed before it returns.
 TEST(SaveWriter, AWaitedSaveComesAfterTheRoundInFlight) {
     Journal journal;
     ScriptedFile farm("farm", journal), settings("settings", journal);
     SaveWriter writer;
     writer.Stage(farm, Bytes("0"));
-    writer.SubmitAndWait(true);
+    writer.SubmitAndPlace(true);
     EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0"}));
 
     farm.Hold();
@@ -175,7 +175,7 @@ TEST(SaveWriter, AWaitedSaveComesAfterTheRoundInFlight) {
     });
     writer.Stage(farm, Bytes("2"));
     writer.Stage(settings, Bytes("2"), 0, true);
-    writer.SubmitAndWait(true);
+    writer.SubmitAndPlace(true);
     EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0", "farm:1", "farm:2", "settings:2"}));
     release.join();
 }
