@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 // The records of a game with everything bought and every staff member hired, the tutorial over,
 // written into an empty data folder. A folder that holds a game is refused: it is not overwritten.
 std::string WriteFullStart(const std::string& dataDir, const std::string& contentDir) {
-    if (HoldsGame(dataDir)) return "--start full needs a data folder without a game; " + dataDir + " holds one";
+    if (HoldsGame(dataDir))
+        return "--start full needs a data folder without a game; " + dataDir +
+               " holds one: give an empty one (--data-dir \"$(mktemp -d)\"), or leave out --start full to go on "
+               "with that game";
     try {
         ShippedSaves saves = ShippedSaves::Read(contentDir.empty() ? Content::DefaultDir() : contentDir);
         saves.BuyEverything();
