@@ -19,7 +19,7 @@ CLI::Validator ShardText();
 void ParseShard(const std::string& text, int& k, int& m);
 
 // The exit statuses every command keeps to, and the help's text of them.
-inline constexpr int kFileStatus = 1;      // a file or folder could not be used (one in use too)
+inline constexpr int kFileStatus = 1;      // a file or folder could not be used (one in use, a file no save)
 inline constexpr int kInputStatus = 2;     // content, a recording or game lines that are not valid
 inline constexpr int kNotSavedStatus = 3;  // the game could not be saved
 inline constexpr int kFailedStatus = 4;    // games failed, or a replay went another way than recorded
@@ -27,7 +27,7 @@ inline constexpr int kUsageStatus = 64;    // the command line is wrong (as syse
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0    done\n"
-    "  1    a file or folder could not be used (the data folder in use by another program, say)\n"
+    "  1    a file or folder could not be used (the data folder in use by another program, a file that is no save)\n"
     "  2    content, a recording or game lines that are not valid\n"
     "  3    the game could not be saved\n"
     "  4    games failed (sim --games, compare, report), or a replay went another way than recorded\n"
