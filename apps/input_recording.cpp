@@ -17,6 +17,8 @@
 #include "platform/safe_file.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
+#include "recorded_network.hpp"
+#include "window_hand.hpp"
 
 namespace orc::app {
 namespace {
@@ -36,6 +38,9 @@ constexpr std::size_t kMaxPathParts = 64;
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr int kMaxNesting = 8;
 constexpr float kMaxPush = 1.0001f;  // a clipped push's length rounds a hair above 1 at most
+constexpr std::int64_t kMaxWindowSide = 16384;  // drawing pixels: the widest window's, at twice the density
+constexpr double kMaxPixel = 1 << 20;           // a pointer held outside the window is still reported
+constexpr std::size_t kMaxPollEvents = 2048;     // pointer events in one poll
 
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -180,9 +185,10 @@ private:
         std::int64_t version = 0;
         if (!WholeNumber(j["orchardine_recording"], 0, 1 << 30, version))
             return FailHere("the format version is not a number");
-        if (version != kRecordingVersion)
-            return Fail("recording format version " + std::to_string(version) + "; this program reads version " +
-                        std::to_string(kRecordingVersion));
+        if (version != kRecordingVersion && version != kWindowRecordingVersion)
+            return Fail("recording format version " + std::to_string(version) + "; this program reads versions " +
+                        std::to_string(kRecordingVersion) + " and " + std::to_string(kWindowRecordingVersion));
+        out_.version = static_cast<int>(version);
         std::int64_t files = 0;
         const bool flaky = j.contains("network") && j["network"] == "flaky";
         if (j.size() != (flaky ? 7u : 6u) || !j.contains("seed") || !j["seed"].is_number_unsigned() ||
@@ -193,10 +199,8 @@ private:
             return FailHere(
                 "expected a header {\"orchardine_recording\", \"seed\", \"content\", \"player\", \"network\", "
                 "\"files\"}");
-        const std::string network = j["network"].get<std::string>();
-        if (network != "online" && network != "offline" && !flaky)
-            return FailHere("the network is not online, offline or flaky");
-        out_.network.offline = network == "offline";
+        if (!NetworkChoice::FromName(j["network"].get<std::string>(), out_.network))
+            return FailHere("the network is not online, offline, flaky, none or internet");
         if (flaky) {
             const double rate = j["flaky_rate"].get<double>();
             if (!(rate >= 0 && rate <= 1)) return FailHere("the flaky network's failure rate is not from 0 to 1");
@@ -233,6 +237,8 @@ private:
 
     bool Event(const Json& j, bool& ended) {
         const std::string kind = j.is_array() && !j.empty() && j[0].is_string() ? j[0].get<std::string>() : "";
+        if (kind == "end") return End(j, ended);
+        if (out_.Window()) return WindowEvent(kind, j);
         if (kind == "stick") {
             std::int64_t touch = 0, frames = 0;
             if (j.size() != 5 || !j[1].is_number() || !j[2].is_number() || !WholeNumber(j[3], 0, 1, touch) ||
@@ -242,40 +248,149 @@ private:
             if (!std::isfinite(axes.x) || !std::isfinite(axes.y) || axes.Magnitude() > kMaxPush)
                 return FailHere("the stick's push lies outside the stick");
             if (frames > kMaxFrames - out_.frames) return FailHere("longer than any game");
-            out_.events.push_back(
-                {.kind = Recording::Event::Kind::Stick, .axes = axes, .touch = touch == 1, .frames = frames});
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Recording::Event::Kind::Stick;
+            e.axes = axes;
+            e.touch = touch == 1;
+            e.frames = frames;
             out_.frames += frames;
             return true;
         }
         if (kind == "press") {
             if (j.size() != 2 || !ValidPath(j[1])) return FailHere("expected [\"press\", path of the button]");
-            const std::string path = j[1].dump();
-            auto [it, added] = widgetIndex_.try_emplace(path, out_.widgets.size());
-            if (added) out_.widgets.push_back(path);
-            out_.events.push_back(
-                {.kind = Recording::Event::Kind::Press, .axes = {}, .touch = false, .frames = 0, .widget = it->second});
-            return true;
-        }
-        if (kind == "end") {
-            std::int64_t frames = 0, errands = 0, failures = 0;
-            const Json* fig = j.size() == 3 && j[2].is_object() ? &j[2] : nullptr;
-            if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 ||
-                !fig->contains("metres_walked") || !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
-                !WholeNumber((*fig)["errands"], 0, kMaxFrames, errands) || !fig->contains("path_failures") ||
-                !WholeNumber((*fig)["path_failures"], 0, kMaxFrames, failures))
-                return FailHere("expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}]");
-            if (frames != out_.frames)
-                return FailHere("the end line counts " + std::to_string(frames) + " frames, the recording holds " +
-                                std::to_string(out_.frames));
-            const double metres = (*fig)["metres_walked"].get<double>();
-            if (!std::isfinite(metres) || metres < 0) return FailHere("the metres walked are not a distance");
-            out_.playerStats = {.metresWalked = metres,
-                                .errands = static_cast<int>(errands),
-                                .pathFailures = static_cast<int>(failures)};
-            ended = true;
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Recording::Event::Kind::Press;
+            e.widget = Widget(j[1]);
             return true;
         }
         return FailHere("expected a stick, press or end line");
+    }
+
+    std::size_t Widget(const Json& path) {
+        auto [it, added] = widgetIndex_.try_emplace(path.dump(), out_.widgets.size());
+        if (added) out_.widgets.push_back(it->first);
+        return it->second;
+    }
+
+    bool WindowEvent(const std::string& kind, const Json& j) {
+        using Kind = Recording::Event::Kind;
+        const bool sized = !out_.events.empty();
+        if (kind == "size") {
+            std::int64_t w = 0, h = 0;
+            if (j.size() != 3 || !WholeNumber(j[1], 1, kMaxWindowSide, w) || !WholeNumber(j[2], 1, kMaxWindowSide, h))
+                return FailHere("expected [\"size\", width, height] in pixels, 1 to " + std::to_string(kMaxWindowSide));
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Size;
+            e.width = static_cast<int>(w);
+            e.height = static_cast<int>(h);
+            return true;
+        }
+        if (!sized) return FailHere("expected the window's size first");
+        if (kind == "keys") {
+            if (j.size() != 3 || !j[1].is_number() || !j[2].is_number())
+                return FailHere("expected [\"keys\", x, y]");
+            const double x = j[1].get<double>(), y = j[2].get<double>();
+            if (!(x == -1 || x == 0 || x == 1) || !(y == -1 || y == 0 || y == 1))
+                return FailHere("the keys' push is not -1, 0 or 1 on each axis");
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Keys;
+            e.axes = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        }
+        if (kind == "hand") {
+            const std::size_t n = (j.size() - 1) / 3;
+            if (j.size() < 4 || (j.size() - 1) % 3 != 0 || n > kMaxPollEvents)
+                return FailHere("expected [\"hand\", kind, x, y, ...] with 1 to " + std::to_string(kMaxPollEvents) +
+                                " events");
+            const auto first = static_cast<std::uint32_t>(out_.pointer.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const Json& k = j[1 + 3 * i];
+                const Json& x = j[2 + 3 * i];
+                const Json& y = j[3 + 3 * i];
+                PointerEvent e;
+                if (k == "press") e.kind = PointerEvent::Kind::Press;
+                else if (k == "drag") e.kind = PointerEvent::Kind::Drag;
+                else if (k == "release") e.kind = PointerEvent::Kind::Release;
+                else return FailHere("a pointer event is not a press, drag or release");
+                if (!x.is_number() || !y.is_number() || !(std::fabs(x.get<double>()) <= kMaxPixel) ||
+                    !(std::fabs(y.get<double>()) <= kMaxPixel))
+                    return FailHere("a pointer event's pixel is not a number within the window's reach");
+                e.at = {static_cast<float>(x.get<double>()), static_cast<float>(y.get<double>())};
+                out_.pointer.push_back(e);
+            }
+            if (out_.pointer.size() > kMaxFrames) return FailHere("more pointer events than any game");
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Hand;
+            e.first = first;
+            e.count = static_cast<std::uint32_t>(n);
+            return true;
+        }
+        if (kind == "pressed") {
+            const Kind before = out_.events.back().kind;
+            if (j.size() != 2 || !ValidPath(j[1])) return FailHere("expected [\"pressed\", path of the button]");
+            if (before != Kind::Hand && before != Kind::Pressed)
+                return FailHere("a pressed button without the hand that pressed it");
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Pressed;
+            e.widget = Widget(j[1]);
+            return true;
+        }
+        if (kind == "frames") {
+            std::int64_t frames = 0;
+            if (j.size() != 2 || !WholeNumber(j[1], 1, kMaxFrames, frames))
+                return FailHere("expected [\"frames\", frames]");
+            if (frames > kMaxFrames - out_.frames) return FailHere("longer than any game");
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Frames;
+            e.frames = frames;
+            out_.frames += frames;
+            return true;
+        }
+        if (kind == "answer") {
+            std::int64_t request = 0, status = 0;
+            if (j.size() != 4 || !WholeNumber(j[1], 0, kMaxFrames, request) || !j[2].is_string() ||
+                !WholeNumber(j[3], 0, 999, status))
+                return FailHere("expected [\"answer\", request, result, HTTP status]");
+            WebResult answer;
+            if (j[2] == "ok") answer.kind = WebResult::Kind::Ok;
+            else if (j[2] == "connection") answer.kind = WebResult::Kind::ConnectionError;
+            else if (j[2] == "protocol") answer.kind = WebResult::Kind::ProtocolError;
+            else if (j[2] == "data") answer.kind = WebResult::Kind::DataProcessingError;
+            else return FailHere("an answer is not ok, connection, protocol or data");
+            if (out_.network.kind != NetworkChoice::Kind::Internet)
+                return FailHere("an answer of the internet in a game that did not run on it");
+            const Kind before = out_.events.back().kind;
+            if (before != Kind::Frames && before != Kind::Answer)
+                return FailHere("an answer that does not follow the frame it came at");
+            answer.httpStatus = static_cast<long>(status);
+            if (!answer.Ok()) answer.error = "as recorded";
+            Recording::Event& e = out_.events.emplace_back();
+            e.kind = Kind::Answer;
+            e.first = static_cast<std::uint32_t>(out_.answers.size());
+            out_.answers.push_back({request, std::move(answer)});
+            return true;
+        }
+        return FailHere("expected a size, keys, hand, pressed, frames, answer or end line");
+    }
+
+    bool End(const Json& j, bool& ended) {
+        std::int64_t frames = 0, errands = 0, failures = 0;
+        const Json* fig = j.size() == 3 && j[2].is_object() ? &j[2] : nullptr;
+        if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 ||
+            !fig->contains("metres_walked") || !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
+            !WholeNumber((*fig)["errands"], 0, kMaxFrames, errands) || !fig->contains("path_failures") ||
+            !WholeNumber((*fig)["path_failures"], 0, kMaxFrames, failures))
+            return FailHere("expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}]");
+        if (frames != out_.frames)
+            return FailHere("the end line counts " + std::to_string(frames) + " frames, the recording holds " +
+                            std::to_string(out_.frames));
+        const double metres = (*fig)["metres_walked"].get<double>();
+        if (!std::isfinite(metres) || metres < 0) return FailHere("the metres walked are not a distance");
+        out_.playerStats = {.metresWalked = metres,
+                            .errands = static_cast<int>(errands),
+                            .pathFailures = static_cast<int>(failures)};
+        ended = true;
+        return true;
     }
 
     Recording& out_;
@@ -393,12 +508,13 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
     }
     file_ = file;
     nlohmann::ordered_json header;
-    header["orchardine_recording"] = kRecordingVersion;
+    window_ = start.window;
+    header["orchardine_recording"] = window_ ? kWindowRecordingVersion : kRecordingVersion;
     header["seed"] = start.seed;
     header["content"] = contentHash;
     header["player"] = start.player;
-    header["network"] = start.network.offline ? "offline" : start.network.flakyRate >= 0 ? "flaky" : "online";
-    if (!start.network.offline && start.network.flakyRate >= 0) header["flaky_rate"] = start.network.flakyRate;
+    header["network"] = start.network.Name();
+    if (start.network.Name() == "flaky") header["flaky_rate"] = start.network.flakyRate;
     header["files"] = files.size();
     out_ << header.dump() << '\n';
     for (const RecordedFile& f : files) out_ << Json::array({"file", f.name, ToBase64(f.bytes)}).dump() << '\n';
@@ -410,7 +526,7 @@ bool InputRecorder::Begin(const std::string& file, const Start& start, std::stri
 }
 
 void InputRecorder::Attach(World& world) {
-    if (!Active()) return;
+    if (!Active() || window_) return;
     world_ = &world;
     joystick_ = Joystick::Find(world);
     world.SetPressObserver([this](Button& b) { presses_.push_back(WidgetPath(b)); });
@@ -418,12 +534,22 @@ void InputRecorder::Attach(World& world) {
 
 void InputRecorder::EndRun() {
     if (runFrames_ == 0) return;
+    if (window_) {
+        out_ << "[\"frames\"," << runFrames_ << "]\n";
+        runFrames_ = 0;
+        return;
+    }
     out_ << "[\"stick\"," << FloatText(runAxes_.x) << ',' << FloatText(runAxes_.y) << ',' << (runTouch_ ? 1 : 0) << ','
          << runFrames_ << "]\n";
     runFrames_ = 0;
 }
 
 void InputRecorder::BeforeStep() {
+    if (window_ && Active()) {
+        ++runFrames_;
+        ++frames_;
+        return;
+    }
     if (!world_) return;
     const Vec2 axes = joystick_ ? joystick_->Axes() : Vec2{};
     const bool touch = world_->pointer.held;
@@ -439,6 +565,44 @@ void InputRecorder::BeforeStep() {
     }
     ++runFrames_;
     ++frames_;
+}
+
+void InputRecorder::WindowSize(int width, int height) {
+    if (!window_ || !Active()) return;
+    EndRun();
+    out_ << "[\"size\"," << width << ',' << height << "]\n";
+}
+
+void InputRecorder::Poll(const WindowInput& input, const std::vector<Button*>& pressed) {
+    if (!window_ || !Active()) return;
+    const bool keys = input.keyStick.x != keys_.x || input.keyStick.y != keys_.y;
+    if (input.pointer.empty() && !keys && pressed.empty()) return;
+    EndRun();
+    if (keys) {
+        keys_ = input.keyStick;
+        out_ << "[\"keys\"," << FloatText(keys_.x) << ',' << FloatText(keys_.y) << "]\n";
+    }
+    if (!input.pointer.empty()) {
+        out_ << "[\"hand\"";
+        for (const PointerEvent& e : input.pointer) {
+            const char* kind = e.kind == PointerEvent::Kind::Press  ? "press"
+                               : e.kind == PointerEvent::Kind::Drag ? "drag"
+                                                                    : "release";
+            out_ << ",\"" << kind << "\"," << FloatText(e.at.x) << ',' << FloatText(e.at.y);
+        }
+        out_ << "]\n";
+    }
+    for (const Button* b : pressed) out_ << "[\"pressed\"," << WidgetPath(*b) << "]\n";
+}
+
+void InputRecorder::Answer(std::int64_t request, const WebResult& result) {
+    if (!window_ || !Active()) return;
+    EndRun();
+    const char* kind = result.kind == WebResult::Kind::Ok                ? "ok"
+                       : result.kind == WebResult::Kind::ConnectionError ? "connection"
+                       : result.kind == WebResult::Kind::ProtocolError   ? "protocol"
+                                                                         : "data";
+    out_ << "[\"answer\"," << request << ",\"" << kind << "\"," << std::clamp(result.httpStatus, 0L, 999L) << "]\n";
 }
 
 bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
@@ -460,6 +624,10 @@ bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
     return true;
 }
 
+InputReplay::InputReplay(const Recording& rec) : rec_(rec) {}
+
+InputReplay::~InputReplay() = default;
+
 bool InputReplay::PressUntilStick(World& world, std::string& error) {
     for (; next_ < rec_.events.size(); ++next_) {
         const Recording::Event& e = rec_.events[next_];
@@ -475,6 +643,7 @@ bool InputReplay::PressUntilStick(World& world, std::string& error) {
 }
 
 bool InputReplay::BeforeStep(World& world, std::string& error) {
+    if (rec_.Window()) return WindowBeforeStep(world, error);
     if (!found_) {
         joystick_ = Joystick::Find(world);
         found_ = true;
@@ -502,6 +671,88 @@ bool InputReplay::BeforeStep(World& world, std::string& error) {
     return true;
 }
 
-bool InputReplay::AfterLastFrame(World& world, std::string& error) { return PressUntilStick(world, error); }
+bool InputReplay::AfterLastFrame(World& world, std::string& error) {
+    return rec_.Window() ? PollUntilFrames(world, error) : PressUntilStick(world, error);
+}
+
+std::string InputReplay::WentAnotherWay(const std::string& what) const {
+    return "the game went another way than recorded: at frame " + std::to_string(frame_) + " " + what;
+}
+
+bool InputReplay::SamePresses(const std::vector<Button*>& pressed, std::string& error) {
+    using Kind = Recording::Event::Kind;
+    for (const Button* b : pressed) {
+        const std::string path = WidgetPath(*b);
+        if (next_ >= rec_.events.size() || rec_.events[next_].kind != Kind::Pressed ||
+            rec_.widgets[rec_.events[next_].widget] != path) {
+            error = WentAnotherWay("the hand pressed " + path + ", which the recording does not hold there");
+            return false;
+        }
+        ++next_;
+    }
+    if (next_ < rec_.events.size() && rec_.events[next_].kind == Kind::Pressed) {
+        error = WentAnotherWay("the hand did not press " + rec_.widgets[rec_.events[next_].widget] +
+                               ", which the recording holds");
+        return false;
+    }
+    return true;
+}
+
+bool InputReplay::PollUntilFrames(World& world, std::string& error) {
+    using Kind = Recording::Event::Kind;
+    if (!hand_) {
+        hand_ = std::make_unique<WindowHand>(world);
+        // Before the first frame, where the game makes its first request.
+        if (rec_.network.kind == NetworkChoice::Kind::Internet) {
+            auto network = std::make_unique<ReplayedWebRequests>(world);
+            network_ = network.get();
+            world.SetWebRequests(std::move(network));
+        }
+    }
+    while (next_ < rec_.events.size()) {
+        const Recording::Event& e = rec_.events[next_];
+        if (e.kind == Kind::Frames) return true;
+        ++next_;
+        switch (e.kind) {
+            case Kind::Size: hand_->Resize(e.width, e.height); break;
+            case Kind::Keys:
+            case Kind::Hand:
+                if (e.kind == Kind::Keys) keys_ = e.axes;
+                input_.keyStick = keys_;
+                input_.pointer.assign(rec_.pointer.begin() + e.first, rec_.pointer.begin() + e.first + e.count);
+                if (!SamePresses(hand_->Take(input_), error)) return false;
+                break;
+            default:  // a "pressed" line no poll before it pressed
+                error = WentAnotherWay("the recording holds a press of " + rec_.widgets[e.widget] +
+                                       " that no poll made");
+                return false;
+        }
+    }
+    return true;
+}
+
+bool InputReplay::WindowBeforeStep(World& world, std::string& error) {
+    while (leftInRun_ == 0) {
+        if (!PollUntilFrames(world, error)) return false;
+        if (next_ >= rec_.events.size()) {
+            error = "the recording ends before frame " + std::to_string(frame_);
+            return false;
+        }
+        leftInRun_ = rec_.events[next_++].frames;
+    }
+    hand_->Apply();
+    --leftInRun_;
+    ++frame_;
+    // The internet's answers that came at the start of this frame.
+    while (leftInRun_ == 0 && next_ < rec_.events.size() && rec_.events[next_].kind == Recording::Event::Kind::Answer) {
+        const Recording::Answer& a = rec_.answers[rec_.events[next_++].first];
+        if (!network_ || !network_->Answer(a.request, a.result)) {
+            error = WentAnotherWay("the recording answers web request " + std::to_string(a.request) +
+                                   ", which the game is not waiting for");
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace orc::app

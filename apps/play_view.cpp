@@ -24,7 +24,9 @@
 #include "kitchen/waiter.hpp"
 #include "person_look.hpp"
 #include "station_look.hpp"
+#include "platform/camera.hpp"
 #include "platform/physics_collider.hpp"
+#include "player/camera_follow.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
@@ -41,19 +43,16 @@
 namespace orc::app {
 namespace {
 
-constexpr float kMetresAcross = 18.0f;  // of the shorter screen side at zoom 1
-constexpr float kGlideRate = 6.0f;      // the view closes this fraction of the way per real second
 constexpr float kTorso = 1.0f;          // height at which people are drawn, metres
 constexpr Rgba kNoEdge{0, 0, 0, 0};
 constexpr Rgba kDarkEdge{25, 25, 30, 230};
 constexpr Rgba kNameBox{35, 30, 25, 200};   // behind a working station's name
 constexpr Rgba kSaleBox{120, 90, 10, 220};  // behind what an unlock zone sells
 constexpr float kNameAbovePrice = 21;       // pixels from the price label up to the name
-
-Rgba FromColor(const Color& c) {
-    auto f = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return {f(c.r), f(c.g), f(c.b), f(c.a)};
-}
+constexpr float kZoneLift = 0.02f;          // metres a zone's patch lies over the floor
+constexpr float kWallDrawnHeight = 0.8f;    // metres of a wall drawn at most
+constexpr Rgba kWallTop{80, 80, 94, 255};
+constexpr Rgba kWallSide{58, 58, 70, 255};
 
 float Smallest(Vec3 s) { return std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 float Largest(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
@@ -107,21 +106,28 @@ Rgba PlayView::ZoneColor(const std::string& tag) {
 }
 
 void PlayView::Follow(float realSeconds, int width, int height) {
-    ViewTransform& v = frame_.view;
-    v.width = width;
-    v.height = height;
-    v.pixelsPerMetre = static_cast<float>(std::min(width, height)) / kMetresAcross * zoom_;
-    const PlayerController* p = PlayerController::inst;
-    if (!p) return;
-    v.upHeading = p->rotOffset;
-    Vec3 at = p->gameObject->Position();
-    Vec2 target = pinned_ ? *pinned_ : Vec2{at.x, at.z};
-    if (!placed_) {
-        v.centre = target;
-        placed_ = true;
-        return;
+    (void)realSeconds;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    if (Camera* cam = world_.mainCamera) {
+        cam->pixelWidth = width_;
+        cam->pixelHeight = height_;
     }
-    v.centre = v.centre + (target - v.centre) * Mathf::Clamp01(realSeconds * kGlideRate);
+}
+
+ViewTransform PlayView::CurrentView() const {
+    ViewTransform v;
+    if (const Camera* cam = world_.mainCamera) v = ViewTransform::Of(*cam, width_, height_);
+    v.width = width_;
+    v.height = height_;
+    if (pinned_) {
+        // The game camera's way of looking at its pivot, from over the pinned point.
+        Vec3 offset = v.eye - Vec3{0, 0, 0};
+        if (const auto* rig = world_.mainCamera ? world_.mainCamera->GetComponent<CameraFollow>() : nullptr)
+            offset = rig->offset;
+        v.eye = Vec3{pinned_->x, 0, pinned_->y} + offset * (1.0f / zoom_);
+    }
+    return v;
 }
 
 std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
@@ -149,38 +155,45 @@ std::optional<Vec2> PlayView::AreaCentre(std::string_view area) {
 }
 
 void PlayView::Zoom(float factor) {
-    if (factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 0.4f, 3.0f);
+    if (pinned_ && factor > 0 && std::isfinite(factor)) zoom_ = std::clamp(zoom_ * factor, 0.4f, 3.0f);
 }
 
 const ViewFrame& PlayView::Build() {
+    frame_.view = CurrentView();
     frame_.shapes.clear();
     frame_.labels.clear();
     frame_.bars.clear();
     frame_.widgets.clear();
     frame_.stations.clear();
     frame_.people.clear();
-    frame_.walletPlaced = false;
-    walletBottom_ = {10, 58};
+    interface_.Begin(frame_.view);
+    nextGroup_ = 1;
     cashSlots_.clear();
     priceTexts_.clear();
     maxLabel_ = nullptr;
     for (const GameObject* root : world_.Roots()) Walk(*root, Context{});
     std::stable_sort(frame_.shapes.begin(), frame_.shapes.end(), [](const ViewShape& a, const ViewShape& b) {
-        return a.thing != b.thing ? a.thing < b.thing : a.height < b.height;
+        const int la = ShapeLayer(a.thing), lb = ShapeLayer(b.thing);
+        return la != lb ? la < lb : a.depth > b.depth;
     });
+    interface_.Finish(frame_, UIManager::inst && UIManager::inst->map1IncomeTxt ? UIManager::inst->map1IncomeTxt->text
+                                                                                  : std::string());
     FillHud();
     return frame_;
 }
 
 void PlayView::Walk(const GameObject& o, Context context) {
     if (!o.ActiveInHierarchy()) return;
+    if (&o == canvas_ || IsScreenPanel(o)) {
+        interface_.Add(o);
+        return;
+    }
     Context below = Below(o, context);
     Visit(o, below);
     for (const GameObject* child : o.Children()) Walk(*child, below);
 }
 
 PlayView::Context PlayView::Below(const GameObject& o, Context context) {
-    if (&o == canvas_ || IsScreenPanel(o)) context.owner = Owner::Canvas;
     if (cashSlots_.contains(&o)) context.owner = Owner::Cash;
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
@@ -205,13 +218,11 @@ PlayView::Context PlayView::Below(const GameObject& o, Context context) {
 }
 
 void PlayView::Visit(const GameObject& o, Context context) {
-    if (context.owner == Owner::Canvas) {
-        if (const auto* rect = o.GetComponent<RectTransform>(); rect && rect->Enabled()) AddWidget(o, *rect);
-    }
     for (const auto& component : o.Components()) {
         const Behaviour* b = component.get();
         if (!b->Enabled()) continue;
         if (const auto* collider = dynamic_cast<const Collider*>(b)) AddCollider(*collider, context.station);
+        else if (const auto* cash = dynamic_cast<const Cash*>(b)) AddFlyingCash(o, *cash);
         else if (const auto* item = dynamic_cast<const Item*>(b)) AddItem(o, item->itemName);
         else if (const auto* customer = dynamic_cast<const Customer*>(b)) AddCustomer(*customer);
         else if (const auto* player = dynamic_cast<const PlayerController*>(b)) {
@@ -223,9 +234,7 @@ void PlayView::Visit(const GameObject& o, Context context) {
         else if (const auto* station = dynamic_cast<const UnlockableStation*>(b)) AddStation(*station, station);
         else if (dynamic_cast<const CashCollect*>(b)) AddStation(*b, nullptr);
         else if (dynamic_cast<const ChefAnim*>(b)) AddPerson(o, ViewPersonKind::Chef);
-        else if (const auto* text = dynamic_cast<const Text*>(b)) {
-            if (context.owner != Owner::Canvas) AddText(o, text->text, context.station);
-        } else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
+        else if (const auto* text = dynamic_cast<const Text*>(b)) AddText(o, text->text, context.station); else if (const auto* zones = dynamic_cast<const PlayerZones*>(b)) {
             // The progress panel over the player's head, while binning or opening an unlock.
             if (zones->playerCanvas && zones->playerCanvas->ActiveInHierarchy() && zones->fillBar &&
                 zones->fillBar->shown)
@@ -242,22 +251,28 @@ void PlayView::AddCollider(const Collider& c, const UnlockableStation* station) 
     if (station && !station->Unlocked && !(station->unlockTrig && c.gameObject->IsChildOf(station->unlockTrig))) return;
     const WorldShape& s = c.Shape();
     if (s.Empty()) return;
-    Vec3 centre = Flat(s.center);
-    Rgba fill, edge;
-    ViewThing thing;
     if (c.isTrigger) {
-        Rgba tint = ZoneColor(c.Tag());
-        fill = WithAlpha(tint, 60);
-        edge = WithAlpha(tint, 230);
-        thing = ViewThing::Zone;
-    } else {
-        fill = {62, 62, 74, 255};
-        edge = kNoEdge;
-        thing = ViewThing::Wall;
+        // A zone is a patch on the ground, whatever its height.
+        const Rgba tint = ZoneColor(c.Tag());
+        const Vec3 centre{s.center.x, kZoneLift, s.center.z};
+        if (s.kind == ShapeKind::Sphere) pen_.Disc(ViewThing::Zone, centre, s.radius, WithAlpha(tint, 60), WithAlpha(tint, 230));
+        else pen_.Footprint(ViewThing::Zone, centre, Flat(s.ToWorld({s.half.x, 0, 0})),
+                            Flat(s.ToWorld({0, 0, s.half.z})), WithAlpha(tint, 60), WithAlpha(tint, 230));
+        if (c.Tag() == "Bin") AddBin(c);
+        return;
     }
-    if (s.kind == ShapeKind::Sphere) pen_.Circle(thing, centre, s.radius, fill, edge);
-    else pen_.Footprint(thing, centre, s.ToWorld({s.half.x, 0, 0}), s.ToWorld({0, 0, s.half.z}), fill, edge);
-    if (c.isTrigger && c.Tag() == "Bin") AddBin(c);
+    // A wall stands from the ground, drawn no higher than a low partition so that it hides
+    // nothing behind it.
+    const Vec3 up = s.ToWorld({0, s.half.y, 0});
+    const float drawnHalf = std::min(std::fabs(up.y), kWallDrawnHeight * 0.5f);
+    const Vec3 halfUp{0, drawnHalf, 0};
+    const Vec3 base{s.center.x, s.center.y - std::fabs(up.y), s.center.z};
+    if (s.kind == ShapeKind::Sphere) {
+        pen_.Disc(ViewThing::Wall, base + halfUp * 2.0f, s.radius, kWallTop, kNoEdge);
+        return;
+    }
+    pen_.Box(ViewThing::Wall, base + halfUp, Flat(s.ToWorld({s.half.x, 0, 0})), halfUp,
+             Flat(s.ToWorld({0, 0, s.half.z})), kWallTop, kWallSide, kNoEdge);
 }
 
 void PlayView::AddBin(const Collider& zone) {
@@ -274,15 +289,14 @@ void PlayView::AddBin(const Collider& zone) {
 }
 
 void PlayView::AddBox(const GameObject& o, Owner owner) {
-    if (owner == Owner::Canvas) return;
     Vec3 scale = o.LossyScale();
     if (Smallest(scale) < 1e-3f) return;  // scaled to nothing: hidden
     Vec3 at = o.Position();
-    float top = at.y + std::fabs(scale.y) * 0.5f;
-    Vec3 halfRight = Flat(o.Right()) * (std::fabs(scale.x) * 0.5f);
-    Vec3 halfForward = Flat(o.Forward()) * (std::fabs(scale.z) * 0.5f);
+    Vec3 halfRight = o.Right() * (std::fabs(scale.x) * 0.5f);
+    Vec3 halfUp = o.Up() * (std::fabs(scale.y) * 0.5f);
+    Vec3 halfForward = o.Forward() * (std::fabs(scale.z) * 0.5f);
     if (&o == floor_) {
-        pen_.Footprint(ViewThing::Floor, Flat(at), halfRight, halfForward, {196, 184, 150, 255}, kNoEdge);
+        pen_.Footprint(ViewThing::Floor, Flat(at), Flat(halfRight), Flat(halfForward), {196, 184, 150, 255}, kNoEdge);
         return;
     }
     Rgba base;
@@ -297,14 +311,29 @@ void PlayView::AddBox(const GameObject& o, Owner owner) {
             thing = ViewThing::Cash;
             break;
         case Owner::None:
-        case Owner::Canvas:
             base = {115, 115, 120, 255};
             thing = ViewThing::Prop;
             break;
     }
-    // Higher surfaces are lighter, so a table top stands out from its seats.
-    Rgba fill = thing == ViewThing::Cash ? base : Shade(base, 0.6f + 0.4f * Mathf::Clamp01(top));
-    pen_.Footprint(thing, {at.x, top, at.z}, halfRight, halfForward, fill, Shade(base, 0.45f));
+    if (thing == ViewThing::Cash) {
+        pen_.Box(thing, at, halfRight, halfUp, halfForward, {120, 220, 120, 255}, {45, 130, 60, 255}, {20, 60, 25, 255});
+        return;
+    }
+    // The top in the station's colour, the sides in its shade.
+    pen_.Box(thing, at, halfRight, halfUp, halfForward, base, Shade(base, 0.7f), Shade(base, 0.45f));
+}
+
+void PlayView::AddFlyingCash(const GameObject& o, const Cash& cash) {
+    // Bundles fly for half a second: a bright note with a dark rim and a trail behind it, never
+    // smaller than a fingertip's mark, follows its arc to the wallet or the staff member.
+    const Vec3 at = o.Position();
+    const ViewPen::Object object(pen_, at);
+    const Vec3 from = cash.lastPos;
+    if (Vec3::Distance(from, at) > 1e-3f && Vec3::Distance(from, at) < 3.0f)
+        pen_.Line(ViewThing::Cash, from, at, 0.18f, {150, 255, 150, 150}, 4);
+    const float radius = std::max(0.22f, 9.0f / std::max(frame_.view.PixelsAt(at, 1.0f), 1e-3f));
+    pen_.Circle(ViewThing::Cash, at, radius, {95, 215, 95, 255}, {15, 70, 25, 255});
+    pen_.Circle(ViewThing::Cash, at, radius * 0.45f, {210, 255, 210, 255});
 }
 
 void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
@@ -326,6 +355,8 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
         if (id->kind == StationKind::Hiring) DrawHiringSign(pen_, zone->Position(), id->hires);
         const Vec3 at = s->unlockTxt ? s->unlockTxt->gameObject->Position() : zone->Position() + Vec3{0, 1.0f, 0};
         v.forSale = true;
+        v.group = nextGroup_++;
+        pen_.Group(v.group);
         v.name = ForSaleName(*id);
         v.priceLeft = s->CashToUnlock();
         v.at = frame_.view.ToScreen(at) + Vec2{0, -kNameAbovePrice};
@@ -336,6 +367,7 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
             pen_.Bar(s->unlockBar->gameObject->Position(), 1.6f * k, s->unlockBar->fillAmount, {250, 210, 50, 255},
                      {0, 16});
         }
+        pen_.Group(0);
         frame_.stations.push_back(std::move(v));
         return;
     }
@@ -370,7 +402,8 @@ void PlayView::AddStation(const Behaviour& b, const UnlockableStation* s) {
 void PlayView::AddItem(const GameObject& o, ItemName kind) {
     float k = Largest(o.LossyScale());
     if (k < 0.05f) return;  // hidden or still growing in
-    pen_.Icon(ViewThing::Item, o.Position(), (kind == ItemName::MixedBowl ? 0.26f : 0.22f) * k, kind);
+    // Never so small that a carried column or a maker's grid stops reading as its items.
+    pen_.Icon(ViewThing::Item, o.Position(), (kind == ItemName::MixedBowl ? 0.26f : 0.22f) * k, kind, 6 * std::min(k, 1.0f));
 }
 
 void PlayView::AddCustomer(const Customer& c) {
@@ -410,81 +443,11 @@ void PlayView::AddText(const GameObject& o, const std::string& text, const Unloc
     frame_.labels.push_back(std::move(label));
 }
 
-void PlayView::AddWidget(const GameObject& o, const RectTransform& rect) {
-    const float pixelsPerUnit = static_cast<float>(frame_.view.height) / kInterfaceHeight;
-    const Vec2 screen{static_cast<float>(frame_.view.width) / pixelsPerUnit, kInterfaceHeight};
-    ViewWidget w;
-    Vec2 units[4];
-    rect.Corners(screen, units);
-    for (int i = 0; i < 4; ++i)
-        w.p[i] = {units[i].x * pixelsPerUnit, static_cast<float>(frame_.view.height) - units[i].y * pixelsPerUnit};
-    float alpha = 1;
-    for (const GameObject* g = &o; g && g != canvas_->Parent(); g = g->Parent()) {
-        if (const auto* group = g->GetComponent<CanvasGroup>()) alpha *= Mathf::Clamp01(group->alpha);
-    }
-    auto faded = [alpha](Rgba c) {
-        return WithAlpha(c, static_cast<std::uint8_t>(static_cast<float>(c.a) * alpha + 0.5f));
-    };
-    const auto* button = o.GetComponent<Button>();
-    if (const auto* image = o.GetComponent<Image>(); image && image->Enabled() && image->shown) {
-        w.image = true;
-        w.fill = faded(FromColor(image->color));
-        w.fillAmount = Mathf::Clamp01(std::isfinite(image->fillAmount) ? image->fillAmount : 0.0f);
-        w.sprite = image->sprite;
-    } else if (button) {
-        w.image = true;  // a button without a picture of its own still shows where to press
-        w.fill = faded({60, 130, 230, 255});
-    }
-    if (const auto* text = o.GetComponent<Text>(); text && text->Enabled()) {
-        w.text = text->text;
-        w.textColor = faded(FromColor(text->color));
-    }
-    w.catchesClicks = w.image;
-    // A click on a button's label or picture presses the button.
-    for (const GameObject* g = &o; g && g != canvas_; g = g->Parent()) {
-        if (auto* b = g->GetComponent<Button>()) {
-            w.button = b;
-            break;
-        }
-    }
-    if (!w.image && w.text.empty()) return;
-    if (UIManager::inst && UIManager::inst->cashTxt && &o == UIManager::inst->cashTxt->gameObject) {
-        frame_.walletPlaced = true;
-        // The earnings rate goes under the wallet's panel (the label's parent, when it has one).
-        const GameObject* panel = o.Parent() && o.Parent()->GetComponent<RectTransform>() ? o.Parent() : &o;
-        Vec2 corners[4];
-        panel->GetComponent<RectTransform>()->Corners(screen, corners);
-        walletBottom_ = {corners[0].x * pixelsPerUnit,
-                         static_cast<float>(frame_.view.height) - corners[0].y * pixelsPerUnit + 6};
-    }
-    frame_.widgets.push_back(std::move(w));
-}
-
-ViewHit ViewFrame::HitAt(Vec2 pixel) const {
-    // Inside when on the same side of every edge; corners go round one way or the other.
-    auto inside = [pixel](const Vec2* p) {
-        int sign = 0;
-        for (int i = 0; i < 4; ++i) {
-            Vec2 a = p[i], b = p[(i + 1) % 4];
-            float cross = (b.x - a.x) * (pixel.y - a.y) - (b.y - a.y) * (pixel.x - a.x);
-            if (cross == 0) continue;
-            int s = cross > 0 ? 1 : -1;
-            if (sign != 0 && s != sign) return false;
-            sign = s;
-        }
-        return sign != 0;
-    };
-    for (auto w = widgets.rbegin(); w != widgets.rend(); ++w) {
-        if (w->catchesClicks && inside(w->p)) return {true, w->button};
-    }
-    return {};
-}
-
 void PlayView::FillHud() {
     ViewHud& h = frame_.hud;
     h = {};
     static const std::vector<ItemMaker*> noMakers;
-    h.incomeAt = walletBottom_;
+    h.incomeAt = interface_.IncomeAt();
     if (const UIManager* ui = UIManager::inst) {
         h.wallet = ui->cashTxt ? ui->cashTxt->text : BaseClass::IntToComaString(ui->Currency1());
         // The running counter starts again at every report: the rate is what the report wrote.
@@ -495,11 +458,6 @@ void PlayView::FillHud() {
             for (const ItemMaker* m : km ? km->itemMakers : noMakers) {
                 if (!m || m->Id != panel->ShownMakerId()) continue;
                 h.makerPanelTitle = m->machineName;
-                if (m->SoData) {
-                    h.makerPanelDetail = "speed level " + std::to_string(m->SoData->speedLvl) + ", capacity level " +
-                                         std::to_string(m->SoData->capLvl) + ", holds " +
-                                         std::to_string(m->stockCapacity);
-                }
             }
         }
     }

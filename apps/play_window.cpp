@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMaxPolygon = 64;  // points of the largest polygon drawn (a circle)
 constexpr int kSmallText = 15, kLargeText = 26;
+constexpr int kLeastText = 7, kMostText = 96;  // point sizes a widget's label is drawn at
 constexpr std::uint64_t kTextKeptDraws = 300;  // a label not drawn for this many frames is let go
 constexpr Rgba kPanel{12, 14, 18, 175};
 constexpr Rgba kGround{46, 58, 44, 255};  // beyond the map's floor
@@ -56,7 +57,7 @@ public:
     void Draw(const ViewFrame& frame, const PlayOverlay& overlay) override;
     void CaptureNextDraw(std::string path) override { capturePath_ = std::move(path); }
     bool CaptureFailed() const override { return captureFailed_; }
-    bool HasText() const override { return small_ != nullptr; }
+    bool HasText() const override { return !fontPath_.empty() && Font(kSmallText) != nullptr; }
 
 private:
     struct CachedText {
@@ -68,32 +69,38 @@ private:
     void Close();
     void FillPolygon(const Vec2* points, int count, Rgba color);
     void Outline(const Vec2* points, int count, Rgba color);
-    // Fills what lies outside the convex `quad` on a `width` x `height` picture.
-    void FillBeyond(const Vec2* quad, int width, int height, Rgba color);
+    // Fills what lies outside the convex polygon of `count` corners on a `width` x `height` picture.
+    void FillBeyond(const Vec2* polygon, int count, int width, int height, Rgba color);
     void DrawShape(const ViewShape& s);
-    void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge);
+    void DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge = {0, 0, 0, 0});
     void DrawIcon(ItemName kind, Vec2 centre, float half);
     void DrawRect(float x, float y, float w, float h, Rgba fill);
     void DrawBar(const ViewBar& bar);
     // Text centred on `at` (or with its top left there), over `box` when that is not transparent;
     // returns the width drawn.
-    float DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box = {0, 0, 0, 0});
-    const CachedText* Text(const std::string& text, bool large);
+    float DrawText(const std::string& text, int size, Vec2 at, bool centred, Rgba color, Rgba box = {0, 0, 0, 0});
+    const CachedText* Text(const std::string& text, int size);
+    // The font at a point size, opened on first use; null without a font.
+    TTF_Font* Font(int size) const;
     void DrawHud(const ViewFrame& frame, const PlayOverlay& overlay);
     void DrawWidget(const ViewWidget& w);
+    void DrawWidgetLook(const ViewWidget& w, Rgba fill);
+    void DrawWidgetText(const ViewWidget& w);
+    void Stroke(Vec2 a, Vec2 b, float width, Rgba color);
     void DropUnusedText();
     void Capture();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    TTF_Font* small_ = nullptr;
-    TTF_Font* large_ = nullptr;
+    std::string fontPath_;                                  // empty: no text
+    mutable std::unordered_map<int, TTF_Font*> fonts_;     // by point size; null where one failed
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool leftHeld_ = false;
     bool fingerHeld_ = false;                            // a finger holds the pointer
     std::int64_t finger_ = 0;                            // which one (SDL's finger id)
     std::unordered_map<std::string, CachedText> texts_;  // key: size letter and text
     std::uint64_t draws_ = 0;
+    int pictureWidth_ = 1, pictureHeight_ = 1;  // of the picture being drawn
     std::string capturePath_;
     bool captureFailed_ = false;
 };
@@ -103,9 +110,11 @@ SdlPlayWindow::~SdlPlayWindow() { Close(); }
 void SdlPlayWindow::Close() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
-    if (small_) TTF_CloseFont(small_);
-    if (large_) TTF_CloseFont(large_);
-    small_ = large_ = nullptr;
+    for (auto& [size, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+    fonts_.clear();
+    fontPath_.clear();
     if (ttfStarted_) TTF_Quit();
     ttfStarted_ = false;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -160,13 +169,8 @@ bool SdlPlayWindow::Open(const std::string& title, int width, int height, const 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (TTF_Init() == 0) {
         ttfStarted_ = true;
-        small_ = TTF_OpenFont(fontPath.c_str(), kSmallText);
-        large_ = TTF_OpenFont(fontPath.c_str(), kLargeText);
-        if (!small_ || !large_) {  // the picture goes on without text
-            if (small_) TTF_CloseFont(small_);
-            if (large_) TTF_CloseFont(large_);
-            small_ = large_ = nullptr;
-        }
+        fontPath_ = fontPath;
+        if (!Font(kSmallText)) fontPath_.clear();  // the picture goes on without text
     }
     return true;
 }
@@ -277,7 +281,41 @@ void SdlPlayWindow::Poll(WindowInput& input) {
 
 void SdlPlayWindow::FillPolygon(const Vec2* points, int count, Rgba color) {
     if (count < 3 || color.a == 0) return;
-    count = std::min(count, kMaxPolygon);
+    count = std::min(count, kMaxPolygon - 4);
+    // Cut to a little beyond the picture (Sutherland and Hodgman): the renderer's own arithmetic
+    // fails on triangles far larger than the picture, such as an overlay meant to cover any screen.
+    const float margin = 8, right = static_cast<float>(pictureWidth_) + margin,
+                bottom = static_cast<float>(pictureHeight_) + margin;
+    bool beyond = false;
+    for (int i = 0; i < count; ++i) {
+        beyond = beyond || points[i].x < -margin || points[i].y < -margin || points[i].x > right || points[i].y > bottom;
+    }
+    std::array<Vec2, kMaxPolygon> cut[2];
+    if (beyond) {
+        std::copy(points, points + count, cut[0].begin());
+        for (int edge = 0; edge < 4; ++edge) {
+            auto inside = [&](Vec2 p) {
+                switch (edge) {
+                    case 0: return p.x + margin;
+                    case 1: return right - p.x;
+                    case 2: return p.y + margin;
+                    default: return bottom - p.y;
+                }
+            };
+            const auto& from = cut[edge % 2];
+            auto& to = cut[(edge + 1) % 2];
+            int n = 0;
+            for (int i = 0; i < count && n < kMaxPolygon - 1; ++i) {
+                const Vec2 a = from[i], b = from[(i + 1) % count];
+                const float da = inside(a), db = inside(b);
+                if (da >= 0) to[n++] = a;
+                if ((da >= 0) != (db >= 0)) to[n++] = a + (b - a) * (da / (da - db));
+            }
+            count = n;
+            if (count < 3) return;
+        }
+        points = cut[0].data();
+    }
     std::array<SDL_Vertex, kMaxPolygon> v;
     std::array<int, 3 * (kMaxPolygon - 2)> index;
     for (int i = 0; i < count; ++i) v[i] = {{points[i].x, points[i].y}, ToSdl(color), {0, 0}};
@@ -304,18 +342,21 @@ void SdlPlayWindow::Outline(const Vec2* points, int count, Rgba color) {
     SDL_RenderDrawLinesF(renderer_, p.data(), count + 1);
 }
 
-void SdlPlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba color) {
-    const Vec2 middle = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25f;
+void SdlPlayWindow::FillBeyond(const Vec2* polygon, int count, int width, int height, Rgba color) {
+    Vec2 middle;
+    for (int i = 0; i < count; ++i) middle = middle + polygon[i];
+    middle = middle * (1.0f / static_cast<float>(std::max(count, 1)));
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    for (int e = 0; e < 4; ++e) {
-        const Vec2 a = quad[e], b = quad[(e + 1) % 4];
-        // Positive on the far side of the edge from the quad's middle.
+    for (int e = 0; e < count; ++e) {
+        const Vec2 a = polygon[e], b = polygon[(e + 1) % count];
+        // Positive on the far side of the edge from the polygon's middle.
         auto beyond = [&](Vec2 p) {
             float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
             float inner = (b.x - a.x) * (middle.y - a.y) - (b.y - a.y) * (middle.x - a.x);
             return inner > 0 ? -side : side;
         };
-        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's clip).
+        // The screen's rectangle cut down to that side (one step of Sutherland and Hodgman's
+        // clip); the parts beyond two edges at once are filled twice, which an opaque colour hides.
         const Vec2 screen[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
         Vec2 kept[8];
         int n = 0;
@@ -331,7 +372,7 @@ void SdlPlayWindow::FillBeyond(const Vec2* quad, int width, int height, Rgba col
 
 void SdlPlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) {
     if (!(radius > 0.5f)) return;
-    int n = std::clamp(static_cast<int>(radius * 0.6f), 10, kMaxPolygon - 1);
+    int n = std::clamp(static_cast<int>(radius * 0.6f), 10, kMaxPolygon - 5);
     std::array<Vec2, kMaxPolygon> p;
     for (int i = 0; i < n; ++i) {
         float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
@@ -343,13 +384,9 @@ void SdlPlayWindow::DrawCircle(Vec2 centre, float radius, Rgba fill, Rgba edge) 
 
 void SdlPlayWindow::DrawShape(const ViewShape& s) {
     switch (s.form) {
-        case ViewShape::Form::Quad:
-            FillPolygon(s.p, 4, s.fill);
-            Outline(s.p, 4, s.edge);
-            break;
-        case ViewShape::Form::Triangle:
-            FillPolygon(s.p, 3, s.fill);
-            Outline(s.p, 3, s.edge);
+        case ViewShape::Form::Polygon:
+            FillPolygon(s.p, s.count, s.fill);
+            Outline(s.p, s.count, s.edge);
             break;
         case ViewShape::Form::Circle: DrawCircle(s.p[0], s.size, s.fill, s.edge); break;
         case ViewShape::Form::Icon: DrawIcon(s.icon, s.p[0], s.size); break;
@@ -389,12 +426,21 @@ void SdlPlayWindow::DrawBar(const ViewBar& bar) {
     DrawRect(x, y, bar.width * bar.fill, bar.height, bar.color);
 }
 
-const SdlPlayWindow::CachedText* SdlPlayWindow::Text(const std::string& text, bool large) {
-    if (!small_ || text.empty()) return nullptr;
-    std::string key = (large ? "L" : "S") + text;
+TTF_Font* SdlPlayWindow::Font(int size) const {
+    if (fontPath_.empty()) return nullptr;
+    size = std::clamp(size, kLeastText, kMostText);
+    auto found = fonts_.find(size);
+    if (found == fonts_.end()) found = fonts_.emplace(size, TTF_OpenFont(fontPath_.c_str(), size)).first;
+    return found->second;
+}
+
+const SdlPlayWindow::CachedText* SdlPlayWindow::Text(const std::string& text, int size) {
+    TTF_Font* font = Font(size);
+    if (!font || text.empty()) return nullptr;
+    std::string key = std::to_string(std::clamp(size, kLeastText, kMostText)) + ":" + text;
     auto found = texts_.find(key);
     if (found == texts_.end()) {
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(large ? large_ : small_, text.c_str(), {255, 255, 255, 255});
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
         if (!surface) return nullptr;
         CachedText t;
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -408,8 +454,8 @@ const SdlPlayWindow::CachedText* SdlPlayWindow::Text(const std::string& text, bo
     return &found->second;
 }
 
-float SdlPlayWindow::DrawText(const std::string& text, bool large, Vec2 at, bool centred, Rgba color, Rgba box) {
-    const CachedText* t = Text(text, large);
+float SdlPlayWindow::DrawText(const std::string& text, int size, Vec2 at, bool centred, Rgba color, Rgba box) {
+    const CachedText* t = Text(text, size);
     if (!t) return 0;
     float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
     float x = centred ? at.x - w * 0.5f : at.x, y = centred ? at.y - h * 0.5f : at.y;
@@ -434,13 +480,15 @@ void SdlPlayWindow::DropUnusedText() {
 
 void SdlPlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     ++draws_;
+    pictureWidth_ = frame.view.width;
+    pictureHeight_ = frame.view.height;
     auto shape = frame.shapes.begin();
-    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Quad) {
+    if (shape != frame.shapes.end() && shape->thing == ViewThing::Floor && shape->form == ViewShape::Form::Polygon) {
         // The floor, usually most of the picture, is the clearing colour; only what lies beyond
         // it is filled: a software renderer fills a triangle far slower than it clears.
         SDL_SetRenderDrawColor(renderer_, shape->fill.r, shape->fill.g, shape->fill.b, 255);
         SDL_RenderClear(renderer_);
-        FillBeyond(shape->p, frame.view.width, frame.view.height, kGround);
+        FillBeyond(shape->p, shape->count, frame.view.width, frame.view.height, kGround);
         ++shape;
     } else {
         SDL_SetRenderDrawColor(renderer_, kGround.r, kGround.g, kGround.b, 255);
@@ -448,7 +496,7 @@ void SdlPlayWindow::Draw(const ViewFrame& frame, const PlayOverlay& overlay) {
     }
     for (; shape != frame.shapes.end(); ++shape) DrawShape(*shape);
     for (const ViewBar& b : frame.bars) DrawBar(b);
-    for (const ViewLabel& l : frame.labels) DrawText(l.text, false, l.at, true, l.color, l.box);
+    for (const ViewLabel& l : frame.labels) DrawText(l.text, kSmallText, l.at, true, l.color, l.box);
     if (overlay.stickShown) {
         DrawCircle(overlay.stickOrigin, overlay.stickRange, {255, 255, 255, 30}, {255, 255, 255, 120});
         Vec2 d = overlay.stickKnob - overlay.stickOrigin;
@@ -477,25 +525,140 @@ void SdlPlayWindow::Capture() {
     if (shot) SDL_FreeSurface(shot);
 }
 
+void SdlPlayWindow::Stroke(Vec2 a, Vec2 b, float width, Rgba color) {
+    Vec2 d = (b - a).Normalized() * (width * 0.5f);
+    Vec2 n{-d.y, d.x};
+    Vec2 q[4] = {a + n, b + n, b - n, a - n};
+    FillPolygon(q, 4, color);
+}
+
 void SdlPlayWindow::DrawWidget(const ViewWidget& w) {
     if (w.image && w.fill.a > 0) {
-        if (w.sprite == "arrow") {  // pointing along the widget's own right
+        Rgba fill = w.fill;
+        if (w.greyed) {  // out of reach: the colour drained, as a disabled button is
+            const auto grey = static_cast<std::uint8_t>((fill.r * 3 + fill.g * 5 + fill.b * 2) / 20 + 55);
+            fill = {grey, grey, grey, fill.a};
+        }
+        DrawWidgetLook(w, fill);
+    }
+    DrawWidgetText(w);
+}
+
+void SdlPlayWindow::DrawWidgetLook(const ViewWidget& w, Rgba fill) {
+    // A point of the widget at fractions (u, v) of its width and height from its bottom left.
+    auto at = [&w](float u, float v) {
+        Vec2 bottom = w.p[0] + (w.p[1] - w.p[0]) * u, top = w.p[3] + (w.p[2] - w.p[3]) * u;
+        return bottom + (top - bottom) * v;
+    };
+    auto quad = [&](float u0, float v0, float u1, float v1, Rgba c) {
+        Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+        FillPolygon(q, 4, c);
+    };
+    const Vec2 centre = at(0.5f, 0.5f);
+    const float width = (w.p[1] - w.p[0]).Magnitude(), height = (w.p[3] - w.p[0]).Magnitude();
+    const float least = std::min(width, height);
+    constexpr Rgba kRim{15, 15, 20, 200};
+    constexpr Rgba kWhite{255, 255, 255, 255};
+    switch (w.look) {
+        case WidgetLook::Plain:
+            if (w.fillAmount > 0) quad(0, 0, w.fillAmount, 1, fill);
+            return;
+        case WidgetLook::Panel:
+            FillPolygon(w.p, 4, fill);
+            Outline(w.p, 4, {120, 130, 160, fill.a});
+            return;
+        case WidgetLook::Button:  // a raised face on a darker edge
+            FillPolygon(w.p, 4, Shade(fill, 0.7f));
+            quad(0, 0.12f, 1, 1, fill);
+            Outline(w.p, 4, kRim);
+            return;
+        case WidgetLook::Close: {
+            FillPolygon(w.p, 4, fill);
+            Outline(w.p, 4, kRim);
+            const float k = least * 0.12f;
+            Stroke(at(0.28f, 0.28f), at(0.72f, 0.72f), k, kWhite);
+            Stroke(at(0.28f, 0.72f), at(0.72f, 0.28f), k, kWhite);
+            return;
+        }
+        case WidgetLook::LevelBar:
+            quad(0.04f, 0.1f, 0.96f, 0.9f, fill);
+            {
+                Vec2 q[4] = {at(0.04f, 0.1f), at(0.96f, 0.1f), at(0.96f, 0.9f), at(0.04f, 0.9f)};
+                Outline(q, 4, kRim);
+            }
+            return;
+        case WidgetLook::LevelDot: DrawCircle(centre, least * 0.3f, fill, kRim); return;
+        case WidgetLook::Video: {
+            FillPolygon(w.p, 4, fill);
+            Outline(w.p, 4, kRim);
+            Vec2 play[3] = {at(0.35f, 0.25f), at(0.75f, 0.5f), at(0.35f, 0.75f)};
+            FillPolygon(play, 3, kWhite);
+            return;
+        }
+        case WidgetLook::Skin: {  // a card with the player standing in that skin
+            FillPolygon(w.p, 4, fill);
+            Outline(w.p, 4, kRim);
+            static constexpr Rgba kSkins[] = {{50, 120, 235, 255}, {230, 90, 60, 255}, {240, 190, 50, 255}};
+            const Rgba body = kSkins[static_cast<std::size_t>(std::clamp(w.skin, 0, 2))];
+            const float r = least * 0.2f;
+            Stroke(at(0.5f, 0.3f), at(0.5f, 0.52f), r * 1.2f, Shade(body, 0.7f));
+            DrawCircle(at(0.5f, 0.55f), r, body, kRim);
+            DrawCircle(at(0.5f, 0.78f), r * 0.55f, {236, 196, 160, 255}, kRim);
+            return;
+        }
+        case WidgetLook::StaffIcon: {
+            DrawCircle(centre, least * 0.48f, fill, kRim);
+            DrawCircle(at(0.5f, 0.3f), least * 0.3f, w.staff == ViewPersonKind::Worker ? Rgba{70, 120, 50, 255}
+                                                                                       : Rgba{35, 35, 45, 255});
+            DrawCircle(at(0.5f, 0.6f), least * 0.2f, {236, 196, 160, 255}, kRim);
+            if (w.staff == ViewPersonKind::Worker) {  // the straw hat
+                Stroke(at(0.22f, 0.74f), at(0.78f, 0.74f), least * 0.08f, {200, 160, 75, 255});
+                DrawCircle(at(0.5f, 0.8f), least * 0.11f, {225, 190, 105, 255});
+            } else {  // the white collar
+                Vec2 collar[3] = {at(0.4f, 0.42f), at(0.6f, 0.42f), at(0.5f, 0.32f)};
+                FillPolygon(collar, 3, kWhite);
+            }
+            return;
+        }
+        case WidgetLook::Circle: DrawCircle(centre, least * 0.48f, fill, kRim); return;
+        case WidgetLook::Cash:
+            FillPolygon(w.p, 4, Shade(fill, 0.8f));
+            quad(0.12f, 0.18f, 0.88f, 0.82f, fill);
+            DrawCircle(centre, least * 0.2f, Shade(fill, 0.7f));
+            return;
+        case WidgetLook::Arrow: {  // pointing along the widget's own right
             Vec2 tip = (w.p[1] + w.p[2]) * 0.5f;
             Vec2 arrow[3] = {tip, w.p[3], w.p[0]};
-            FillPolygon(arrow, 3, w.fill);
+            FillPolygon(arrow, 3, fill);
             Outline(arrow, 3, {25, 25, 30, 230});
-        } else if (w.fillAmount > 0) {
-            auto along = [f = w.fillAmount](Vec2 a, Vec2 b) { return a + (b - a) * f; };
-            Vec2 filled[4] = {w.p[0], along(w.p[0], w.p[1]), along(w.p[3], w.p[2]), w.p[3]};
-            FillPolygon(filled, 4, w.fill);
+            return;
         }
+        case WidgetLook::Item:
+            FillPolygon(w.p, 4, WithAlpha(fill, static_cast<std::uint8_t>(fill.a * 0.85f)));
+            Outline(w.p, 4, kRim);
+            DrawIcon(w.icon, centre, least * 0.42f);
+            return;
+        case WidgetLook::Maker:  // the machine's front with its made item's sign
+            FillPolygon(w.p, 4, fill);
+            quad(0.1f, 0.08f, 0.9f, 0.3f, Shade(fill, 0.7f));
+            DrawCircle(at(0.5f, 0.62f), least * 0.3f, {250, 250, 245, 235}, kRim);
+            DrawIcon(w.icon, at(0.5f, 0.62f), least * 0.22f);
+            return;
     }
+}
+
+void SdlPlayWindow::DrawWidgetText(const ViewWidget& w) {
     if (w.text.empty()) return;
     const Vec2 centre = (w.p[0] + w.p[1] + w.p[2] + w.p[3]) * 0.25f;
-    const float width = (w.p[1] - w.p[0]).Magnitude(), height = (w.p[3] - w.p[0]).Magnitude();
-    const CachedText* big = height >= 34 ? Text(w.text, true) : nullptr;
-    const bool large = big && static_cast<float>(big->width) <= width;
-    DrawText(w.text, large, centre, true, w.textColor);
+    const float width = (w.p[1] - w.p[0]).Magnitude();
+    // The widget's height gives the size; a label wider than its widget is drawn smaller.
+    int size = std::clamp(static_cast<int>(w.textPixels * 0.8f), kLeastText, kMostText);
+    constexpr float kFill = 0.8f;   // of the widget's width a label takes at most, clear of its edges
+    if (const CachedText* t = Text(w.text, size); t && static_cast<float>(t->width) > width * kFill && width > 0)
+        size = std::max(kLeastText, static_cast<int>(static_cast<float>(size) * width * kFill / static_cast<float>(t->width)));
+    Rgba color = w.textColor;
+    if (w.greyed) color = WithAlpha({225, 225, 225, 255}, color.a);
+    DrawText(w.text, size, centre, true, color);
 }
 
 void SdlPlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) {
@@ -505,29 +668,16 @@ void SdlPlayWindow::DrawHud(const ViewFrame& frame, const PlayOverlay& overlay) 
         DrawRect(10, 10, 210, 44, kPanel);
         DrawRect(20, 22, 30, 20, {70, 175, 85, 255});
         DrawRect(24, 26, 22, 12, {110, 215, 120, 255});
-        DrawText(h.wallet, true, {60, 15}, false, {255, 255, 255, 255});
+        DrawText(h.wallet, kLargeText, {60, 15}, false, {255, 255, 255, 255});
     }
     for (const ViewWidget& widget : frame.widgets) DrawWidget(widget);
-    // The earnings rate of the last minute, under the wallet.
-    if (!h.income.empty())
-        DrawText("$" + h.income, false, {h.incomeAt.x + 4, h.incomeAt.y}, false, {170, 240, 170, 255}, kPanel);
-    if (h.maxShown) DrawText("MAX", false, {16, 62}, false, {255, 255, 255, 255}, {200, 40, 40, 230});
     if (overlay.framesPerSecond > 0) {
         std::string fps = std::to_string(static_cast<int>(overlay.framesPerSecond + 0.5)) + " fps";
-        const CachedText* t = Text(fps, false);
+        const CachedText* t = Text(fps, kSmallText);
         float tw = t ? static_cast<float>(t->width) : 0;
-        DrawText(fps, false, {w - tw - 16, ht - 30}, false, {220, 220, 220, 255}, kPanel);
+        DrawText(fps, kSmallText, {w - tw - 16, ht - 30}, false, {220, 220, 220, 255}, kPanel);
     }
-    if (h.makerPanelShown) {
-        float pw = std::min(460.0f, w - 20), ph = 74;
-        float px = (w - pw) * 0.5f, py = ht - ph - 44;
-        DrawRect(px, py, pw, ph, {30, 24, 48, 225});
-        DrawRect(px, py, pw, 4, {185, 95, 235, 255});
-        DrawText(h.makerPanelTitle.empty() ? std::string("Level up") : h.makerPanelTitle, true, {w * 0.5f, py + 24},
-                 true, {255, 255, 255, 255});
-        DrawText(h.makerPanelDetail, false, {w * 0.5f, py + 54}, true, {215, 205, 235, 255});
-    }
-    if (!overlay.note.empty()) DrawText(overlay.note, false, {16, ht - 30}, false, {230, 230, 230, 255}, kPanel);
+    if (!overlay.note.empty()) DrawText(overlay.note, kSmallText, {16, ht - 30}, false, {230, 230, 230, 255}, kPanel);
 }
 
 }  // namespace orc::app

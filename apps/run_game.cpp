@@ -48,8 +48,8 @@ std::string WriteFullStart(const std::string& dataDir, const std::string& conten
 
 // The full start's levels: the world is built once on the records just written, every level is
 // raised to the top of its ladder there (the game's own ladders tell how far) and the game saved.
-std::string RaiseEveryLevel(const RunOptions& o, int& status) {
-    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+std::string RaiseEveryLevel(std::string_view command, const RunOptions& o, int& status) {
+    LaunchedGame game = LaunchGame(command, {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return "cannot build the full start";
     World& world = *game.world;
     PurchaseLedger ledger(world);
@@ -131,6 +131,15 @@ SetAside SetGameAside(const std::string& folder) {
     return {target, {}};
 }
 
+std::string StartFull(std::string_view command, const RunOptions& o, int& status) {
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    std::string error = WriteFullStart(o.dataDir, o.contentDir);
+    if (error.empty()) error = RaiseEveryLevel(command, o, status);
+    if (!error.empty() && status == 0) status = 1;
+    return error;
+}
+
 GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgress&)>& progress) {
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
@@ -146,14 +155,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     if (o.start == "full") {
         RunOptions full = o;
         full.dataDir = r.dataDir;
-        std::error_code ec;
-        fs::create_directories(r.dataDir, ec);
-        r.error = WriteFullStart(r.dataDir, o.contentDir);
-        if (r.error.empty()) r.error = RaiseEveryLevel(full, r.status);
-        if (!r.error.empty()) {
-            if (r.status == 0) r.status = 1;
-            return r;
-        }
+        r.error = StartFull("sim", full, r.status);
+        if (!r.error.empty()) return r;
     }
     InputRecorder recorder;
     if (!o.recordFile.empty()) {

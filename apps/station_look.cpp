@@ -102,14 +102,15 @@ void DrawPlant(ViewPen& pen, const ItemSource& source) {
     float k = Largest(model->LossyScale());
     if (k < 0.01f) return;
     Vec3 at = model->Position();
+    const ViewPen::Object plant(pen, at + Vec3{0, 1.0f, 0});
     if (source.itemName() != ItemName::Grape) {  // a tree: trunk and round crown
-        pen.Circle(ViewThing::Station, at + Vec3{0, 0.2f, 0}, 0.3f * k, kBark);
-        pen.Circle(ViewThing::Station, at + Vec3{0, 1.6f, 0}, 0.85f * k, {60, 145, 65, 255}, {30, 70, 30, 255});
+        pen.Line(ViewThing::Station, at, at + Vec3{0, 1.2f * k, 0}, 0.3f * k, kBark, 3);
+        pen.Circle(ViewThing::Station, at + Vec3{0, 1.6f * k, 0}, 0.85f * k, {60, 145, 65, 255}, {30, 70, 30, 255});
         return;
     }
     // A vine: two posts, the wire between them and the leaves along it.
     Vec3 r = FlatRight(*model) * (0.8f * k);
-    for (float s : {-1.0f, 1.0f}) pen.Circle(ViewThing::Station, at + r * s + Vec3{0, 0.2f, 0}, 0.12f * k, kBark);
+    for (float s : {-1.0f, 1.0f}) pen.Line(ViewThing::Station, at + r * s, at + r * s + Vec3{0, 1.3f * k, 0}, 0.12f * k, kBark);
     pen.Line(ViewThing::Station, at - r + Vec3{0, 1.3f, 0}, at + r + Vec3{0, 1.3f, 0}, 0.06f * k, kBark);
     Vec3 f{r.z, 0, -r.x};
     pen.Footprint(ViewThing::Station, at + Vec3{0, 1.4f, 0}, r * 1.05f, f.Normalized() * (0.32f * k),
@@ -120,18 +121,22 @@ void DrawMakerSign(ViewPen& pen, const ItemMaker& maker) {
     const GameObject* body = maker.itemToAnim;
     if (!body || !body->ActiveInHierarchy() || Largest(body->LossyScale()) < 0.3f) return;
     Vec3 at = body->Position() + Vec3{0, 2.0f, 0};
+    const ViewPen::Object sign(pen, at);
     pen.Circle(ViewThing::Station, at, 0.42f, {250, 250, 245, 235}, kDarkEdge);
     pen.Icon(ViewThing::Station, at + Vec3{0, 0.01f, 0}, 0.3f, maker.madeItem);
 }
 
 void DrawHiringSign(ViewPen& pen, Vec3 zoneCentre, NpcType hires) {
     ViewPersonKind kind = StaffLook(hires);
-    DrawPerson(pen, ViewThing::Station, zoneCentre + Vec3{0, 0.05f, 0}, Vec3::Forward(), kind, PersonBody(kind));
+    DrawPerson(pen, ViewThing::Station, zoneCentre + Vec3{0, 1.0f, 0}, Vec3::Forward(), kind, PersonBody(kind));
 }
 
 void DrawBin(ViewPen& pen, Vec3 at, float radius) {
-    pen.Circle(ViewThing::Station, at, radius, {95, 100, 105, 255}, kDarkEdge);
-    pen.Circle(ViewThing::Station, at + Vec3{0, 0.01f, 0}, radius * 0.72f, {140, 145, 150, 255}, kDarkEdge);
+    // A can standing on the ground, its lid at `at`.
+    const Vec3 ground{at.x, 0, at.z};
+    const ViewPen::Object can(pen, ground + (at - ground) * 0.5f);
+    pen.Line(ViewThing::Station, ground, at, radius * 2.0f, {95, 100, 105, 255});
+    pen.Disc(ViewThing::Station, at, radius, {140, 145, 150, 255}, kDarkEdge);
     pen.Line(ViewThing::Station, at + Vec3{-radius * 0.4f, 0.02f, 0}, at + Vec3{radius * 0.4f, 0.02f, 0},
              radius * 0.12f, kDarkEdge);
 }

@@ -42,7 +42,7 @@ void DrawPlant(ViewPen& pen, const ItemSource& source);
 void DrawMakerSign(ViewPen& pen, const ItemMaker& maker);
 // On an open hiring zone, the figure of the staff member it hires.
 void DrawHiringSign(ViewPen& pen, Vec3 zoneCentre, NpcType hires);
-// A bin can seen from above, with its lid.
+// A bin can standing on the ground, with its lid at `at`.
 void DrawBin(ViewPen& pen, Vec3 at, float radius);
 
 // Where the name of a working station stands: over its model (or its object).

@@ -1,33 +1,46 @@
 #pragma once
-// How the window looks at the map: straight down (orthographic), turned so that the top of the
-// screen is the way the player runs with the stick pushed up. The game's own camera looks along a
-// diagonal from above; a top-down view keeps every zone and station readable with flat shapes,
-// and turning it by the player's stick offset keeps a drag or a key going where it points.
-// Height still shows a little: a point rises up the screen by `lift` of its height, so a carried
-// column or the fruit on a tree stands above its footprint.
+// How the window looks at the map: through the game's own camera, a perspective from above and
+// behind along a diagonal, with the camera's pose and lens as they are this frame and the
+// window's own width and height. So the window frames exactly what the game's camera frames: a
+// point the game counts as on screen (the arrow's test, the visibility probes) is inside the
+// window, and the camera's glides, focus moves and zooms are seen as the game makes them.
+#include <optional>
+
 #include "platform/math.hpp"
+
+namespace orc {
+class Camera;
+}  // namespace orc
 
 namespace orc::app {
 
 class ViewTransform {
 public:
-    Vec2 centre;                 // world x, z at the middle of the screen
-    float upHeading = -45.0f;    // world heading, degrees (0 = +z, 90 = +x), that points up the screen
-    float pixelsPerMetre = 36.0f;
-    float lift = 0.45f;          // screen metres per metre of height
-    int width = 1280, height = 720;  // pixels
+    Vec3 eye{9, 14, -9};                        // the camera's position
+    Quat turn = Quat::Euler(45, -45, 0);        // the camera's rotation
+    float fieldOfView = 40;                     // vertical, degrees
+    float nearClip = 0.3f;                      // metres in front of the eye that are drawn
+    int width = 1280, height = 720;             // pixels
 
-    // Pixels, x right and y down, of a world point.
+    // The view of `camera` on a window `width` x `height` pixels.
+    static ViewTransform Of(const Camera& camera, int width, int height);
+
+    // Pixels, x right and y down, of a world point; the same projection as the camera's viewport
+    // point, scaled to the window. Meaningless for a point not InFront.
     Vec2 ToScreen(Vec3 world) const;
-    // The ground point (height 0) under a screen pixel.
-    Vec3 ToGround(Vec2 screen) const;
-    float Pixels(float metres) const { return metres * pixelsPerMetre; }
-    // A world direction on the ground as a screen direction (y down), unit length for a unit input.
-    Vec2 ScreenDirection(Vec3 worldDirection) const;
+    // Metres in front of the eye along the view.
+    float Depth(Vec3 world) const;
+    bool InFront(Vec3 world) const { return Depth(world) >= nearClip; }
+    // Inside the window and in front of the camera: what the game counts as on screen.
+    bool OnScreen(Vec3 world) const;
+    // The ground point (height 0) seen at a pixel; none where the pixel shows the sky.
+    std::optional<Vec3> ToGround(Vec2 screen) const;
+    // Pixels that `metres` across, at the depth of `at`, take on the screen (0 behind the eye).
+    float PixelsAt(Vec3 at, float metres) const;
 
 private:
-    Vec2 Up() const;     // world x, z of the screen's up
-    Vec2 Right() const;  // world x, z of the screen's right
+    float HalfHeight() const;  // of the view at one metre's depth
+    Vec3 Local(Vec3 world) const;
 };
 
 }  // namespace orc::app

@@ -1,7 +1,10 @@
 // orchardine_kill_campaign: plays the default game in child processes, kills each one with
-// SIGKILL at a random moment (as a phone ends an app it no longer shows), and checks what the
-// kill left in the data folder: every file the game owns must still read, the player's value
-// must never fall, and a restart from that folder must go on playing.
+// SIGKILL (as a phone ends an app it no longer shows), and checks what the kill left in the data
+// folder: every file the game owns must still read, the player's value must never fall, nothing
+// paid for may be at level 0, what a restart reads must be one save round whole (exactly the
+// value the game held when it handed that round over: no payment counted both in an area and in
+// the wallet), and a restart from that folder must go on playing. The kills come at a random
+// moment, between a round's area files and its settings, or right after a purchase's round.
 //
 // Every World lives in a forked child, so the parent never forks with game state (or its threads)
 // of its own, and a child that crashes is reported rather than taking the campaign with it.
@@ -14,6 +17,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -44,6 +48,7 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/save_set.hpp"
 #include "platform/world.hpp"
 #include "content/content.hpp"
 #include "content/fields.hpp"
@@ -95,7 +100,24 @@ struct Options {
     bool keep = false;
     std::string contentDir;
     std::string logLevel = "error";
+    std::string placement = "mixed";
 };
+
+// Where a kill lands.
+enum class Placement {
+    Time,      // a random moment: the delay after the launch
+    Commit,    // between the area files of a save round and its settings (a random one of the first few)
+    Purchase,  // right after the save round of a purchase (an unlock paid in full), before the next
+};
+
+const char* PlacementName(Placement p) {
+    switch (p) {
+        case Placement::Time: return "time";
+        case Placement::Commit: return "commit";
+        case Placement::Purchase: return "purchase";
+    }
+    return "?";
+}
 
 // ---------------------------------------------------------------------------------------------
 // What the campaign needs to know of the content: the area files and the price of every rung of
@@ -287,7 +309,25 @@ struct Worth {
     std::int64_t levels = 0;  // what the levels above 1 cost along their ladders
     int paidCount = 0;
     std::set<std::string> unpriced;  // levels whose price could not be found, counted 0
+    std::vector<std::string> levelZero;  // things paid in full whose levels are still 0
 };
+
+std::int32_t LevelIn(const Array<std::int32_t>& levels, std::size_t i) {
+    return levels && i < levels->size() ? (*levels)[i] : 0;
+}
+
+// A staff member or maker paid for must hold the levels its purchase gives.
+void CheckLevels(const std::optional<UnlockPriceData>& u, std::int64_t speed, std::int64_t cap, const std::string& who, Worth& w) {
+    if (u && u->paidAmount >= u->unlockPrice && (speed < 1 || cap < 1))
+        w.levelZero.push_back(who + " paid for at speed level " + std::to_string(speed) + ", capacity level " + std::to_string(cap));
+}
+
+void CheckStaffLevels(const ObjectArray<UnlockPriceData>& hires, const Array<std::int32_t>& speed,
+                      const Array<std::int32_t>& cap, const std::string& who, Worth& w) {
+    if (!hires) return;
+    for (std::size_t i = 0; i < hires->size(); ++i)
+        CheckLevels((*hires)[i], LevelIn(speed, i), LevelIn(cap, i), who + " " + std::to_string(i + 1), w);
+}
 
 void AddUnlocks(const UnlockPriceData& u, Worth& w) {
     w.paid += std::clamp<std::int64_t>(std::min(u.paidAmount, u.unlockPrice), 0, INT32_MAX);
@@ -329,6 +369,7 @@ void AddWorth(const InventoryData& r, const ContentFacts& c, Worth& w) {
     ForEachUnlock(r, [&](const UnlockPriceData& u) { AddUnlocks(u, w); });
     AddLevels(r.laboursSpeedLvl, c.farmWorkers, true, "farm worker", w);
     AddLevels(r.laboursCapLvl, c.farmWorkers, false, "farm worker", w);
+    CheckStaffLevels(r.workersUnlock, r.laboursSpeedLvl, r.laboursCapLvl, "farm worker", w);
 }
 
 void AddWorth(const KitchenData& r, const ContentFacts& c, Worth& w) {
@@ -340,16 +381,19 @@ void AddWorth(const KitchenData& r, const ContentFacts& c, Worth& w) {
             const std::string who = "maker " + std::to_string(i + 1);
             AddLevel(LadderOf(c.makers, i, true), m->speedLvl, who + " speed", w);
             AddLevel(LadderOf(c.makers, i, false), m->capLvl, who + " capacity", w);
+            CheckLevels(m->unlockData, m->speedLvl, m->capLvl, who, w);
         }
     }
     AddLevels(r.waitersSpeedLvl, c.waiters, true, "waiter", w);
     AddLevels(r.waitersCapLvl, c.waiters, false, "waiter", w);
+    CheckStaffLevels(r.workersUnlock, r.waitersSpeedLvl, r.waitersCapLvl, "waiter", w);
 }
 
 void AddWorth(const DiningData& r, const ContentFacts& c, Worth& w) {
     ForEachUnlock(r, [&](const UnlockPriceData& u) { AddUnlocks(u, w); });
     AddLevel(c.supervisor.speed, r.supervisorSpeedLvl, "supervisor speed", w);
     AddLevel(c.supervisor.cap, r.supervisorCapLvl, "supervisor capacity", w);
+    CheckLevels(r.supervisorUnlock, r.supervisorSpeedLvl, r.supervisorCapLvl, "the supervisor", w);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,6 +440,8 @@ struct AreaState {
     bool present = false;
     bool readable = true;
     std::string error;
+    bool fromCopy = false;     // a restart reads its last good copy: the file is of a later round
+    bool ofTheRound = true;    // what a restart reads is what the settings name (or they name nothing)
 };
 
 struct Snapshot {
@@ -407,19 +453,65 @@ struct Snapshot {
     double wallet = 0;
     std::optional<double> pile;  // cash left on the start pile; not value until collected
     int step = TutorialManager::kFirstStep;
+    int round = 0;  // the save round the settings describe; 0 when they name none
     Worth worth;
     std::set<std::string> asideFiles;
 
     double Value() const { return wallet + static_cast<double>(worth.paid + worth.levels); }
 };
 
+double ValueOf(double wallet, const Worth& w) { return wallet + static_cast<double>(w.paid + w.levels); }
+
+// The player's levels of the settings, priced.
+template <class IntOf>
+void AddPlayerLevels(const ContentFacts& content, IntOf&& intOf, Worth& w) {
+    AddLevel(content.player.speed, intOf(Keys::PlayerSpeedLvl.name, Keys::PlayerSpeedLvl.defaultValue), "player speed", w);
+    AddLevel(content.player.cap, intOf(Keys::PlayerCapLvl.name, Keys::PlayerCapLvl.defaultValue), "player capacity", w);
+}
+
+// What a restart reads of a data folder: each area file, or its last good copy where the settings
+// name that one (Data::LoadAnyOfRound, as the game's load chooses).
 Snapshot Look(const fs::path& dir, const ContentFacts& content) {
     Snapshot s;
+    const fs::path settingsPath = dir / "settings.json";
+    std::error_code ec;
+    std::map<std::string, SettingValue> values;
+    if (fs::exists(settingsPath, ec)) {
+        s.settingsPresent = true;
+        if (auto err = ParseSettings(ReadText(settingsPath), values)) {
+            s.settingsReadable = false;
+            s.settingsError = *err;
+            values.clear();
+        }
+    }
+    // A key of the other type reads as missing, as the store does.
+    auto floatOf = [&](std::string_view k) -> std::optional<double> {
+        auto it = values.find(std::string(k));
+        return it != values.end() && it->second.isFloat ? std::optional(it->second.f) : std::nullopt;
+    };
+    auto intOf = [&](std::string_view k, std::int64_t dflt) {
+        auto it = values.find(std::string(k));
+        return it != values.end() && !it->second.isFloat ? it->second.i : dflt;
+    };
+    auto namedHash = [&](const std::string& fileName) -> std::optional<std::uint32_t> {
+        const std::string stem = fileName.substr(0, fileName.rfind('.'));
+        auto it = values.find(SaveSet::HashKey(stem));
+        if (it == values.end() || it->second.isFloat) return std::nullopt;
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(it->second.i));
+    };
+    if (s.settingsPresent && s.settingsReadable) {
+        s.wallet = floatOf(Keys::Currency_1.name).value_or(Keys::Currency_1.defaultValue);
+        s.pile = floatOf(Keys::StartCurrency_1.name);
+        s.step = static_cast<int>(intOf(Keys::TutIndex.name, Keys::TutIndex.defaultValue));
+        s.round = static_cast<int>(intOf(SaveSet::kRoundKey, 0));
+        AddPlayerLevels(content, intOf, s.worth);
+    }
+
     for (const AreaFile& a : content.areas) {
         AreaState st;
         st.file = a.fileName;
         const std::string path = (dir / a.fileName).string();
-        LoadResult<AnyRecord> r = Data::LoadAnyFile(path);
+        LoadResult<AnyRecord> r = Data::LoadAnyOfRound(path, namedHash(a.fileName), &st.fromCopy, &st.ofTheRound);
         st.present = r.status != LoadStatus::Missing;
         if (r.status == LoadStatus::Failed) {
             st.readable = false;
@@ -443,33 +535,6 @@ Snapshot Look(const fs::path& dir, const ContentFacts& content) {
             s.badCopies.push_back(a.fileName + ".bak" + (c.error.empty() ? std::string() : " (" + c.error + ")"));
     }
 
-    const fs::path settingsPath = dir / "settings.json";
-    std::error_code ec;
-    if (fs::exists(settingsPath, ec)) {
-        s.settingsPresent = true;
-        std::map<std::string, SettingValue> values;
-        if (auto err = ParseSettings(ReadText(settingsPath), values)) {
-            s.settingsReadable = false;
-            s.settingsError = *err;
-        } else {
-            // A key of the other type reads as missing, as the store does.
-            auto floatOf = [&](std::string_view k) -> std::optional<double> {
-                auto it = values.find(std::string(k));
-                return it != values.end() && it->second.isFloat ? std::optional(it->second.f) : std::nullopt;
-            };
-            auto intOf = [&](std::string_view k, std::int64_t dflt) {
-                auto it = values.find(std::string(k));
-                return it != values.end() && !it->second.isFloat ? it->second.i : dflt;
-            };
-            s.wallet = floatOf(Keys::Currency_1.name).value_or(Keys::Currency_1.defaultValue);
-            s.pile = floatOf(Keys::StartCurrency_1.name);
-            s.step = static_cast<int>(intOf(Keys::TutIndex.name, Keys::TutIndex.defaultValue));
-            AddLevel(content.player.speed, intOf(Keys::PlayerSpeedLvl.name, Keys::PlayerSpeedLvl.defaultValue), "player speed",
-                     s.worth);
-            AddLevel(content.player.cap, intOf(Keys::PlayerCapLvl.name, Keys::PlayerCapLvl.defaultValue), "player capacity",
-                     s.worth);
-        }
-    }
     if (fs::exists(dir / "settings.json.bak", ec)) {
         std::map<std::string, SettingValue> values;
         if (auto err = ParseSettings(ReadText(dir / "settings.json.bak"), values)) s.badCopies.push_back("settings.json.bak (" + *err + ")");
@@ -491,6 +556,11 @@ std::vector<std::string> FileProblems(const Snapshot& before, const Snapshot& af
     }
     if (after.settingsPresent && !after.settingsReadable)
         out.push_back("settings.json does not read (" + after.settingsError + ")");
+    for (const AreaState& a : after.areas) {
+        if (!a.ofTheRound)
+            out.push_back("the save round is not whole: neither " + a.file + " nor its last good copy holds what the settings name");
+    }
+    for (const std::string& z : after.worth.levelZero) out.push_back(z);
     if (!after.settingsPresent && before.settingsPresent) out.push_back("settings.json went missing");
     for (const std::string& copy : after.badCopies) out.push_back("the last good copy " + copy + " does not read");
     for (const std::string& name : after.asideFiles) {
@@ -533,6 +603,18 @@ pid_t Spawn(const std::function<int()>& body) {
     ::_exit(code);
 }
 
+// Waits for the child to end, for `seconds` of wall time at most; false when it did not.
+bool WaitAtMost(pid_t pid, double seconds, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 int WaitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -556,19 +638,83 @@ std::string DescribeStatus(int status) {
     return "ended in an unknown way";
 }
 
-// The game as `orchardine sim` plays it: the bot's look at the screen, then one frame.
+// In a child: where its kill is placed (SaveSet::SetBeforeCommit runs on the save's writer).
+std::atomic<int> commitsBeforeKill{0};  // > 0: killed just before that many-th round's settings
+std::atomic<int> killAfterRound{0};     // > 0: killed just before the settings of any later round
+
+void KillBeforeCommit(int round) {
+    if (commitsBeforeKill.load() > 0 && commitsBeforeKill.fetch_sub(1) == 1) ::kill(::getpid(), SIGKILL);
+    const int after = killAfterRound.load();
+    if (after > 0 && round > after) ::kill(::getpid(), SIGKILL);
+}
+
+// The value of the game as it is in memory: the wallet, the records the areas hold and the
+// player's levels, priced as Look prices what is on disk.
+double ValueInMemory(World& w, const ContentFacts& content) {
+    Worth worth;
+    if (FarmManager* f = GameManager::FarmManager()) AddWorth(f->GetInventoryData(), content, worth);
+    if (KitchenManager* k = GameManager::KitchenManager()) AddWorth(k->GetKitchenData(), content, worth);
+    if (DiningManager* d = GameManager::DiningManager()) AddWorth(d->GetDiningData(), content, worth);
+    const Settings& st = w.GetSettings();
+    AddPlayerLevels(content, [&](std::string_view k, std::int64_t d) { return std::int64_t{st.GetInt(k, static_cast<int>(d))}; },
+                    worth);
+    return ValueOf(Get(st, Keys::Currency_1), worth);
+}
+
+// Simulated seconds a purchase placement waits for a purchase; a game that makes none in that time
+// is then killed at its next round's settings instead (the ledger says so: "none-bought").
+constexpr double kPurchaseWait = 900;
+
+// The game as `orchardine sim` plays it: the bot's look at the screen, then one frame. With a
+// ledger, every save round handed over is written to it as "<round> <value>", the value of the
+// game at that moment (ValueInMemory); with a purchase placement, the first round holding a new
+// purchase arms the kill of the next.
 struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Bot> bot;
+    int ledger = -1;
+    int paidAtLastRound = 0;
 
-    Game(const std::string& dataDir, const std::string& contentDir, std::uint64_t seed) {
+    Game(const std::string& dataDir, const ContentFacts& content, std::uint64_t seed, const std::string& ledgerPath = {},
+         std::optional<Placement> placement = std::nullopt) {
         world = std::make_unique<World>(WorldOptions{.seed = seed, .dataFolder = dataDir});
-        BuildWorld(*world, contentDir);
+        BuildWorld(*world, content.dir);
         bot = std::make_unique<Bot>(*world);
+        paidAtLastRound = PaidInMemory();
+        if (!ledgerPath.empty()) {
+            ledger = ::open(ledgerPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+            if (ledger < 0) throw std::runtime_error("cannot open " + ledgerPath + ": " + std::strerror(errno));
+        }
+        const bool armOnPurchase = placement == Placement::Purchase;
+        // The world, not the pointer to it: the world's end saves a last round, while the pointer
+        // is already cleared.
+        World& w = *world;
+        const double waitUntil = w.time.time + kPurchaseWait;
+        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, waitUntil](int round) {
+            if (ledger >= 0) {
+                char line[96];
+                const int n = std::snprintf(line, sizeof line, "%d %.6f\n", round, ValueInMemory(w, content));
+                if (n > 0) Append(line, static_cast<std::size_t>(n));
+            }
+            const int paid = PaidInMemory();
+            if (armOnPurchase && killAfterRound.load() == 0) {
+                if (paid > paidAtLastRound) {
+                    killAfterRound.store(round);
+                } else if (w.time.time > waitUntil && commitsBeforeKill.load() == 0) {
+                    Append("none-bought\n", 12);
+                    commitsBeforeKill.store(1);
+                }
+            }
+            paidAtLastRound = paid;
+        });
     }
     ~Game() {
         bot.reset();
         world.reset();
+        if (ledger >= 0) ::close(ledger);
+    }
+    void Append(const char* text, std::size_t n) const {
+        if (ledger >= 0 && ::write(ledger, text, n) != static_cast<ssize_t>(n)) throw std::runtime_error("cannot write the round ledger");
     }
     long long Frames(double seconds) const {
         return static_cast<long long>(seconds * world->Options().framesPerSecond + 0.5);
@@ -656,6 +802,8 @@ struct ModeTotals {
     std::string name;
     int kills = 0;
     int failures = 0;
+    int levelZeroKills = 0;  // kills after which something paid for was at level 0
+    int roundKills = 0;      // kills after which a restart read a round other than as it was saved
     int lostKills = 0;
     double lost = 0;
     int notGoingOn = 0;
@@ -676,7 +824,7 @@ public:
         const std::string dataDir = dir.string();
         pid_t pid = Spawn([&]() -> int {
             SetLogLevel(o_.logLevel);
-            Game game(dataDir, content_.dir, o_.seed);
+            Game game(dataDir, content_, o_.seed, LedgerPath());
             const int atStart = PaidInMemory();
             const long long most = game.Frames(o_.prepSeconds);
             long long f = 0;
@@ -712,6 +860,7 @@ public:
                       << static_cast<int>(r["paid"]) << "\n";
             return false;
         }
+        ReadLedger();
         return true;
     }
 
@@ -727,25 +876,41 @@ public:
             t.setupFailed = true;
             return t;
         }
+        if (auto bad = RoundProblem(prev)) {
+            std::cout << mode << ": the start save: " << *bad << "\n";
+            t.setupFailed = true;
+            return t;
+        }
         Note(prev);
         for (int k = 1; k <= o_.kills; ++k) {
             std::vector<std::string> problems;
+            const Placement placement = PlacementOf(k);
             const auto spread = static_cast<std::uint64_t>(o_.maxDelayMs - o_.minDelayMs) + 1;
             const int delayMs = o_.minDelayMs + static_cast<int>(rng_() % spread);
+            // One of the first rounds: a game saves several in its first frames.
+            const int commitNo = 1 + static_cast<int>(rng_() % 4);
             const std::string dataDir = dir.string();
             const std::uint64_t seed = o_.seed * 1000003u + static_cast<std::uint64_t>(k);
             pid_t pid = Spawn([&]() -> int {
                 SetLogLevel(o_.logLevel);
-                Game game(dataDir, content_.dir, seed);
+                if (placement == Placement::Commit) commitsBeforeKill.store(commitNo);
+                if (placement != Placement::Time) SaveSet::SetBeforeCommit(&KillBeforeCommit);
+                Game game(dataDir, content_, seed, LedgerPath(), placement);
                 const long long frames = game.Frames(o_.childSeconds);
                 for (long long f = 0; f < frames; ++f) game.Frame();
                 return kChildRanOut;
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            int early = 0;
-            const bool endedBefore = ::waitpid(pid, &early, WNOHANG) == pid;
-            int status = early;
-            if (!endedBefore) {
+            int status = 0;
+            bool endedBefore = false;
+            if (placement == Placement::Time) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                endedBefore = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!endedBefore) {
+                    ::kill(pid, SIGKILL);
+                    status = WaitFor(pid);
+                }
+            } else if (!WaitAtMost(pid, o_.timeoutSeconds, status)) {
+                problems.push_back(std::string("the kill placed at a ") + PlacementName(placement) + " never came");
                 ::kill(pid, SIGKILL);
                 status = WaitFor(pid);
             }
@@ -753,9 +918,15 @@ public:
                 problems.push_back("the game " + DescribeStatus(status) + " before the kill");
                 ++t.endedEarly;
             }
+            ReadLedger();
 
             Snapshot now = Look(dir, content_);
             for (std::string& p : FileProblems(prev, now)) problems.push_back(std::move(p));
+            if (!now.worth.levelZero.empty()) ++t.levelZeroKills;
+            if (auto bad = RoundProblem(now)) {
+                problems.push_back(*bad);
+                ++t.roundKills;
+            }
             const double drop = prev.Value() - now.Value();
             if (drop > kValueTolerance) {
                 problems.push_back("value went down " + Money(prev.Value()) + " -> " + Money(now.Value()) + " (lost " +
@@ -766,9 +937,17 @@ public:
 
             std::ostringstream line;
             char head[160];
-            std::snprintf(head, sizeof head, "%-8s kill %3d  delay %4d ms  step %2d  wallet %6s  pile %5s  value %6s", mode.c_str(),
-                          k, delayMs, now.step, Money(now.wallet).c_str(), now.pile ? Money(*now.pile).c_str() : "-",
-                          Money(now.Value()).c_str());
+            char where[32];
+            switch (placement) {
+                case Placement::Time: std::snprintf(where, sizeof where, "delay %4d ms", delayMs); break;
+                case Placement::Commit: std::snprintf(where, sizeof where, "at commit %d", commitNo); break;
+                case Placement::Purchase:
+                    std::snprintf(where, sizeof where, nothingBought_ ? "none bought" : "after purchase");
+                    break;
+            }
+            std::snprintf(head, sizeof head, "%-8s kill %3d  %-14s  round %4d  step %2d  wallet %6s  pile %5s  value %6s",
+                          mode.c_str(), k, where, now.round, now.step, Money(now.wallet).c_str(),
+                          now.pile ? Money(*now.pile).c_str() : "-", Money(now.Value()).c_str());
             line << head;
             if (o_.checkEvery > 0 && k % o_.checkEvery == 0) {
                 std::string goesOn;
@@ -797,6 +976,42 @@ public:
     const std::set<std::string>& Unpriced() const { return unpriced_; }
 
 private:
+    Placement PlacementOf(int k) const {
+        if (o_.placement == "time") return Placement::Time;
+        if (o_.placement == "commit") return Placement::Commit;
+        if (o_.placement == "purchase") return Placement::Purchase;
+        static constexpr Placement kCycle[] = {Placement::Time, Placement::Commit, Placement::Purchase};
+        return kCycle[static_cast<std::size_t>(k - 1) % 3];
+    }
+
+    std::string LedgerPath() const { return (work_ / "rounds.txt").string(); }
+
+    // Takes in what the last child wrote of the rounds it handed over; a round number handed over
+    // again (after a kill before its settings) holds the newer game.
+    void ReadLedger() {
+        std::ifstream in(LedgerPath());
+        std::string line;
+        nothingBought_ = false;
+        while (std::getline(in, line)) {
+            if (in.eof()) break;  // a line the kill cut short has no end
+            if (line == "none-bought") nothingBought_ = true;
+            std::istringstream fields(line);
+            int round = 0;
+            double value = 0;
+            if (fields >> round >> value) rounds_[round] = value;
+        }
+    }
+
+    // What a restart reads must be the round the settings name, exactly as the game held it when
+    // it handed that round over.
+    std::optional<std::string> RoundProblem(const Snapshot& s) const {
+        auto it = s.round > 0 ? rounds_.find(s.round) : rounds_.end();
+        if (it == rounds_.end() || std::fabs(s.Value() - it->second) <= kValueTolerance) return std::nullopt;
+        return "a restart reads save round " + std::to_string(s.round) + " worth " + Money(s.Value()) + ", the game held " +
+               Money(it->second) + " when it handed that round over (" +
+               (s.Value() > it->second ? "a payment counted twice" : "a payment lost") + ")";
+    }
+
     // Levels the value leaves out are named once, when first seen, so a fall in value that they
     // explain is not taken for a lost save.
     void Note(const Snapshot& s) {
@@ -816,7 +1031,7 @@ private:
             SetLogLevel(o_.logLevel);
             int served = 0;
             {
-                Game game(scratchDir, content_.dir, seed);
+                Game game(scratchDir, content_, seed);
                 const long long frames = game.Frames(o_.goesOnSeconds);
                 for (long long f = 0; f < frames; ++f) game.Frame();
                 game.world->SetApplicationPause(true);
@@ -860,11 +1075,14 @@ private:
     fs::path work_;
     std::mt19937_64 rng_;
     std::set<std::string> unpriced_;
+    std::map<int, double> rounds_;  // the value of every save round handed over, by number
+    bool nothingBought_ = false;    // the last child, placed after a purchase, made none in time
 };
 
 void PrintTotals(const ModeTotals& t) {
     std::cout << "summary " << t.name << ": kills " << t.kills << ", failures " << t.failures << ", kills that lost value "
-              << t.lostKills << ", value lost " << Money(t.lost) << ", restarts that did not go on " << t.notGoingOn
+              << t.lostKills << ", value lost " << Money(t.lost) << ", paid at level 0 " << t.levelZeroKills
+              << ", rounds not read as saved " << t.roundKills << ", restarts that did not go on " << t.notGoingOn
               << ", games that ended before the kill " << t.endedEarly << (t.setupFailed ? ", the start save failed" : "")
               << "\n";
 }
@@ -891,6 +1109,10 @@ int Main(int argc, char** argv) {
     app.add_flag("--keep", o.keep, "Keep the temporary working folder");
     app.add_option("--content", o.contentDir, "Content folder (default: the shipped content)");
     app.add_option("--log-level", o.logLevel, "The games' log level: info, warning, error, off");
+    app.add_option("--placement", o.placement,
+                   "Where the kills land: time (a random delay), commit (between a save round's area files and its "
+                   "settings), purchase (right after a purchase's round), or mixed (the three in turn)")
+        ->check(CLI::IsMember({"time", "commit", "purchase", "mixed"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -959,6 +1181,8 @@ int Main(int argc, char** argv) {
         all.failures += t.failures;
         all.lostKills += t.lostKills;
         all.lost += t.lost;
+        all.levelZeroKills += t.levelZeroKills;
+        all.roundKills += t.roundKills;
         all.notGoingOn += t.notGoingOn;
         all.endedEarly += t.endedEarly;
         setupFailed = setupFailed || t.setupFailed;

@@ -24,7 +24,7 @@ void Cash::LoadEnable(Vec3 startPoint, Vec3 endPoint, bool targetIsPlayer) {
     const auto r = static_cast<float>(rnd.Range(0, kSpreadMax));
     const float angle = static_cast<float>(rnd.Range(0, 360)) * Mathf::Deg2Rad;
     const auto rise = static_cast<float>(rnd.Range(kRiseMin, kRiseMax));
-    midPoint = {endP.x + r * std::cos(angle), startPoint.y + rise, endP.z + r * std::sin(angle)};
+    midPoint = {endP.x + r * Mathf::Cos(angle), startPoint.y + rise, endP.z + r * Mathf::Sin(angle)};
     t = 0;
     lastPos = startPoint;
     here_ = startPoint;

@@ -60,13 +60,15 @@ LoadStatus ReadFile(const std::string& path, Links links, std::vector<std::uint8
 }
 
 // The record in the file at `path`: Missing when there is no file, Failed with the reason when
-// it cannot be read or holds no readable T.
+// it cannot be read or holds no readable T. `hash`, when given, gets the ContentHash of the bytes
+// read.
 template <class T>
-LoadResult<T> LoadFile(const std::string& path, Links links = Links::Refuse) {
+LoadResult<T> LoadFile(const std::string& path, Links links = Links::Refuse, std::uint32_t* hash = nullptr) {
     std::vector<std::uint8_t> bytes;
     LoadResult<T> result;
     result.status = ReadFile(path, links, bytes, result.error);
     if (result.status != LoadStatus::Loaded) return result;
+    if (hash) *hash = SaveSet::ContentHash(bytes);
     result = Parse<T>(bytes);
     if (result.status == LoadStatus::Failed) result.error = path + ": " + result.error;
     return result;
@@ -79,13 +81,41 @@ constexpr int RecordKind() {
     else return 2;
 }
 
-// Whether the file at `path` holds a record of `kind` (RecordKind).
-LoadStatus ProbeFile(const std::string& path, int kind) {
+// Whether the file at `path` holds a record of `kind` (RecordKind); `hash` gets the ContentHash
+// of what it holds.
+LoadStatus ProbeFile(const std::string& path, int kind, std::uint32_t& hash) {
     switch (kind) {
-        case 0: return LoadFile<InventoryData>(path).status;
-        case 1: return LoadFile<KitchenData>(path).status;
-        default: return LoadFile<DiningData>(path).status;
+        case 0: return LoadFile<InventoryData>(path, Links::Refuse, &hash).status;
+        case 1: return LoadFile<KitchenData>(path, Links::Refuse, &hash).status;
+        default: return LoadFile<DiningData>(path, Links::Refuse, &hash).status;
     }
+}
+
+// Which of a save file and its last good copy holds the round the settings name by `named`: the
+// file, unless it holds something else and the copy holds that (a round whose settings never
+// reached the disk). Without a name (settings of an older version), the file.
+template <class T>
+struct RoundRead {
+    LoadResult<T> result;
+    bool fromCopy = false;  // the copy was read: the file holds a round the settings do not name
+    bool matched = true;    // what was read is what the settings name (or they name nothing)
+    std::uint32_t fileHash = 0;  // the ContentHash of the file's bytes, when it was read
+};
+
+template <class T>
+RoundRead<T> ReadOfRound(const std::string& path, std::optional<std::uint32_t> named) {
+    RoundRead<T> r;
+    r.result = LoadFile<T>(path, Links::Refuse, &r.fileHash);
+    if (r.result.status != LoadStatus::Loaded || !named || r.fileHash == *named) return r;
+    std::uint32_t copyHash = 0;
+    LoadResult<T> copy = LoadFile<T>(LastGoodCopyPath(path), Links::Refuse, &copyHash);
+    if (copy.status == LoadStatus::Loaded && copyHash == *named) {
+        r.result = std::move(copy);
+        r.fromCopy = true;
+        return r;
+    }
+    r.matched = false;
+    return r;
 }
 
 // Renames an unreadable file aside; false (told in `notes`) when it could not be kept.
@@ -105,9 +135,11 @@ bool KeepUnreadableAside(const std::string& path, std::string_view failureText, 
 // it knows). That knowledge belongs to the code writing the file, WriteBytes: the save set's
 // writer thread once the file is handed to one, else the caller (a load first waits for the
 // writer).
-struct SaveFile : WrittenFile {
+struct SaveFile : RoundFile {
     std::string path, tmp, copy;
     std::string lastError;  // why the last save failed, told once
+    // The content the settings on disk name (as its ContentHash); none while they name none.
+    std::optional<std::uint32_t> committed;
     bool known = false;
     int kind = -1;  // which record type it holds (RecordKind)
     std::vector<std::uint8_t> bytes;
@@ -137,15 +169,30 @@ struct SaveFile : WrittenFile {
         return known;
     }
 
+    void Committed(std::uint32_t hash) override { committed = hash; }
+
     bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes) override {
         const bool isKnown = Known(recordKind);
         if (isKnown && std::equal(record.begin(), record.end(), bytes.begin(), bytes.end())) return true;
-        LoadStatus before = isKnown ? LoadStatus::Loaded : ProbeFile(path, recordKind);
+        std::uint32_t onDisk = 0;
+        LoadStatus before = LoadStatus::Loaded;
+        if (isKnown)
+            onDisk = SaveSet::ContentHash(bytes);
+        else
+            before = ProbeFile(path, recordKind, onDisk);
+        // A name that cannot even be looked at holds nothing to keep aside: the write below fails
+        // and says why, once per reason.
+        struct stat seen {};
+        if (before == LoadStatus::Failed && ::lstat(path.c_str(), &seen) != 0) before = LoadStatus::Missing;
         if (before == LoadStatus::Failed &&
             !KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not saved", notes))
             return false;
+        // The file replaced becomes the last good copy only when it holds what the settings on disk
+        // name (or they name nothing): one written in a round whose settings did not follow leaves
+        // the copy of their round in place, for a restart to read.
+        const bool keepCopy = before == LoadStatus::Loaded && (!committed || onDisk == *committed);
         const std::string_view text{reinterpret_cast<const char*>(record.data()), record.size()};
-        std::string error = WriteFileAtomically(path, tmp, text, before == LoadStatus::Loaded ? &copy : nullptr);
+        std::string error = WriteFileAtomically(path, tmp, text, keepCopy ? &copy : nullptr);
         if (!error.empty()) {
             // Once per reason: the save is tried again and again while the disk refuses it.
             if (error != lastError) notes.push_back({LogLevel::Error, "save failed=> " + error});
@@ -181,6 +228,17 @@ SaveFile& FileOf(std::string_view fileName) {
 void WaitForSaves() {
     if (SaveSet* saves = SaveSet::OnThisThread()) saves->WaitForWriter();
 }
+
+// What the running game's settings name of the file `fileName`.
+std::optional<std::uint32_t> NamedHash(std::string_view fileName) {
+    const SaveSet* saves = SaveSet::OnThisThread();
+    return saves ? saves->NamedHash(fileName) : std::nullopt;
+}
+
+void LogLoad(LoadStatus status, const std::string& error) {
+    if (status == LoadStatus::Missing) Log("saved file not found=>");
+    if (status == LoadStatus::Failed) LogError("saved file unreadable=> {}", error);
+}
 }  // namespace
 
 std::string Data::FilePath(std::string_view fileName) {
@@ -204,13 +262,21 @@ LoadResult<AnyRecord> Data::AnyFromBytes(std::span<const std::uint8_t> bytes) { 
 
 LoadResult<AnyRecord> Data::LoadAnyFile(const std::string& path) { return LoadFile<AnyRecord>(path, Links::Follow); }
 
+LoadResult<AnyRecord> Data::LoadAnyOfRound(const std::string& path, std::optional<std::uint32_t> named, bool* fromCopy,
+                                           bool* matched) {
+    RoundRead<AnyRecord> r = ReadOfRound<AnyRecord>(path, named);
+    if (fromCopy) *fromCopy = r.fromCopy;
+    if (matched) *matched = r.matched;
+    return std::move(r.result);
+}
+
 template <class T>
 bool Data::SaveData(std::string_view fileName, const T& data) {
     if (PersistentDataPath().empty()) return true;
     SaveFile& f = FileOf(fileName);
     std::span<const std::uint8_t> bytes = ToBytes(data);
     // Through the running save, whose writer thread owns the disk work; else here.
-    if (SaveSet* saves = SaveSet::OnThisThread()) return saves->Write(f, bytes, RecordKind<T>());
+    if (SaveSet* saves = SaveSet::OnThisThread()) return saves->Write(f, fileName, bytes, RecordKind<T>());
     std::vector<SaveNote> notes;
     const bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes);
     LogNotes(notes);
@@ -226,16 +292,38 @@ LoadResult<T> Data::LoadData(std::string_view fileName) {
         result = LoadFile<T>(f.path);
         if (result.status == LoadStatus::Loaded) f.Remember(RecordKind<T>(), ToBytes(*result.record));
     }
-    if (result.status == LoadStatus::Missing) Log("saved file not found=>");
-    if (result.status == LoadStatus::Failed) LogError("saved file unreadable=> {}", result.error);
+    LogLoad(result.status, result.error);
     return result;
 }
 
 template <class T>
 LoadResult<T> Data::LoadDataOrLastGood(std::string_view fileName) {
-    LoadResult<T> result = LoadData<T>(fileName);
-    if (result.status == LoadStatus::Loaded || PersistentDataPath().empty()) return result;
-    const std::string path = FilePath(fileName);
+    if (PersistentDataPath().empty()) return LoadData<T>(fileName);
+    WaitForSaves();
+    SaveFile& f = FileOf(fileName);
+    f.committed = NamedHash(fileName);
+    RoundRead<T> read = ReadOfRound<T>(f.path, f.committed);
+    LoadResult<T> result = std::move(read.result);
+    LogLoad(result.status, result.error);
+    if (read.fromCopy) {
+        // The file is of a round whose settings never reached the disk (a kill between the two):
+        // the round before it is read whole, and the file stays as it is until the next save.
+        LogWarning("saved file {} is newer than the settings; their round read from its last good copy=>", f.path);
+        f.known = false;
+        return result;
+    }
+    if (result.status == LoadStatus::Loaded) {
+        if (!read.matched) LogWarning("saved file {} is not the one the settings name; read as it is=>", f.path);
+        // A file laid out otherwise than this game writes its record (by another formatter) is
+        // not taken as known: the next save rewrites it, so that it holds what the settings name.
+        const std::span<const std::uint8_t> ours = ToBytes(*result.record);
+        if (SaveSet::ContentHash(ours) == read.fileHash)
+            f.Remember(RecordKind<T>(), ours);
+        else
+            f.known = false;
+        return result;
+    }
+    const std::string& path = f.path;
     std::vector<SaveNote> notes;
     const bool keptAside = result.status != LoadStatus::Failed ||
                            KeepUnreadableAside(path, "unreadable saved file could not be kept aside, not loaded", notes);

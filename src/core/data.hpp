@@ -9,11 +9,14 @@
 // - before a save replaces a file that does not hold a readable record of its type (a file that
 //   failed or would fail to load), that file is kept beside it as "<file>.unreadable-N" with a log
 //   line; if it cannot be kept, the save is refused and logged;
-// - a save replacing a file known to be readable (loaded or written in this run) keeps it beside
-//   the new one as its last good copy, "<file>.bak";
+// - a save replacing a readable file keeps it beside the new one as its last good copy,
+//   "<file>.bak", when it holds what the settings on disk name of it (SaveSet), or they name
+//   nothing of it; a file ahead of the settings is replaced without touching that copy;
 // - a save of the very bytes the file already holds writes nothing.
-// LoadData never deletes, renames or rewrites a file; LoadDataOrLastGood, the areas' load, keeps
-// an unreadable file aside and reads the last good copy in its place.
+// LoadData never deletes, renames or rewrites a file; LoadDataOrLastGood, the areas' load, reads
+// the file of the save round the settings name (the last good copy when the file is of a later
+// round whose settings never reached the disk), keeps an unreadable file aside and reads the last
+// good copy in its place.
 //
 // T is InventoryData, KitchenData or DiningData.
 #include <cstdint>
@@ -52,6 +55,9 @@ public:
     // file is first kept aside as "<file>.unreadable-N". Loaded (from either, with a log line when
     // from the copy), Missing when neither holds a record (the area starts from its defaults), or
     // Failed when an unreadable file could not be kept aside (nothing may then overwrite it).
+    // Where the running game's settings name the file's content (SaveSet::NamedHash) and the file
+    // holds another while its copy holds that one, the copy is read (logged): the files and the
+    // settings are then of one save round. A file matching neither is read as it is (logged).
     template <class T>
     static LoadResult<T> LoadDataOrLastGood(std::string_view fileName);
 
@@ -72,6 +78,12 @@ public:
     // log line when there is none): for tools.
     static LoadResult<AnyRecord> AnyFromBytes(std::span<const std::uint8_t> bytes);
     static LoadResult<AnyRecord> LoadAnyFile(const std::string& path);
+    // The record a restart reads of the file at `path`, the settings naming its content by
+    // `named`: as LoadDataOrLastGood chooses between the file and its last good copy, without
+    // touching either. `fromCopy`: the copy was read; `matched`: what was read is what `named` says
+    // (always, without a name).
+    static LoadResult<AnyRecord> LoadAnyOfRound(const std::string& path, std::optional<std::uint32_t> named,
+                                                bool* fromCopy = nullptr, bool* matched = nullptr);
 };
 
 }  // namespace orc

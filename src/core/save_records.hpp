@@ -83,6 +83,15 @@ struct DiningData {
 // The root record of any of the three save files.
 using AnyRecord = std::variant<InventoryData, KitchenData, DiningData>;
 
+// Level 1, which a hire gives, in entry `i` of a staff level array (laboursSpeedLvl, ...); a level
+// already above stays. An array too short for the entry (a file from other content) grows to hold
+// it, the entries it gains at 0 (not hired).
+inline void GrantLevelOne(Array<std::int32_t>& levels, std::size_t i) {
+    if (!levels) levels.emplace();
+    if (levels->size() <= i) levels->resize(i + 1, 0);
+    if ((*levels)[i] < 1) (*levels)[i] = 1;
+}
+
 }  // namespace orc
 
 namespace orc::nrbf {

@@ -57,10 +57,6 @@ void DiningManager::OnDestroy() {
     TablesUnlocked = 0;
 }
 
-void DiningManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
-}
-
 // --- Record ----------------------------------------------------------------------------------
 
 void DiningManager::LoadData() {
@@ -140,6 +136,11 @@ void DiningManager::StartSupervisor() {
     if (!rec.supervisorUnlock) return;
     if (supervisorUnlock) supervisorUnlock->LoadStart(*rec.supervisorUnlock);
     if (rec.supervisorUnlock->paidAmount < rec.supervisorUnlock->unlockPrice) return;
+    if (rec.supervisorSpeedLvl < 1 || rec.supervisorCapLvl < 1) {
+        // Earlier versions saved the hire's payment before its levels: the supervisor is hired.
+        LogWarning("supervisor paid for at level 0, brought to level 1=>");
+        GrantSupervisorLevels();
+    }
     // A load run once more keeps the supervisor it made the first time.
     if (supervisor) return;
     MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterLoad);
@@ -163,11 +164,16 @@ void DiningManager::UnlockSupervisor() {
         LogWarning("the supervisor is hired already=>");
         return;
     }
-    DiningData& rec = diningSo.diningData;
-    rec.supervisorSpeedLvl = 1;
-    rec.supervisorCapLvl = 1;
-    MakeSupervisor(1, 1, kFirstCheckAfterHire);
+    GrantSupervisorLevels();
+    const DiningData& rec = diningSo.diningData;
+    MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterHire);
     world->GetSaves().SaveAtFrameEnd();
+}
+
+void DiningManager::GrantSupervisorLevels() {
+    DiningData& rec = diningSo.diningData;
+    rec.supervisorSpeedLvl = std::max(rec.supervisorSpeedLvl, 1);
+    rec.supervisorCapLvl = std::max(rec.supervisorCapLvl, 1);
 }
 
 void DiningManager::LvlupCharSpeed() {
@@ -287,17 +293,17 @@ void DiningManager::ResetCustomersPosesInQueue() {
 
 Vec3 DiningManager::RandomInCircleX(Vec3 center, float radius) {
     const float u = world->GetRandom().Range(0.0f, 1.0f);
-    return {center.x + std::sin(u * 360.0f * Mathf::Deg2Rad) * radius, center.y, center.z};
+    return {center.x + Mathf::Sin(u * 360.0f * Mathf::Deg2Rad) * radius, center.y, center.z};
 }
 
 Vec3 DiningManager::RandomInCircleZ(Vec3 center, float radius) {
     const float v = world->GetRandom().Range(0.5f, 0.9f);
-    return {center.x, center.y, center.z + std::cos(v * 360.0f * Mathf::Deg2Rad) * radius};
+    return {center.x, center.y, center.z + Mathf::Cos(v * 360.0f * Mathf::Deg2Rad) * radius};
 }
 
 Vec3 DiningManager::RandomInCircleXZ(Vec3 center, float radius) {
     const float a = world->GetRandom().Range(0.0f, 1.0f) * 360.0f * Mathf::Deg2Rad;
-    return {center.x + std::sin(a) * radius, center.y, center.z + std::cos(a) * radius};
+    return {center.x + Mathf::Sin(a) * radius, center.y, center.z + Mathf::Cos(a) * radius};
 }
 
 // --- Seats -----------------------------------------------------------------------------------

@@ -67,7 +67,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void OnApplicationPause(bool paused) override;
 
     // Reads the dining file. A missing file (first start) clears the defaults' payments and
     // levels, writes them, and reads again 1 s later; a loaded record replaces the defaults whole
@@ -118,6 +117,9 @@ public:
     // Staff.
     // The supervisor's zone completed: levels 1, the supervisor made at the first rungs.
     void UnlockSupervisor();
+    // The levels hiring the supervisor gives (1 and 1; a level already above stays), written into
+    // the record when the price is paid, so that the save of that frame holds the hire whole.
+    void GrantSupervisorLevels();
     // One level more of the supervisor's speed or capacity, announced.
     void LvlupCharSpeed();
     void LvlupCharCap();

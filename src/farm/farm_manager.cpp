@@ -45,10 +45,6 @@ void FarmManager::OnDestroy() {
     if (GameManager::inst && GameManager::inst->farmManager == this) GameManager::inst->farmManager = nullptr;
 }
 
-void FarmManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
-}
-
 void FarmManager::LoadData() {
     std::optional<InventoryData> loaded;
     switch (LoadAreaRecord(*this, inventorySo.datName, "farm", defaultsWritten_, loaded,
@@ -130,6 +126,11 @@ void FarmManager::StartWorkers() {
         if (i < workersUnlocks.size() && workersUnlocks[i]) workersUnlocks[i]->LoadStart(*entry);
         if (entry->paidAmount < entry->unlockPrice) continue;
         const int id = static_cast<int>(i) + 1;
+        if (LevelAt(rec.laboursSpeedLvl, i) < 1 || LevelAt(rec.laboursCapLvl, i) < 1) {
+            // Earlier versions saved a hire's payment before its levels: such a worker is hired.
+            LogWarning("farm worker {} paid for at level 0, brought to level 1=>", id);
+            GrantHireLevels(id);
+        }
         // A load run once more keeps the workers it made the first time.
         if (std::any_of(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; })) continue;
         MakeWorker(id, SpeedOf(id, LevelAt(rec.laboursSpeedLvl, i)), CapOf(id, LevelAt(rec.laboursCapLvl, i)), true);
@@ -242,18 +243,26 @@ Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
     return worker;
 }
 
-void FarmManager::UnlockWorker(int id) {
+bool FarmManager::GrantHireLevels(int id) {
     InventoryData& rec = inventorySo.inventoryData;
     const auto i = static_cast<std::size_t>(id - 1);
     if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
         LogError("no such worker in the farm record=> {}", id);
-        return;
+        return false;
     }
-    if (rec.laboursSpeedLvl && i < rec.laboursSpeedLvl->size()) (*rec.laboursSpeedLvl)[i] = 1;
-    if (rec.laboursCapLvl && i < rec.laboursCapLvl->size()) (*rec.laboursCapLvl)[i] = 1;
+    GrantLevelOne(rec.laboursSpeedLvl, i);
+    GrantLevelOne(rec.laboursCapLvl, i);
+    return true;
+}
+
+void FarmManager::UnlockWorker(int id) {
+    if (!GrantHireLevels(id)) return;
     // A hire reaches the disk in its frame: the paid price alone would restore no worker.
     world->GetSaves().SaveAtFrameEnd();
-    if (!MakeWorker(id, SpeedOf(id, 1), CapOf(id, 1), false)) return;
+    const InventoryData& rec = inventorySo.inventoryData;
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (!MakeWorker(id, SpeedOf(id, LevelAt(rec.laboursSpeedLvl, i)), CapOf(id, LevelAt(rec.laboursCapLvl, i)), false))
+        return;
     Invoke("AssignWorkToWorkers", 0.5f, [this] { AssignWorkToWorkers(); });
 }
 

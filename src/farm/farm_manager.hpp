@@ -1,10 +1,10 @@
 #pragma once
-// The farm's area manager: loads the farm record when it is created and writes it when the
-// application pauses, starts every item source with its entry of the record, answers the staff's
-// question where an item of a kind can be taken now, reports the farm's share of the map's
-// completion, and holds the item catalogue from which every item object of the game is made.
-// It also owns the farm workers: their hiring zones, rest spots and template, the hire, the
-// restore of hired workers at load and their level-ups.
+// The farm's area manager: loads the farm record when it is created and writes it with every save
+// of the game (SaveSet: the pause's among them), starts every item source with its entry of the
+// record, answers the staff's question where an item of a kind can be taken now, reports the farm's
+// share of the map's completion, and holds the item catalogue from which every item object of the
+// game is made. It also owns the farm workers: their hiring zones, rest spots and template, the
+// hire, the restore of hired workers at load and their level-ups.
 #include <map>
 #include <string>
 #include <string_view>
@@ -77,6 +77,10 @@ public:
     // Hires worker `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
     // offered 0.5 s later.
     void UnlockWorker(int id);
+    // The levels hiring worker `id` gives (1 and 1; a level already above stays), written into the
+    // record when the price is paid, so that the save of that frame holds the hire whole. False,
+    // logged, for an id the record lacks.
+    bool GrantHireLevels(int id);
     // Raise worker `id`'s speed or capacity level by one and apply the new rung.
     void LvlupCharSpeed(int id);
     void LvlupCharCap(int id);
@@ -107,7 +111,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void OnApplicationPause(bool paused) override;
 
 private:
     void ClearDefaultProgress();

@@ -225,6 +225,11 @@ void ItemMaker::LoadStart(FoodMakerData& makerData, int id) {
     MarkUnlockStarted();
     SetZoneActive(false);
     SetBodyScale(1);
+    if (makerData.speedLvl < 1 || makerData.capLvl < 1) {
+        // Earlier versions saved a purchase before the levels it grants: such a maker is bought.
+        LogWarning("Maker paid for at level 0, brought to level 1=> {}", gameObject->name);
+        GrantUnlockLevels();
+    }
     ApplyLevels();
     const std::vector<int> saved = makerData.madeWithItemsStocks.value_or(std::vector<int>{});
     // A hand-edited or foreign file may hold counts outside what the grids can show.
@@ -247,6 +252,9 @@ void ItemMaker::LoadStart() {
 }
 
 void ItemMaker::OnPaidInFull() {
+    // The levels come with the payment, in the save of its frame: the unlock that follows only
+    // shows the purchase, and a kill while it plays must not leave a maker paid for at level 0.
+    GrantUnlockLevels();
     if (Id == 2) TutorialStep::Report(TutSteps::Maker2Bought);
     else if (Id == 1) TutorialStep::Report(TutSteps::Maker1Bought);
     TweenFill([this] { UnlockStage1(); });
@@ -259,9 +267,14 @@ void ItemMaker::UnlockStage1() {
     ReportDesignEvent(MakerEventName(UnlockData()->id, ":Unlock"));
 }
 
+void ItemMaker::GrantUnlockLevels() {
+    if (!SoData) return;
+    SoData->speedLvl = std::max(SoData->speedLvl, 1);
+    SoData->capLvl = std::max(SoData->capLvl, 1);
+}
+
 void ItemMaker::UnlockStage2() {
-    SoData->speedLvl = 1;
-    SoData->capLvl = 1;
+    // The levels were granted with the payment (and may have been raised since): applied as they are.
     ApplyLevels();
     std::fill(pickedItemsStocks.begin(), pickedItemsStocks.end(), 0);
     TotalPickedItems = 0;

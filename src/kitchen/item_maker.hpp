@@ -127,6 +127,8 @@ private:
     void BeginCycle(bool resetIdle);
     void UnlockStage1();
     void UnlockStage2();
+    // Level 1 of speed and capacity, which buying the maker gives; a level already above stays.
+    void GrantUnlockLevels();
     // Levels, ingredients and grids of an unlocked maker, from SoData.
     void ApplyLevels();
     void SpawnBakedItems();

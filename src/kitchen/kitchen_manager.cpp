@@ -52,10 +52,6 @@ void KitchenManager::OnDestroy() {
     if (GameManager::inst && GameManager::inst->kitchenManager == this) GameManager::inst->kitchenManager = nullptr;
 }
 
-void KitchenManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
-}
-
 void KitchenManager::LoadData() {
     std::optional<KitchenData> loaded;
     switch (LoadAreaRecord(*this, kitchenSo.datName, "kitchen", defaultsWritten_, loaded,
@@ -91,6 +87,11 @@ void KitchenManager::StartWaiters() {
         if (i < waitersUnlocks.size() && waitersUnlocks[i]) waitersUnlocks[i]->LoadStart(*entry);
         if (entry->paidAmount < entry->unlockPrice) continue;
         const int id = static_cast<int>(i) + 1;
+        if (LevelAt(rec.waitersSpeedLvl, i) < 1 || LevelAt(rec.waitersCapLvl, i) < 1) {
+            // Earlier versions saved a hire's payment before its levels: such a waiter is hired.
+            LogWarning("waiter {} paid for at level 0, brought to level 1=>", id);
+            GrantHireLevels(id);
+        }
         // A load run once more keeps the waiters it made the first time.
         if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) continue;
         MakeWaiter(id, SpeedOf(id, LevelAt(rec.waitersSpeedLvl, i)), CapOf(id, LevelAt(rec.waitersCapLvl, i)), true);
@@ -472,22 +473,30 @@ Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp)
     return waiter;
 }
 
-void KitchenManager::UnlockWaiter(int id) {
+bool KitchenManager::GrantHireLevels(int id) {
     KitchenData& rec = kitchenSo.kitchenData;
     const auto i = static_cast<std::size_t>(id - 1);
     if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
         LogError("no such waiter in the kitchen record=> {}", id);
-        return;
+        return false;
     }
+    GrantLevelOne(rec.waitersSpeedLvl, i);
+    GrantLevelOne(rec.waitersCapLvl, i);
+    return true;
+}
+
+void KitchenManager::UnlockWaiter(int id) {
     if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) {
         LogWarning("waiter already hired=> {}", id);
         return;
     }
-    if (rec.waitersSpeedLvl && i < rec.waitersSpeedLvl->size()) (*rec.waitersSpeedLvl)[i] = 1;
-    if (rec.waitersCapLvl && i < rec.waitersCapLvl->size()) (*rec.waitersCapLvl)[i] = 1;
+    if (!GrantHireLevels(id)) return;
     // A hire reaches the disk in its frame, as its payment does.
     world->GetSaves().SaveAtFrameEnd();
-    if (!MakeWaiter(id, SpeedOf(id, 1), CapOf(id, 1), false)) return;
+    const KitchenData& rec = kitchenSo.kitchenData;
+    const auto i = static_cast<std::size_t>(id - 1);
+    if (!MakeWaiter(id, SpeedOf(id, LevelAt(rec.waitersSpeedLvl, i)), CapOf(id, LevelAt(rec.waitersCapLvl, i)), false))
+        return;
     Invoke("AssignWorkToWaiters", kHireFirstWork, [this] { AssignWorkToWaiters(); });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The kitchen's area manager: holds the makers, loads the kitchen record at creation and writes it
-// when the application pauses, looks up the makers' level ladders, keeps the order catalogue (what
-// customers may order and how a customer's order is chosen) and the list of placed orders, and
-// answers the farm workers' and waiters' questions about which makers can take or give items.
-// It also owns the waiters: their hiring zones, rest spots and template, the hire, the restore of
-// hired waiters at load, their level-ups and the offer of work to idle ones.
+// with every save of the game (SaveSet: the pause's among them), looks up the makers' level
+// ladders, keeps the order catalogue (what customers may order and how a customer's order is
+// chosen) and the list of placed orders, and answers the farm workers' and waiters' questions about
+// which makers can take or give items. It also owns the waiters: their hiring zones, rest spots and
+// template, the hire, the restore of hired waiters at load, their level-ups and the offer of work
+// to idle ones.
 #include <array>
 #include <map>
 #include <string>
@@ -58,7 +59,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void OnApplicationPause(bool paused) override;
 
     // Reads the kitchen file. A missing file (first start) clears the defaults' payments and
     // levels, writes them, and reads again 1 s later; a loaded record replaces the defaults whole
@@ -131,6 +131,10 @@ public:
     // Hires waiter `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
     // offered 0.5 s later.
     void UnlockWaiter(int id);
+    // The levels hiring waiter `id` gives (1 and 1; a level already above stays), written into the
+    // record when the price is paid, so that the save of that frame holds the hire whole. False,
+    // logged, for an id the record lacks.
+    bool GrantHireLevels(int id);
     // Raise waiter `id`'s speed or capacity level by one and apply the new rung.
     void LvlupCharSpeed(int id);
     void LvlupCharCap(int id);

@@ -19,7 +19,7 @@ public:
 
     float Aspect() const { return static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight); }
     // Half the view's height at one metre in front of the camera: tan(fieldOfView / 2).
-    float HalfHeight() const { return std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad); }
+    float HalfHeight() const { return Mathf::Tan(fieldOfView * 0.5f * Mathf::Deg2Rad); }
     Vec3 WorldToViewportPoint(Vec3 world) const { return WorldToViewportPoint(world, HalfHeight()); }
     // The same with HalfHeight() given, for a caller projecting many points with one camera.
     Vec3 WorldToViewportPoint(Vec3 world, float halfHeight) const;

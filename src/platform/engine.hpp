@@ -28,6 +28,7 @@
 //                                      SetLogClock: the simulated time before each line on standard error
 //   platform/paths.hpp                 PersistentDataPath: the running world's data folder (empty: nothing is persisted)
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
+//   platform/fmath.hpp                 Mathf::Sin, Cos, Atan2 ...: the game's own, the same bits on every build; never std's
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
 //   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
@@ -48,6 +49,7 @@
 #include "platform/game_object.hpp"
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/fmath.hpp"
 #include "platform/math.hpp"
 #include "platform/paths.hpp"
 #include "platform/random.hpp"

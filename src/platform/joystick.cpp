@@ -48,7 +48,7 @@ float Joystick::Snap(float value, bool horizontal) const {
     if (value == 0) return 0;
     Vec2 p = Push();
     // The angle from the other axis decides whether this one counts at all.
-    float fromOther = std::atan2(std::fabs(horizontal ? p.x : p.y), std::fabs(horizontal ? p.y : p.x)) * Mathf::Rad2Deg;
+    float fromOther = Mathf::Atan2(std::fabs(horizontal ? p.x : p.y), std::fabs(horizontal ? p.y : p.x)) * Mathf::Rad2Deg;
     if (fromOther < 22.5f) return 0;
     return value > 0 ? 1.0f : -1.0f;
 }

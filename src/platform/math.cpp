@@ -44,7 +44,7 @@ float Vec3::Angle(Vec3 from, Vec3 to) {
     float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
     float dot = Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * Mathf::Rad2Deg;
 }
 
 float Vec3::SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
@@ -64,8 +64,9 @@ namespace {
 // The turn by `deg` about an axis already of unit length.
 Quat TurnAboutUnit(float deg, Vec3 n) {
     float h = deg * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s, c;
+    Mathf::SinCos(h, s, c);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 // The same about an axis of the frame (normalising it would divide by exactly 1 and change no bit).
 // A turn by +0 is exactly the identity, sine +0 and cosine 1, so it is not worked out; -0 is not
@@ -134,10 +135,10 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
         Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         return r.Normalized();
     }
-    float theta = std::acos(std::min(d, 1.0f));
-    float s = std::sin(theta);
-    float wa = std::sin((1.0f - t) * theta) / s;
-    float wb = std::sin(t * theta) / s;
+    float theta = Mathf::Acos(std::min(d, 1.0f));
+    float s = Mathf::Sin(theta);
+    float wa = Mathf::Sin((1.0f - t) * theta) / s;
+    float wb = Mathf::Sin(t * theta) / s;
     return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
 }
 
@@ -145,7 +146,7 @@ Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, Mathf::C
 
 float Quat::Angle(Quat a, Quat b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return d > 0.999999f ? 0.0f : Mathf::Acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
 Quat Quat::RotateTowards(Quat from, Quat to, float maxDegrees) {
@@ -166,8 +167,8 @@ bool GimbalLocked(float sinX) { return std::fabs(sinX) > 0.99999f; }
 // The y angle in degrees, before wrapping; at gimbal lock z is folded into it.
 float RawHeading(const Quat& q, bool locked) {
     const float toDegrees = Mathf::Rad2Deg;
-    if (locked) return std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * toDegrees;
-    return std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * toDegrees;
+    if (locked) return Mathf::Atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * toDegrees;
+    return Mathf::Atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * toDegrees;
 }
 }  // namespace
 
@@ -183,8 +184,8 @@ Vec3 Quat::EulerAngles() const {
         ex = std::copysign(90.0f, sinX);
         ez = 0.0f;
     } else {
-        ex = std::asin(sinX) * Mathf::Rad2Deg;
-        ez = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * Mathf::Rad2Deg;
+        ex = Mathf::Asin(sinX) * Mathf::Rad2Deg;
+        ez = Mathf::Atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * Mathf::Rad2Deg;
     }
     return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/fmath.hpp"
+
 namespace orc {
 
 // Whether two values hold the same bits: unlike ==, it tells -0 from +0 and finds a NaN equal to

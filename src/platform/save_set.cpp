@@ -1,7 +1,9 @@
 #include "platform/save_set.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include "platform/log.hpp"
 #include "platform/settings.hpp"
@@ -14,7 +16,64 @@ std::vector<SaveSet*>& ThreadSets() {
     thread_local std::vector<SaveSet*> sets;
     return sets;
 }
+
+std::atomic<void (*)(int)> beforeCommitHook{nullptr};
+
+// Whether `key` holds the integer `value` (a key of the other type, or a missing one, does not).
+bool HoldsInt(const Settings& settings, std::string_view key, int value) {
+    return settings.GetInt(key, value) == value && settings.GetInt(key, ~value) == value;
+}
+
+// The head of a commit's bytes: the round's number and how many files it names.
+struct CommitHead {
+    std::int32_t round;
+    std::uint32_t files;
+};
 }  // namespace
+
+std::string SaveSet::HashKey(std::string_view name) { return "SaveHash_" + std::string(name); }
+
+std::uint32_t SaveSet::ContentHash(std::span<const std::uint8_t> bytes) {
+    // FNV-1a: it tells one save of a file from the next, not a forgery from a save.
+    std::uint32_t h = 2166136261u;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+std::optional<std::uint32_t> SaveSet::NamedHash(std::string_view name) const {
+    const std::string key = HashKey(name);
+    const int value = settings_.GetInt(key, 0);
+    if (!HoldsInt(settings_, key, value)) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+int SaveSet::Round() const { return std::max(settings_.GetInt(kRoundKey, 0), 0); }
+
+void SaveSet::SetBeforeCommit(void (*beforeCommit)(int)) { beforeCommitHook.store(beforeCommit); }
+
+void SaveSet::Commit::Pack(int round, std::span<const Named> files, std::string_view text, std::vector<std::uint8_t>& out) {
+    const CommitHead head{round, static_cast<std::uint32_t>(files.size())};
+    out.resize(sizeof head + files.size_bytes() + text.size());
+    std::uint8_t* p = out.data();
+    std::memcpy(p, &head, sizeof head);
+    if (!files.empty()) std::memcpy(p + sizeof head, files.data(), files.size_bytes());
+    std::memcpy(p + sizeof head + files.size_bytes(), text.data(), text.size());
+}
+
+bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) {
+    // Only Pack made these bytes, in this process.
+    CommitHead head{};
+    std::memcpy(&head, bytes.data(), sizeof head);
+    const std::size_t namedBytes = head.files * sizeof(Named);
+    if (auto hook = beforeCommitHook.load()) hook(head.round);
+    if (!settings_.WriteBytes(bytes.subspan(sizeof head + namedBytes), kind, notes)) return false;
+    for (std::uint32_t i = 0; i < head.files; ++i) {
+        Named n{};
+        std::memcpy(&n, bytes.data() + sizeof head + i * sizeof(Named), sizeof n);
+        n.file->Committed(n.hash);
+    }
+    return true;
+}
 
 SaveSet::SaveSet(Settings& settings) : settings_(settings) { ThreadSets().push_back(this); }
 
@@ -41,9 +100,18 @@ SaveWriter& SaveSet::Writer() {
     return *writer_;
 }
 
-bool SaveSet::Write(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind) {
+bool SaveSet::Write(RoundFile& file, std::string_view name, std::span<const std::uint8_t> bytes, int kind) {
     Writer().Stage(file, bytes, kind);
-    if (collecting_) return true;
+    if (collecting_) {
+        auto e = std::find_if(entries_.begin(), entries_.end(), [&](const RoundEntry& r) { return r.file == &file; });
+        if (e == entries_.end()) {
+            entries_.push_back({&file, HashKey(name), 0, false});
+            e = entries_.end() - 1;
+        }
+        e->hash = ContentHash(bytes);
+        e->handed = true;
+        return true;
+    }
     writer_->SubmitAndWait(false);
     ReportFinished();
     return writer_->Written(file);
@@ -65,16 +133,35 @@ bool SaveSet::SaveNow() {
 void SaveSet::HandOff(bool wait) {
     lastSave_ = clock_;
     pending_ = urgent_ = false;
+    for (RoundEntry& e : entries_) e.handed = false;
     collecting_ = true;
     bool ok = true;
+    // Every file is handed over, whichever refuses: one that cannot be saved holds back only the
+    // settings.
     for (std::size_t i = 0; i < files_.size(); ++i) ok = files_[i]->WriteSave() && ok;
     collecting_ = false;
-    // The settings describe the files: they go last, and only when every file went.
+    // The settings describe the files: they go last, and only when every file went, naming what
+    // each holds.
     if (ok) {
-        if (const std::string* text = settings_.TakeChanges()) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
-            Writer().Stage(settings_, {bytes, text->size()}, 0, true);
+        named_.clear();
+        for (const RoundEntry& e : entries_) {
+            if (!e.handed) continue;
+            const int value = static_cast<int>(e.hash);
+            if (!HoldsInt(settings_, e.key, value)) settings_.SetInt(e.key, value);
+            named_.push_back({e.file, e.hash});
         }
+        // Anything new makes a new round; a save that finds nothing new leaves the last one
+        // standing. A store saved with no files (a tool, a test) keeps no rounds.
+        int round = 0;
+        if (!named_.empty() && settings_.Dirty()) {
+            round = Round() + 1;
+            settings_.SetInt(kRoundKey, round);
+        }
+        if (const std::string* text = settings_.TakeChanges()) {
+            Commit::Pack(round, named_, *text, commitBytes_);
+            Writer().Stage(commit_, commitBytes_, 0, true);
+        }
+        if (round > 0 && roundObserver_) roundObserver_(round);
     }
     handOffOk_ = ok;
     if (writer_ && wait)

@@ -4,6 +4,16 @@
 // writes therefore leaves the settings (the wallet, the tutorial step) at most as far as the files
 // they describe, never ahead of them.
 //
+// A save round is read back whole. The settings of a round name the content of every file of it
+// (a hash of its bytes, "SaveHash_<name>") and the round's number ("SaveRound"); the settings go to
+// disk last, so they are the round's last word. A file that is replaced while it holds what the
+// settings on disk name is kept beside the new one as its last good copy ("<file>.bak"); a file
+// written in a round whose settings did not follow (a kill, or a save that failed half-way) is
+// replaced without touching that copy. So whatever moment a kill comes, each file or its copy holds
+// what the settings name, and a restart reads that one (Data::LoadDataOrLastGood): a payment is
+// never both in an area's file and still in the wallet. Settings without these keys (older saves)
+// name nothing, and their files are read as they are.
+//
 // When a save happens:
 //   - SaveAtFrameEnd(): at the end of the current frame (a purchase, a tutorial step);
 //   - a change of the settings, or MarkChanged(): at the end of its frame, but no sooner than
@@ -20,12 +30,16 @@
 //
 // A save that fails is logged once, with its reason, until a save succeeds again; the settings
 // are then not written, so they never run ahead of a file that could not be written, and the
-// save is tried again after minInterval. A failure met by the writer is told at the first frame
+// save is tried again after minInterval. A file that cannot be written does not keep the other
+// files of the save from being written. A failure met by the writer is told at the first frame
 // end after it (or before SaveNow returns), on the game's thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/save_writer.hpp"
@@ -42,6 +56,15 @@ public:
     // its thread (SaveSet::Write) where there is one. False when it could not be written (the
     // implementation logs why).
     virtual bool WriteSave() = 0;
+};
+
+// A file of a save round: besides its bytes, it is told which content of it the settings on disk
+// name, once they do.
+class RoundFile : public WrittenFile {
+public:
+    // Called where WriteBytes runs, after the settings of a round naming this file's content by
+    // `hash` (SaveSet::ContentHash) were written.
+    virtual void Committed(std::uint32_t hash) = 0;
 };
 
 class SaveSet {
@@ -73,16 +96,58 @@ public:
     double LastSaveSeconds() const { return lastSaveSeconds_; }
 
     // For a file's WriteSave: hands `bytes` over as the file's next content. During a save it
-    // returns at once (the save goes to disk as one); outside one (an area writing its file on
-    // its own: a first start, a pause) it waits for the disk and returns whether it was written.
-    bool Write(WrittenFile& file, std::span<const std::uint8_t> bytes, int kind);
+    // returns at once (the save goes to disk as one, the settings naming the content under
+    // `name`); outside one (an area writing its file on its own: a first start) it waits for the
+    // disk and returns whether it was written.
+    bool Write(RoundFile& file, std::string_view name, std::span<const std::uint8_t> bytes, int kind);
     // Returns once everything handed over is on disk (or failed): before reading a file back. What
     // the writer met is still told at the next frame end.
     void WaitForWriter();
 
     double minInterval = 0.5;  // real seconds between two saves of money moving in portions
 
+    // What the settings on disk say of the file `name`'s content, as this store read or last
+    // handed them over: none when they do not name it (settings of an older version, or a file
+    // never saved in a round).
+    std::optional<std::uint32_t> NamedHash(std::string_view name) const;
+    // The round the settings describe (0 before the first).
+    int Round() const;
+    static constexpr std::string_view kRoundKey = "SaveRound";
+    static std::string HashKey(std::string_view name);
+    static std::uint32_t ContentHash(std::span<const std::uint8_t> bytes);
+
+    // For tools that check saves (the kill campaign). `observer` runs on the game's thread each
+    // time a new round is handed over, with its number, when everything of it has been taken (the
+    // game is as the round holds it). `beforeCommit` runs on the writer's thread just before a
+    // round's settings are written, its files on disk, with the round's number.
+    void ObserveRounds(std::function<void(int)> observer) { roundObserver_ = std::move(observer); }
+    static void SetBeforeCommit(void (*beforeCommit)(int round));
+
 private:
+    // The settings of a round as the writer puts them on disk: the settings' text, then what the
+    // round's files are told once it is written (RoundFile::Committed).
+    class Commit : public WrittenFile {
+    public:
+        explicit Commit(Settings& settings) : settings_(settings) {}
+        bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) override;
+        // A file of the round and the content the settings name of it.
+        struct Named {
+            RoundFile* file;
+            std::uint32_t hash;
+        };
+        // Builds the bytes of a round into `out`: its number, its files by content, then the text.
+        static void Pack(int round, std::span<const Named> files, std::string_view text, std::vector<std::uint8_t>& out);
+
+    private:
+        Settings& settings_;
+    };
+    // A file handed over in the save being collected, and what the settings name of it.
+    struct RoundEntry {
+        RoundFile* file = nullptr;
+        std::string key;  // HashKey of its name, built once
+        std::uint32_t hash = 0;
+        bool handed = false;  // in the save being collected
+    };
     // Serializes and hands over; with `wait`, returns once it is on disk.
     void HandOff(bool wait);
     // Tells what the writer finished since the last frame end.
@@ -90,6 +155,11 @@ private:
     SaveWriter& Writer();
 
     Settings& settings_;
+    Commit commit_{settings_};
+    std::vector<RoundEntry> entries_;
+    std::vector<Commit::Named> named_;         // reused: the files of the round being handed over
+    std::vector<std::uint8_t> commitBytes_;    // reused: the bytes of its settings
+    std::function<void(int)> roundObserver_;
     std::unique_ptr<SaveWriter> writer_;  // made at the first file handed over
     SaveWriter::Finished finished_;       // reused report of the writer's rounds
     bool collecting_ = false;             // inside HandOff: files stage without waiting

@@ -9,6 +9,16 @@
 #include "platform/widgets.hpp"
 
 namespace orc {
+namespace {
+// Overshoots and settles: a sine of period 0.3 under a decaying power of two.
+float ElasticOut(float t) {
+    if (t <= 0.00001f) return 0.0f;
+    if (t >= 0.999f) return 1.0f;
+    constexpr float period = 0.3f;
+    constexpr float shift = period / 4;
+    return Mathf::Exp2(-10 * t) * Mathf::Sin((t - shift) * (2 * Mathf::PI) / period) + 1.0f;
+}
+}  // namespace
 
 float Evaluate(Ease ease, float t) {
     using namespace tweeny;
@@ -20,14 +30,15 @@ float Evaluate(Ease ease, float t) {
         case Ease::InCubic: return easing::cubicIn.run(t, 0.0f, 1.0f);
         case Ease::OutCubic: return easing::cubicOut.run(t, 0.0f, 1.0f);
         case Ease::InOutCubic: return easing::cubicInOut.run(t, 0.0f, 1.0f);
-        case Ease::InSine: return easing::sinusoidalIn.run(t, 0.0f, 1.0f);
-        case Ease::OutSine: return easing::sinusoidalOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutSine: return easing::sinusoidalInOut.run(t, 0.0f, 1.0f);
+        // tweeny's own curves, but with the engine's sine and power of two, not the C library's.
+        case Ease::InSine: return 1.0f - Mathf::Cos(t * Mathf::PI / 2);
+        case Ease::OutSine: return Mathf::Sin(t * Mathf::PI / 2);
+        case Ease::InOutSine: return -0.5f * (Mathf::Cos(t * Mathf::PI) - 1.0f) + 0.0f;  // + 0: no -0 at the start
         case Ease::InBack: return easing::backIn.run(t, 0.0f, 1.0f);
         case Ease::OutBack: return easing::backOut.run(t, 0.0f, 1.0f);
         case Ease::InOutBack: return easing::backInOut.run(t, 0.0f, 1.0f);
         case Ease::OutBounce: return easing::bounceOut.run(t, 0.0f, 1.0f);
-        case Ease::OutElastic: return easing::elasticOut.run(t, 0.0f, 1.0f);
+        case Ease::OutElastic: return ElasticOut(t);
     }
     return t;
 }

@@ -72,7 +72,7 @@ void PlayerController::MovingFrame(float dt) {
         tempDirector->Rotate({0, angleDiff > 0 && angleDiff < 180 ? -90.0f : 90.0f, 0});
         smoothTime = turnSmoothTimeWall;
     }
-    targetRotation = std::atan2(inputDir.x, inputDir.y) * Mathf::Rad2Deg + rotOffset;
+    targetRotation = Mathf::Atan2(inputDir.x, inputDir.y) * Mathf::Rad2Deg + rotOffset;
     float heading =
         Mathf::SmoothDampAngle(HeadingOf(gameObject->Rotation()), targetRotation, turnSmoothVelocity, smoothTime, dt);
     gameObject->SetEulerAngles({0, heading, 0});
@@ -149,7 +149,7 @@ void PlayerController::MoveOnRot() {
     Tweens& tweens = world->GetTweens();
     tweens.CompleteAll(gameObject);
     Vec3 toCamera = cam->gameObject->Position() - gameObject->Position();
-    float heading = std::atan2(toCamera.x, toCamera.z) * Mathf::Rad2Deg;
+    float heading = Mathf::Atan2(toCamera.x, toCamera.z) * Mathf::Rad2Deg;
     tweens.Rotate(gameObject, Quat::Euler(0, heading, 0), 0.3f);
 }
 

@@ -46,7 +46,27 @@ void UnlockNPC::LoadStart(UnlockPriceData& unlockData) {
 
 void UnlockNPC::LoadStart() { RefreshUnlockZone(); }
 
-void UnlockNPC::OnPaidInFull() { TweenFill([this] { HiringSequence(); }); }
+void UnlockNPC::OnPaidInFull() {
+    GrantHireLevels();
+    TweenFill([this] { HiringSequence(); });
+}
+
+void UnlockNPC::GrantHireLevels() {
+    // The levels come with the payment, in the save of its frame: the hire that follows the fill
+    // only shows it, and a kill before it must not leave a member paid for at level 0.
+    const int id = UnlockData() ? UnlockData()->id : 0;
+    switch (npcType) {
+        case NpcType::Worker:
+            if (orc::FarmManager* farm = GameManager::FarmManager()) farm->GrantHireLevels(id);
+            break;
+        case NpcType::Waiter:
+            if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->GrantHireLevels(id);
+            break;
+        case NpcType::Supervisor:
+            if (orc::DiningManager* dining = GameManager::DiningManager()) dining->GrantSupervisorLevels();
+            break;
+    }
+}
 
 void UnlockNPC::HiringSequence() {
     if (PlayerController* player = PlayerController::inst)

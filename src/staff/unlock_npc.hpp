@@ -43,6 +43,8 @@ protected:
     void OnPaidInFull() override;
 
 private:
+    // The hire's levels, through the owning manager.
+    void GrantHireLevels();
     void HiringSequence();
     void HireByKind();
 };

@@ -1,29 +1,20 @@
-// The restart's reconciliation of the saved tutorial step with the areas'
-// records.
+// The restart's reconciliation of the saved tutorial step with the areas' records.
 //
-// The game saves the area files before the settings, so after a kill the areas
-// are at least as far as the step says, and may be one purchase further. Older
-// saves, an area file lost for good, or an area read from its last good copy
-// can leave them disagreeing either way. The rules, applied once at the first
-// frame, when the areas have loaded:
-//   1. A step past a station purchase the areas do not hold goes back to that
-//   purchase's step
-//      (the earliest such): table 1 for 4, maker 1 for 5, apple source 1 for 6,
-//      table 2 for 14, maker 2 for 16, grape source 1 for 17. (Farm worker 1
-//      and maker 1's speed level have their own skips, and no later step needs
-//      them.)
-//   2. A step whose station purchase the areas already hold goes on, as the
-//   purchase's report
-//      would have taken it on (a kill between the area's save and the
-//      settings').
-//   3. Before the first income (steps 3 to 6) the wallet and the start pile
-//   together must pay for
-//      what is left of table 1, maker 1 and apple source 1; when they fall
-//      short, the pile is refilled by the difference.
-//   4. Steps 9 to 13 need the tutorial's customer, who does not survive a
-//   restart: they resume at
-//      9 (ResumePoint), and a restart at 9 sends a new one, as completing step
-//      8 does.
+// A save round is read back whole (SaveSet): the step and the areas a restart reads were saved
+// together. Saves of older versions (whose area files could be one purchase ahead of the step), an
+// area file lost for good, or an area read from its last good copy can still leave them
+// disagreeing either way. The rules, applied once at the first frame, when the areas have loaded:
+//   1. A step past a station purchase the areas do not hold goes back to that purchase's step
+//      (the earliest such): table 1 for 4, maker 1 for 5, apple source 1 for 6, table 2 for 14,
+//      maker 2 for 16, grape source 1 for 17. (Farm worker 1 and maker 1's speed level have their
+//      own skips, and no later step needs them.)
+//   2. A step whose station purchase the areas already hold goes on, as the purchase's report
+//      would have taken it on.
+//   3. Before the first income (steps 3 to 6) the wallet and the start pile together must pay for
+//      what is left of table 1, maker 1 and apple source 1; when they fall short, the pile is
+//      refilled by the difference.
+//   4. Steps 9 to 13 need the tutorial's customer, who does not survive a restart: they resume at
+//      9 (ResumePoint), and a restart at 9 sends a new one, as completing step 8 does.
 //   5. Past step 14, which turns regular customer arrival on, it is on.
 #include <algorithm>
 #include <string>

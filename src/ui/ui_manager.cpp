@@ -172,9 +172,9 @@ void UIManager::UpdateArrow() {
     if (!isArrowOn) ShowArrow(true);
     if (!PlayerController::inst) return;
     arrowDir = (ArrowTargetTrans->Position() - PlayerController::inst->gameObject->Position()).Normalized();
-    indicatorAngle = std::atan2(arrowDir.z, arrowDir.x) * Mathf::Rad2Deg + 135.0f;
+    indicatorAngle = Mathf::Atan2(arrowDir.z, arrowDir.x) * Mathf::Rad2Deg + 135.0f;
     const float radians = indicatorAngle * Mathf::Deg2Rad;
-    arrowAnchorPos = {arrowRadius * std::cos(radians), arrowRadius * std::sin(radians)};
+    arrowAnchorPos = {arrowRadius * Mathf::Cos(radians), arrowRadius * Mathf::Sin(radians)};
     if (!arrowIndicator) return;
     arrowIndicator->gameObject->SetLocalEulerAngles({0, 0, indicatorAngle});
     arrowIndicator->anchoredPosition =

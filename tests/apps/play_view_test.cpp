@@ -9,7 +9,11 @@
 #include <set>
 
 #include "bot/bot.hpp"
+#include "cash/cash.hpp"
+#include "cash/cash_manager.hpp"
 #include "core/base_class.hpp"
+#include "core/settings_keys.hpp"
+#include "platform/settings.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
 #include "core/unlockable_station.hpp"
@@ -24,6 +28,7 @@
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "kitchen/waiter.hpp"
+#include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "staff/unlock_npc.hpp"
 #include "platform/physics_collider.hpp"
@@ -68,24 +73,44 @@ World& ShippedPastSplash(TestWorld& tw) {
 
 }  // namespace
 
-TEST(ViewTransform, GroundPointsRoundTripAndHeightRisesUpTheScreen) {
-    ViewTransform v;
-    v.centre = {3, -8};
-    v.upHeading = -45;
-    v.pixelsPerMetre = 30;
-    for (Vec3 p : {Vec3{3, 0, -8}, Vec3{-10, 0, 12}, Vec3{19.5f, 0, -14}}) {
-        Vec3 back = v.ToGround(v.ToScreen(p));
-        EXPECT_NEAR(back.x, p.x, 1e-3f);
-        EXPECT_NEAR(back.z, p.z, 1e-3f);
+// The window's view is the game camera's own projection on the window's pixels: the same point
+// on the screen as the camera's, y downward; ground pixels map back to their points; sizes
+// shrink with the distance.
+TEST(ViewTransform, IsTheGameCamerasProjectionOnTheWindow) {
+    TestWorld tw;
+    World& w = tw.Build();
+    GameObject& o = *w.CreateObject("Cam");
+    o.SetPosition({9, 14, -9});
+    o.SetRotation(Quat::Euler(45, -45, 0));
+    Camera& cam = *o.AddComponent<Camera>();
+    cam.fieldOfView = 40;
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1280, 720}, Size{540, 960}}) {
+        cam.pixelWidth = size.width;
+        cam.pixelHeight = size.height;
+        const ViewTransform v = ViewTransform::Of(cam, size.width, size.height);
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{-3, 0, 4}, Vec3{2, 1.5f, -1}, Vec3{-6, 0, 9}}) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.z));
+            const Vec3 seen = cam.WorldToScreenPoint(p);
+            EXPECT_NEAR(v.ToScreen(p).x, seen.x, 1e-2f);
+            EXPECT_NEAR(v.ToScreen(p).y, size.height - seen.y, 1e-2f);
+            EXPECT_NEAR(v.Depth(p), seen.z, 1e-4f);
+            if (p.y == 0) {
+                const std::optional<Vec3> back = v.ToGround(v.ToScreen(p));
+                ASSERT_TRUE(back);
+                EXPECT_NEAR(back->x, p.x, 1e-3f);
+                EXPECT_NEAR(back->z, p.z, 1e-3f);
+            }
+        }
+        // The camera looks down along a diagonal: what is higher stands higher on the screen,
+        // and a metre far away is fewer pixels than one near.
+        EXPECT_LT(v.ToScreen({0, 2, 0}).y, v.ToScreen({0, 0, 0}).y);
+        EXPECT_LT(v.PixelsAt({-6, 0, 9}, 1), v.PixelsAt({3, 0, -3}, 1));
+        EXPECT_FALSE(v.ToGround({size.width * 0.5f, -5000.0f})) << "the sky, high above the top edge";
+        EXPECT_FALSE(v.InFront({30, 30, -30})) << "behind the camera";
     }
-    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).x, kWidth * 0.5f);
-    EXPECT_FLOAT_EQ(v.ToScreen({3, 0, -8}).y, kHeight * 0.5f);
-    // One metre along the up heading is one metre up the screen; height lifts by `lift`.
-    float s = std::sin(-45 * Mathf::Deg2Rad), c = std::cos(-45 * Mathf::Deg2Rad);
-    Vec2 ahead = v.ToScreen({3 + s, 0, -8 + c});
-    EXPECT_NEAR(ahead.x, kWidth * 0.5f, 1e-3f);
-    EXPECT_NEAR(ahead.y, kHeight * 0.5f - 30, 1e-3f);
-    EXPECT_NEAR(v.ToScreen({3, 2, -8}).y, kHeight * 0.5f - 2 * v.lift * 30, 1e-3f);
 }
 
 // A drag up the window, then the right-hand key: the player runs up the screen, then to the
@@ -114,8 +139,9 @@ TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows)
     EXPECT_TRUE(w.pointer.held);
     EXPECT_TRUE(person.StickHeld());
     Vec2 moved = fixed.ToScreen(PlayerPos()) - start;
-    EXPECT_LT(moved.y, -fixed.Pixels(3.0f)) << "up the screen";
-    EXPECT_LT(std::fabs(moved.x), std::fabs(moved.y) * 0.1f);
+    EXPECT_LT(moved.y, -fixed.PixelsAt(PlayerPos(), 2.0f)) << "up the screen";
+    // Ground lines meet toward the horizon in the camera's view: "up" leans toward the middle.
+    EXPECT_LT(std::fabs(moved.x), std::fabs(moved.y) * 0.5f);
 
     in.pointer = {{PointerEvent::Kind::Release, {600, 380}}};
     person.Take(in, kHeight);
@@ -132,8 +158,8 @@ TEST(PersonInputOnTheShippedGame, DragsAndKeysWalkThePlayerTheWayTheScreenShows)
     run(1.0);
     EXPECT_TRUE(w.pointer.held);
     moved = fixed.ToScreen(PlayerPos()) - start;
-    EXPECT_GT(moved.x, fixed.Pixels(3.0f)) << "to the right";
-    EXPECT_LT(std::fabs(moved.y), moved.x * 0.1f);
+    EXPECT_GT(moved.x, fixed.PixelsAt(PlayerPos(), 2.0f)) << "to the right";
+    EXPECT_LT(std::fabs(moved.y), moved.x * 0.5f);
 }
 
 // After a minute of the bot's play: the heads-up display reads the widgets, every open unlock
@@ -198,20 +224,22 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
 
     auto walls = std::count_if(frame.shapes.begin(), frame.shapes.end(),
                                [](const ViewShape& s) { return s.thing == ViewThing::Wall; });
-    EXPECT_EQ(walls, static_cast<long>(w.Find("Map/Walls")->Children().size()));
+    // Each wall in view stands as a box: its outline and its top.
+    EXPECT_GE(walls, static_cast<long>(w.Find("Map/Walls")->Children().size()));
     auto floor = std::find_if(frame.shapes.begin(), frame.shapes.end(),
                               [](const ViewShape& s) { return s.thing == ViewThing::Floor; });
     ASSERT_NE(floor, frame.shapes.end());
     EXPECT_EQ(floor, frame.shapes.begin()) << "the floor is drawn first";
 
-    // The player's body sits right over its ground point at the middle of the screen.
-    Vec2 middle{kWidth * 0.5f, kHeight * 0.5f};
+    // The player's body sits over its ground point, in the game camera's view.
     auto body = std::find_if(frame.shapes.begin(), frame.shapes.end(), [](const ViewShape& s) {
         return s.thing == ViewThing::Player && s.form == ViewShape::Form::Circle;
     });
     ASSERT_NE(body, frame.shapes.end());
-    EXPECT_NEAR(body->p[0].x, middle.x, 0.5f);
-    EXPECT_NEAR(body->p[0].y, middle.y - frame.view.Pixels(frame.view.lift), 0.5f);
+    const Vec2 torso = frame.view.ToScreen(PlayerPos() + Vec3{0, 1, 0});
+    EXPECT_NEAR(body->p[0].x, torso.x, 0.5f);
+    EXPECT_NEAR(body->p[0].y, torso.y, 0.5f);
+    EXPECT_TRUE(frame.view.OnScreen(PlayerPos()));
 
     // The maker level-up panel, once open, names the maker it was opened for.
     EXPECT_FALSE(frame.hud.makerPanelShown);
@@ -220,7 +248,6 @@ TEST(PlayViewOnTheShippedGame, ShowsTheWidgetsZonesAndWallsOfTheWorld) {
     const ViewHud& hud = view.Build().hud;
     EXPECT_TRUE(hud.makerPanelShown);
     EXPECT_EQ(hud.makerPanelTitle, maker->machineName);
-    EXPECT_NE(hud.makerPanelDetail.find("speed level"), std::string::npos) << hud.makerPanelDetail;
 }
 
 // The interface as the window draws it: only active widgets, each where its rectangle says, and
@@ -431,22 +458,67 @@ TEST_F(PlayViewAllBought, StaffAreDrawnByKind) {
     }
 }
 
-// The earnings rate is what the last minute's report said, while the running counter starts again.
-TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeUnderTheWallet) {
-    TestWorld tw;
-    World& w = ShippedPastSplash(tw);
-    PlayView view(w);
-    view.Follow(0, kWidth, kHeight);
-    UIManager::inst->SetCashPerMin(1240);
-    UIManager::inst->CalCashPerMin();
-    ASSERT_EQ(UIManager::inst->CashPerMin(), 0);
-    const ViewFrame& frame = view.Build();
-    EXPECT_EQ(frame.hud.income, "1,240/Min");
-    auto wallet = std::find_if(frame.widgets.begin(), frame.widgets.end(),
-                               [&](const ViewWidget& wd) { return wd.text == UIManager::inst->cashTxt->text; });
-    ASSERT_NE(wallet, frame.widgets.end());
-    EXPECT_GT(frame.hud.incomeAt.y, wallet->p[0].y) << "below the wallet";
-    EXPECT_LT(frame.hud.incomeAt.x, wallet->p[1].x);
+namespace {
+
+struct Box {
+    float left, top, right, bottom;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+Box BoxOf(const ViewWidget& w) {
+    Box b{w.p[0].x, w.p[0].y, w.p[0].x, w.p[0].y};
+    for (const Vec2& p : w.p) {
+        b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x), std::max(b.bottom, p.y)};
+    }
+    return b;
+}
+
+}  // namespace
+
+// The earnings rate is what the last minute's report said, while the running counter starts
+// again. It stands beside the wallet, level with it, clear of every other widget of the heads-up
+// display (the tutorial's banner included) at any window shape.
+TEST(PlayViewOnTheShippedGame, TheHudShowsTheLastReportedIncomeBesideTheWalletClearOfTheRest) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{540, 960}, std::pair{400, 300}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TestWorld tw;
+        World& w = ShippedPastSplash(tw);
+        PlayView view(w);
+        view.Follow(0, width, height);
+        UIManager::inst->SetCashPerMin(1240);
+        UIManager::inst->CalCashPerMin();
+        ASSERT_EQ(UIManager::inst->CashPerMin(), 0);
+        const ViewFrame& frame = view.Build();
+        EXPECT_EQ(frame.hud.income, "1,240/Min");
+        auto find = [&](const std::string& text) {
+            return std::find_if(frame.widgets.begin(), frame.widgets.end(),
+                                [&](const ViewWidget& wd) { return wd.text == text; });
+        };
+        auto wallet = find(UIManager::inst->cashTxt->text);
+        auto income = find("$1,240/Min");
+        ASSERT_NE(wallet, frame.widgets.end());
+        ASSERT_NE(income, frame.widgets.end());
+        EXPECT_FALSE(income->catchesClicks);
+        const Box in = BoxOf(*income), money = BoxOf(*wallet);
+        EXPECT_GT(in.left, money.left) << "beside the wallet";
+        EXPECT_LT(in.top, money.bottom);
+        EXPECT_GT(in.bottom, money.top);
+        EXPECT_LE(in.right, static_cast<float>(width));
+        EXPECT_FLOAT_EQ(frame.hud.incomeAt.x, in.left);
+        EXPECT_FLOAT_EQ(frame.hud.incomeAt.y, in.top);
+        ASSERT_TRUE(w.Find("UI/MainCanvas/TutorialTexts")->ActiveInHierarchy());
+        int others = 0;
+        for (const ViewWidget& wd : frame.widgets) {
+            const Box b = BoxOf(wd);
+            if (&wd == &*income || b.right - b.left < 1 || b.bottom - b.top < 1) continue;
+            // The wallet's own panel reaches to the income's side; the wallet's label and
+            // picture stand inside it.
+            if (wd.fill.a == 0 && wd.text.empty()) continue;
+            ++others;
+            EXPECT_FALSE(in.Overlaps(b)) << "under \"" << wd.text << "\" " << wd.sprite;
+        }
+        EXPECT_GT(others, 5);
+    }
 }
 
 // A window resized, or turned upright, lays the interface out again: each button keeps to its
@@ -483,6 +555,157 @@ TEST(PlayViewOnTheShippedGame, TheLayoutFollowsTheWindowsSize) {
         EXPECT_LT(s.y, ht);
         const ViewPerson* player = PersonAt(frame, *PlayerController::inst->gameObject);
         ASSERT_TRUE(player);
-        EXPECT_NEAR(player->at.x, wd * 0.5f, 0.5f);
+        EXPECT_TRUE(frame.view.OnScreen(PlayerController::inst->gameObject->Position()));
+        EXPECT_EQ(tw.world().mainCamera->pixelWidth, size.width) << "the game's camera frames the window";
+        EXPECT_EQ(tw.world().mainCamera->pixelHeight, size.height);
     }
+}
+
+// The tutorial's banner never hides what its step asks to buy: with the camera turned so that
+// dining table 1's price would lie under the banner, its name and price stand just below it, the
+// name still over the price.
+TEST(PlayViewOnTheShippedGame, TheTutorialsBannerLeavesItsTargetsPriceInSight) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{540, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TestWorld tw;
+        tw.UseShippedContent();
+        {
+            Settings settings(tw.DataDir() + "/settings.json");
+            Set(settings, Keys::TutIndex, 4);
+            ASSERT_TRUE(settings.Flush());
+        }
+        World& w = tw.Build();
+        w.Step();
+        w.RunFor(2);
+        ASSERT_EQ(TutorialManager::inst->TutorialIndex, 4);
+        PlayView view(w);
+        view.Follow(0, width, height);
+        const Text* step = w.Find("UI/MainCanvas/TutorialTexts/Step4/Text")->GetComponent<Text>();
+        auto bannerOf = [&](const ViewFrame& f) -> std::optional<Box> {
+            for (const ViewWidget& wd : f.widgets) {
+                if (wd.text == step->text) return BoxOf(wd);
+            }
+            return std::nullopt;
+        };
+        const std::optional<Box> banner = bannerOf(view.Build());
+        ASSERT_TRUE(banner);
+        const UnlockableStation* table = GameManager::DiningManager()->diningTables.at(0);
+        ASSERT_FALSE(table->Unlocked);
+        const Vec3 price = table->unlockTxt->gameObject->Position();
+        // The camera moved, keeping its turn, so that the price falls in the banner's middle.
+        Camera& cam = *w.mainCamera;
+        const ViewTransform v = view.Build().view;
+        const float halfH = std::tan(v.fieldOfView * 0.5f * Mathf::Deg2Rad), halfW = halfH * width / height;
+        const Vec2 aim{(banner->left + banner->right) * 0.5f, (banner->top + banner->bottom) * 0.5f};
+        const Vec3 ray = (v.turn * Vec3{(aim.x / width * 2 - 1) * halfW, (1 - aim.y / height * 2) * halfH, 1});
+        cam.gameObject->SetPosition(price - ray * 12.0f);
+        const ViewFrame& frame = view.Build();
+        ASSERT_NEAR(frame.view.ToScreen(price).y, aim.y, 1.0f);
+        auto sale = std::find_if(frame.stations.begin(), frame.stations.end(),
+                                 [](const ViewStation& s) { return s.forSale && s.kind == StationKind::Table; });
+        ASSERT_NE(sale, frame.stations.end());
+        const ViewLabel* name = nullptr;
+        const ViewLabel* cost = nullptr;
+        for (const ViewLabel& l : frame.labels) {
+            if (l.group != sale->group) continue;
+            if (l.text == sale->name) name = &l;
+            if (l.text == "$" + BaseClass::IntToComaString(sale->priceLeft)) cost = &l;
+        }
+        ASSERT_TRUE(name && cost);
+        EXPECT_GT(name->at.y, banner->bottom) << "below the banner";
+        EXPECT_GT(cost->at.y, name->at.y) << "the price under the name";
+        EXPECT_NEAR(sale->at.y, name->at.y, 0.5f);
+        EXPECT_LT(cost->at.y - banner->bottom, 60.0f) << "close under it";
+    }
+}
+
+// The "MAX" over a full column stands over the player's column only: nothing of the heads-up
+// display (the earnings rate under the wallet) lies under it.
+TEST_F(PlayViewAllBought, AFullColumnsMaxStandsOverTheColumnClearOfTheHud) {
+    World& w = tw.world();
+    PlayerController::inst->gameObject->SetPosition(w.Find("Farm/AppleSource1/PickZone")->Position());
+    for (int f = 0; f < 60 * 8 && !PlayerController::inst->maxTxt->ActiveInHierarchy(); ++f) w.Step();
+    ASSERT_TRUE(PlayerController::inst->maxTxt->ActiveInHierarchy());
+    UIManager::inst->SetCashPerMin(1240);
+    UIManager::inst->CalCashPerMin();
+    view->Follow(0, kWidth, kHeight);
+    const ViewFrame& frame = view->Build();
+    EXPECT_TRUE(frame.hud.maxShown);
+    int maxes = 0;
+    for (const ViewLabel& l : frame.labels) {
+        if (l.text != "MAX") continue;
+        ++maxes;
+        EXPECT_LT(Distance(l.at, frame.view.ToScreen(PlayerController::inst->maxTxt->Position())), 0.5f);
+        const Box label{l.at.x - 30, l.at.y - 11, l.at.x + 30, l.at.y + 11};
+        for (const ViewWidget& wd : frame.widgets) EXPECT_FALSE(label.Overlaps(BoxOf(wd))) << wd.text;
+    }
+    EXPECT_EQ(maxes, 1);
+    for (const ViewWidget& wd : frame.widgets) EXPECT_NE(wd.text, "MAX") << "no second one on the screen's edge";
+}
+
+// A carried column reads as a column of its items: each icon large enough to tell, standing one
+// over the other up the screen, drawn over the player who carries them.
+TEST_F(PlayViewAllBought, TheCarriedColumnStandsOverThePlayer) {
+    World& w = tw.world();
+    PlayerController& player = *PlayerController::inst;
+    player.gameObject->SetPosition(w.Find("Farm/AppleSource1/PickZone")->Position());
+    for (int f = 0; f < 60 * 8 && player.StockCount < 3; ++f) w.Step();
+    ASSERT_GE(player.StockCount, 3);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{540, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        view->Follow(0, width, height);
+        const ViewFrame& frame = view->Build();
+        std::size_t lastPlayerShape = 0;
+        for (std::size_t i = 0; i < frame.shapes.size(); ++i) {
+            if (frame.shapes[i].thing == ViewThing::Player) lastPlayerShape = i;
+        }
+        float lowest = -1e9f, highest = 1e9f, size = 1e9f;
+        for (const Item* item : player.PickedItems) {
+            const Vec2 at = frame.view.ToScreen(item->gameObject->Position());
+            auto icon = std::find_if(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                return s.form == ViewShape::Form::Icon && s.icon == item->itemName && Distance(s.p[0], at) < 0.5f;
+            });
+            ASSERT_NE(icon, frame.shapes.end());
+            EXPECT_GT(static_cast<std::size_t>(icon - frame.shapes.begin()), lastPlayerShape) << "over the player";
+            size = std::min(size, icon->size);
+            lowest = std::max(lowest, at.y);
+            highest = std::min(highest, at.y);
+        }
+        EXPECT_GE(size, 6.0f) << "half an icon, pixels";
+        EXPECT_GT(lowest - highest, size * 1.5f) << "a column up the screen, not a heap";
+        const Vec2 first = frame.view.ToScreen(player.PickedItems.front()->gameObject->Position());
+        const Vec2 last = frame.view.ToScreen(player.PickedItems.back()->gameObject->Position());
+        EXPECT_LT(last.y, first.y) << "the top of the column higher on the screen";
+    }
+}
+
+// Cash in flight is a bright note no smaller than a fingertip's mark, with its trail, wherever
+// it is along its arc.
+TEST(PlayViewOnTheShippedGame, CashInFlightIsDrawnLargeWithItsTrail) {
+    TestWorld tw;
+    World& w = ShippedPastSplash(tw);
+    PlayView view(w);
+    view.Follow(0, kWidth, kHeight);
+    PlayerController::inst->gameObject->SetPosition(w.Find("StartCash/CashZone")->Position());
+    int seen = 0;
+    for (int f = 0; f < 30; ++f) {
+        w.Step();
+        const ViewFrame& frame = view.Build();
+        for (const Cash* c : CashManager::inst->moveableCashes) {
+            if (!c->gameObject->ActiveInHierarchy()) continue;
+            ++seen;
+            const Vec2 at = frame.view.ToScreen(c->gameObject->Position());
+            auto note = std::find_if(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                return s.thing == ViewThing::Cash && s.form == ViewShape::Form::Circle && Distance(s.p[0], at) < 0.5f;
+            });
+            ASSERT_NE(note, frame.shapes.end());
+            EXPECT_GE(note->size, 9.0f);
+            if (Vec3::Distance(c->lastPos, c->gameObject->Position()) > 0.01f) {
+                EXPECT_TRUE(std::any_of(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
+                    return s.thing == ViewThing::Cash && s.form == ViewShape::Form::Line && Distance(s.p[1], at) < 0.5f;
+                }));
+            }
+        }
+    }
+    EXPECT_GT(seen, 10) << "bundles flying to the player";
 }

@@ -106,11 +106,12 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
         const std::string out = capture.File("out"), err = capture.File("err");
         const pid_t pid = Spawn(args, out, err);
         ASSERT_GT(pid, 0);
-        // Playing: the game has saved money earned (the start pile collected: the wallet's own key,
-        // not "StartCurrency_1", there from the first frame), or a balance run's first game is written.
+        // Playing: the game has saved money earned (the start pile collected), or a balance run's
+        // first game is written.
         const bool playing = WaitFor(
             [&] {
                 return c.balance ? Lines(ReadText(out)).size() >= 1
+                                 // the wallet's own key, not the start pile's, whose name holds it
                                  : ReadText(data.File("settings.json")).find("\"Currency_1\"") != std::string::npos;
             },
             60);

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
+#include "platform/save_set.hpp"
+#include "platform/settings.hpp"
+#include "platform/world.hpp"
+#include "support/record_files.hpp"
 #include "support/save_samples.hpp"
 #include "support/temp_folder.hpp"
 
@@ -231,4 +238,206 @@ TEST(DataInMemory, TheLibraryNameIsASetting) {
     EXPECT_EQ(text.find("Orchardine"), std::string::npos);
     EXPECT_EQ(Data::FromBytes<KitchenData>({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).status,
               LoadStatus::Loaded);
+}
+
+// ---- Save rounds: the area files and the settings of one save, read back whole ----------------
+
+namespace {
+namespace fs = std::filesystem;
+
+// An area of a game: its record goes to its file with each save of the thread's save set.
+struct RoundArea : SavedFile {
+    std::string name;
+    InventoryData record;
+    explicit RoundArea(std::string n) : name(std::move(n)) {
+        record.workersUnlock = std::vector<std::optional<UnlockPriceData>>{UnlockPriceData{1, 500, 0}};
+    }
+    bool WriteSave() override { return Data::SaveData(name, record); }
+    int& Paid() { return (*record.workersUnlock)[0]->paidAmount; }
+};
+
+// What a kill leaves when it comes just before the settings of a round are written: the folder,
+// copied by the save's hook at that moment.
+fs::path roundFolder, killedCopy;
+void CopyBeforeTheSettings(int) {
+    fs::remove_all(killedCopy);
+    fs::copy(roundFolder, killedCopy, fs::copy_options::recursive);
+}
+
+// A game with a wallet and two areas on a data folder; a payment moves money from the wallet into
+// an area's record.
+struct RoundGame {
+    std::optional<World> w;
+    RoundArea farm{"FarmData"}, dining{"DiningData"};
+    explicit RoundGame(const fs::path& folder) {
+        w.emplace(WorldOptions{.seed = 1, .dataFolder = folder.string()});
+        w->GetSaves().Add(&farm);
+        w->GetSaves().Add(&dining);
+    }
+    ~RoundGame() {
+        w->GetSaves().Remove(&farm);
+        w->GetSaves().Remove(&dining);
+    }
+    void Pay(RoundArea& area, int amount) {
+        area.Paid() += amount;
+        w->GetSettings().SetFloat("Currency_1", w->GetSettings().GetFloat("Currency_1") - static_cast<float>(amount));
+    }
+};
+
+// What a restart on `folder` reads: the wallet and the areas' payments, as the areas' load reads them.
+struct Restarted {
+    float wallet = 0;
+    int farmPaid = -1, diningPaid = -1;
+};
+Restarted RestartOn(const fs::path& folder) {
+    World w({.seed = 2, .dataFolder = folder.string()});
+    Restarted r;
+    r.wallet = w.GetSettings().GetFloat("Currency_1");
+    auto paid = [](const LoadResult<InventoryData>& l) {
+        return l.record && l.record->workersUnlock ? (*l.record->workersUnlock)[0]->paidAmount : -1;
+    };
+    r.farmPaid = paid(Data::LoadDataOrLastGood<InventoryData>("FarmData"));
+    r.diningPaid = paid(Data::LoadDataOrLastGood<InventoryData>("DiningData"));
+    return r;
+}
+}  // namespace
+
+// A kill between a round's area files and its settings: the restart reads the round before whole,
+// whichever files the round changed; a round that reached its settings is read as it was saved.
+TEST(SaveRounds, AKillBeforeTheSettingsOfARoundLeavesTheRoundBeforeWhole) {
+    for (bool both : {false, true}) {
+        SCOPED_TRACE(both ? "both areas paid into" : "one area paid into");
+        TempFolder folder("rounds"), killed("rounds-killed");
+        roundFolder = folder.Path();
+        killedCopy = killed.Path() / "data";
+        {
+            RoundGame g(folder.Path());
+            g.w->GetSettings().SetFloat("Currency_1", 100);
+            ASSERT_TRUE(g.w->GetSaves().SaveNow());
+            g.Pay(g.farm, 40);
+            if (both) g.Pay(g.dining, 25);
+            SaveSet::SetBeforeCommit(&CopyBeforeTheSettings);
+            const bool saved = g.w->GetSaves().SaveNow();
+            SaveSet::SetBeforeCommit(nullptr);
+            ASSERT_TRUE(saved);
+        }
+        {
+            LogCapture log;
+            const Restarted r = RestartOn(killedCopy);
+            EXPECT_EQ(r.wallet, 100.0f);
+            EXPECT_EQ(r.farmPaid, 0) << "the payment is in the wallet, and only there";
+            EXPECT_EQ(r.diningPaid, 0);
+            EXPECT_EQ(log.Count("than the settings; their round read from its last good copy=>", true), both ? 2 : 1);
+        }
+        const Restarted whole = RestartOn(folder.Path());
+        EXPECT_EQ(whole.wallet, both ? 35.0f : 60.0f);
+        EXPECT_EQ(whole.farmPaid, 40);
+        EXPECT_EQ(whole.diningPaid, both ? 25 : 0);
+    }
+}
+
+// While the settings cannot be written, the areas are still saved, but the copy of the last round
+// that reached its settings stays: a restart after two such saves reads that round, not a file of
+// one and the wallet of another.
+TEST(SaveRounds, FilesSavedWhileTheSettingsFailKeepTheCopyOfTheLastWholeRound) {
+    TempFolder folder("rounds-failing");
+    const fs::path settingsFolder = folder.Path() / "settings";
+    const std::string settingsFile = (settingsFolder / "settings.json").string();
+    World w({.seed = 1, .dataFolder = folder.Path().string()});
+    RoundArea farm("FarmData");
+    {
+        Settings settings(settingsFile);
+        SaveSet saves(settings);
+        saves.Add(&farm);
+        settings.SetFloat("Currency_1", 100);
+        ASSERT_TRUE(saves.SaveNow());
+        // The settings' folder turns into a file: no settings file can be written there.
+        fs::rename(settingsFolder, folder.Path() / "kept");
+        WriteBytes(settingsFolder.string(), std::string("in the way"));
+        LogCapture log;
+        for (int payment : {40, 30}) {
+            farm.Paid() += payment;
+            settings.SetFloat("Currency_1", settings.GetFloat("Currency_1") - static_cast<float>(payment));
+            EXPECT_FALSE(saves.SaveNow());
+            EXPECT_TRUE(saves.LastSaveFailed());
+            EXPECT_EQ(test::ReadRecordFile<InventoryData>(folder.File("FarmData.Tovra")).workersUnlock, farm.record.workersUnlock)
+                << "the area is saved all the same";
+        }
+        EXPECT_GE(log.Count("settings not saved", true), 1);
+        saves.Remove(&farm);
+    }
+    fs::remove(settingsFolder);
+    fs::rename(folder.Path() / "kept", settingsFolder);
+
+    Settings settings(settingsFile);
+    SaveSet saves(settings);
+    LoadResult<InventoryData> farmRead = Data::LoadDataOrLastGood<InventoryData>("FarmData");
+    ASSERT_EQ(farmRead.status, LoadStatus::Loaded);
+    EXPECT_EQ((*farmRead.record->workersUnlock)[0]->paidAmount, 0);
+    EXPECT_EQ(settings.GetFloat("Currency_1"), 100.0f);
+}
+
+// Settings that name no round (written by an older version) read every file as it is; so do
+// settings naming a content that neither the file nor its copy holds (a file put there by hand).
+TEST(SaveRounds, SettingsNamingNoRoundOrAnotherContentReadTheFileAsItIs) {
+    struct Case {
+        const char* what;
+        std::optional<int> hash;  // the farm's hash in the settings; none: the keys are gone
+    };
+    for (const Case& c : {Case{"settings of an older version", std::nullopt}, Case{"a file put there by hand", 12345}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("rounds-old");
+        {
+            RoundGame g(folder.Path());
+            g.w->GetSettings().SetFloat("Currency_1", 100);
+            ASSERT_TRUE(g.w->GetSaves().SaveNow());
+            g.Pay(g.farm, 40);
+            ASSERT_TRUE(g.w->GetSaves().SaveNow());
+        }
+        {
+            Settings edit(folder.File("settings.json"));
+            if (c.hash) {
+                edit.SetInt(SaveSet::HashKey("FarmData"), *c.hash);
+            } else {
+                for (const char* name : {"FarmData", "DiningData"}) edit.DeleteKey(SaveSet::HashKey(name));
+                edit.DeleteKey(SaveSet::kRoundKey);
+            }
+            ASSERT_TRUE(edit.Flush());
+        }
+        LogCapture log;
+        const Restarted r = RestartOn(folder.Path());
+        EXPECT_EQ(r.farmPaid, 40);
+        EXPECT_EQ(r.wallet, 60.0f);
+        EXPECT_EQ(log.Count("is not the one the settings name; read as it is=>", true), c.hash ? 1 : 0);
+    }
+}
+
+// One area file that cannot be written (its name is longer than the file system allows) does not
+// keep the other files of the save from being written; the save is reported failed and the
+// settings wait.
+TEST(SaveRounds, OneAreaFileThatCannotBeWrittenDoesNotStopTheOthers) {
+    for (std::size_t failing = 0; failing < 3; ++failing) {
+        SCOPED_TRACE("area " + std::to_string(failing) + " cannot be written");
+        TempFolder folder("rounds-one-fails");
+        World w({.seed = 1, .dataFolder = folder.Path().string()});
+        RoundArea areas[] = {RoundArea("FarmData"), RoundArea("KitchenData"), RoundArea("DiningData")};
+        areas[failing].name = std::string(300, 'x');
+        for (RoundArea& a : areas) w.GetSaves().Add(&a);
+        LogCapture log;
+        for (int paid : {10, 20}) {
+            for (RoundArea& a : areas) a.Paid() = paid;
+            w.GetSettings().SetFloat("Currency_1", static_cast<float>(100 - paid));
+            EXPECT_FALSE(w.GetSaves().SaveNow());
+            EXPECT_TRUE(w.GetSaves().LastSaveFailed());
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (i == failing) continue;
+                const InventoryData onDisk = test::ReadRecordFile<InventoryData>(folder.File(areas[i].name + ".Tovra"));
+                EXPECT_EQ((*onDisk.workersUnlock)[0]->paidAmount, paid) << areas[i].name;
+            }
+        }
+        EXPECT_FALSE(fs::exists(folder.File("settings.json"))) << "the settings wait for every file";
+        EXPECT_EQ(log.Count("save failed=>", true), 1) << "told once per reason";
+        EXPECT_EQ(log.Count("game not saved; trying again=>"), 1);
+        for (RoundArea& a : areas) w.GetSaves().Remove(&a);
+    }
 }

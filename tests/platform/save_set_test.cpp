@@ -93,3 +93,15 @@ TEST_F(SaveSetTest, AFailingFileHoldsTheSettingsBackAndIsTriedAgain) {
     EXPECT_NE(OnDisk().find("\"TutIndex\": 6"), std::string::npos);
     EXPECT_EQ(journal.back(), "kitchen");
 }
+
+// A file that refuses its part of a save does not keep the files after it from being saved; only
+// the settings wait.
+TEST_F(SaveSetTest, AFileThatRefusesDoesNotKeepTheFilesAfterItFromBeingSaved) {
+    farm.fail = true;
+    LogCapture log;
+    w.GetSettings().SetInt("TutIndex", 7);
+    EXPECT_FALSE(w.GetSaves().SaveNow());
+    EXPECT_EQ(journal, (std::vector<std::string>{"farm failed", "kitchen"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("settings.json")));
+    EXPECT_EQ(log.Count("game not saved; trying again=>"), 1);
+}

@@ -36,7 +36,7 @@ struct Journal {
 
 // A file the writer writes into the journal. It can be made to fail, or held: a held write waits
 // until Release (or two seconds, so that a test that goes wrong fails instead of hanging).
-struct ScriptedFile : WrittenFile {
+struct ScriptedFile : RoundFile {
     ScriptedFile(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
     std::string name;
     Journal& journal;
@@ -55,6 +55,7 @@ struct ScriptedFile : WrittenFile {
         if (fail) notes.push_back({LogLevel::Error, name + " refused " + content});
         return !fail;
     }
+    void Committed(std::uint32_t) override {}
     void Hold() {
         std::lock_guard lock(m);
         held = true;
@@ -82,7 +83,7 @@ struct ScriptedArea : SavedFile {
     ScriptedArea(std::string name, Journal& j) : file(std::move(name), j) {}
     ScriptedFile file;
     std::string record = "0";
-    bool WriteSave() override { return SaveSet::OnThisThread()->Write(file, Bytes(record), 0); }
+    bool WriteSave() override { return SaveSet::OnThisThread()->Write(file, file.name, Bytes(record), 0); }
 };
 }  // namespace
 

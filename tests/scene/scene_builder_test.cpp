@@ -102,7 +102,13 @@ TEST(SceneBuilder, EveryButtonAndPanelWidgetOfTheShippedGameHasARectangleOnTheSc
         // Laid out children (staff rows, order lines) are stacked by the window, not by their rect.
         bool stacked = false;
         for (const GameObject* g = o->Parent(); g; g = g->Parent()) stacked = stacked || g->GetComponent<VerticalLayoutGroup>();
-        if (onPanel && !stacked) {
+        // The tutorial's overlay covers any screen, under whichever panel holds it.
+        if (o->name == "ForcePanel") {
+            EXPECT_LE(b.left, -kScreen.x * 10);
+            EXPECT_LE(b.bottom, -kScreen.y * 10);
+            EXPECT_GE(b.right, kScreen.x * 11);
+            EXPECT_GE(b.top, kScreen.y * 11);
+        } else if (onPanel && !stacked) {
             EXPECT_GE(b.left, -0.5f);
             EXPECT_GE(b.bottom, -0.5f);
             EXPECT_LE(b.right, kScreen.x + 0.5f);

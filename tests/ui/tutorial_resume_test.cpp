@@ -3,12 +3,16 @@
 // the bot, which must get the game going again.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bot/bot.hpp"
+#include "cash/cash_collect.hpp"
 #include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "dining/dining_manager.hpp"
@@ -16,6 +20,8 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "platform/save_set.hpp"
+#include "platform/settings.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_world.hpp"
 #include "ui/tutorial_manager.hpp"
@@ -135,22 +141,127 @@ TEST(TutorialResume, ARestartFromEveryEarlyStepGoesOnWithAndWithoutTheAreaFiles)
     }
 }
 
-// A kill after the dining file took table 1's purchase but before the settings did: the restart
-// finds the step at 4 with table 1 bought, and goes on as the purchase's report would have.
-TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn) {
-    const StepSnapshots snaps(5);
-    ASSERT_TRUE(snaps.Has(4) && snaps.Has(5));
-    const fs::path mixed = snaps.Folder(5).parent_path() / "mixed";
-    CopyFolder(snaps.Folder(5), mixed);
-    fs::copy_file(snaps.Folder(4) / "settings.json", mixed / "settings.json", fs::copy_options::overwrite_existing);
-    Settings before((snaps.Folder(4) / "settings.json").string());
+// What a kill leaves when it comes between the area files of the save round that holds table 1's
+// purchase and that round's settings: the folder, copied by the save's hook at that moment.
+namespace {
+fs::path gameFolder, killedFolder;
+std::atomic<int> purchaseRound{0};
+void CopyAtThePurchasesSettings(int round) {
+    if (round != purchaseRound.load()) return;
+    fs::remove_all(killedFolder);
+    CopyFolder(gameFolder, killedFolder);
+}
+}  // namespace
 
-    Restart r(mixed);
-    r.w().Step();
-    EXPECT_TRUE(TableBought(1));
-    EXPECT_EQ(r.Step(), 5);
-    EXPECT_EQ(UIManager::inst->Currency1(), static_cast<int>(Get(before, Keys::Currency_1))) << "the wallet as saved";
-    EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
+// A kill after the dining file took table 1's purchase but before the settings did: the restart
+// reads the round before it whole (table 1 not bought, the wallet that pays for it, step 4) and
+// goes on. Settings of an older version name no round: the areas are then read as they are, one
+// purchase ahead of the step, which goes on as the purchase's report would have taken it.
+TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn) {
+    test::TempFolder root("kill-at-settings");
+    killedFolder = root.Path() / "killed";
+    std::map<int, float> walletOfRound;
+    {
+        test::TestWorld tw;
+        tw.UseShippedContent();
+        World& w = tw.Build();
+        gameFolder = tw.DataDir();
+        purchaseRound = 0;
+        w.GetSaves().ObserveRounds([&](int round) {
+            walletOfRound[round] = Get(w.GetSettings(), Keys::Currency_1);
+            if (purchaseRound.load() == 0 && TableBought(1)) purchaseRound = round;
+        });
+        SaveSet::SetBeforeCommit(&CopyAtThePurchasesSettings);
+        Bot bot(w);
+        const bool bought = test::RunUntil(w, [&] { return bot.Tick(), fs::exists(killedFolder); }, 600);
+        SaveSet::SetBeforeCommit(nullptr);
+        w.GetSaves().ObserveRounds({});
+        ASSERT_TRUE(bought) << "the bot never bought table 1";
+    }
+    // The round the killed folder's settings hold: the last one on disk before the purchase's (rounds
+    // handed over while the writer was busy go to disk with the next).
+    const int before = Settings((killedFolder / "settings.json").string()).GetInt(std::string(SaveSet::kRoundKey));
+    ASSERT_LT(before, purchaseRound.load());
+    ASSERT_TRUE(walletOfRound.count(before));
+    {
+        SCOPED_TRACE("killed at the purchase round's settings");
+        Restart r(killedFolder);
+        r.w().Step();
+        EXPECT_FALSE(TableBought(1));
+        EXPECT_EQ(r.Step(), 4);
+        EXPECT_EQ(Get(r.w().GetSettings(), Keys::Currency_1), walletOfRound[before]) << "the wallet of the round before";
+        EXPECT_GE(UIManager::inst->Currency1() + Get(r.w().GetSettings(), Keys::StartCurrency_1),
+                  GameManager::DiningManager()->DiningTableUnlockPrice(1))
+            << "table 1 is paid for again from what the round holds";
+        EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
+    }
+    {
+        SCOPED_TRACE("the same files under settings of an older version");
+        Restart r(killedFolder, [](const fs::path& f) {
+            Settings s((f / "settings.json").string());
+            for (const char* name : {"FarmData", "KitchenData", "DiningData"}) s.DeleteKey(SaveSet::HashKey(name));
+            s.DeleteKey(SaveSet::kRoundKey);
+            EXPECT_TRUE(s.Flush());
+        });
+        r.w().Step();
+        EXPECT_TRUE(TableBought(1));
+        EXPECT_EQ(r.Step(), 5);
+        EXPECT_EQ(Get(r.w().GetSettings(), Keys::Currency_1), walletOfRound[before]) << "the wallet as saved";
+        EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
+    }
+}
+
+// Before the first income the start pile and the wallet are all the player has for table 1, maker 1
+// and apple source 1, which they pay for exactly. A restart keeps the pile as it was saved, shown
+// bundle by bundle; when the areas lost a purchase (their files gone), the pile is refilled by
+// exactly what is then missing, no more. Either way the first stations get bought.
+TEST(TutorialResume, AnEarlyRestartKeepsTheStartPileThatPaysForTheFirstStations) {
+    const StepSnapshots snaps(7);
+    struct Case {
+        int step;
+        std::optional<std::pair<float, float>> pileAndWallet;  // set in the saved settings; none: as saved
+        bool areasLost;
+    };
+    const Case cases[] = {
+        {3, std::pair{30.0f, 0.0f}, false}, {3, std::pair{18.0f, 12.0f}, false}, {3, std::pair{2.0f, 28.0f}, false},
+        {4, std::nullopt, false},           {5, std::nullopt, false},            {6, std::nullopt, false},
+        {5, std::nullopt, true},            {6, std::nullopt, true},             {7, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(snaps.Has(c.step)) << "the bot's game never saved step " << c.step;
+        SCOPED_TRACE("saved step " + std::to_string(c.step) + (c.pileAndWallet ? ", pile " + std::to_string(c.pileAndWallet->first) : "") +
+                     (c.areasLost ? ", area files lost" : ""));
+        float pile = 0, wallet = 0;
+        Restart r(snaps.Folder(c.step), [&](const fs::path& f) {
+            if (c.areasLost) RemoveAreaFiles(f);
+            Settings s((f / "settings.json").string());
+            if (c.pileAndWallet) {
+                Set(s, Keys::StartCurrency_1, c.pileAndWallet->first);
+                Set(s, Keys::Currency_1, c.pileAndWallet->second);
+                EXPECT_TRUE(s.Flush());
+            }
+            pile = Get(s, Keys::StartCurrency_1);
+            wallet = Get(s, Keys::Currency_1);
+        });
+        r.w().Step();
+        // Nothing is held when the area files are lost: the three stations are to be paid again.
+        const float expectedPile = c.areasLost && wallet + pile < 30 ? 30 - wallet : pile;
+        CashCollect* startPile = r.w().FindComponent<CashCollect>();
+        ASSERT_NE(startPile, nullptr);
+        EXPECT_EQ(Get(r.w().GetSettings(), Keys::StartCurrency_1), expectedPile);
+        EXPECT_EQ(startPile->CashAmount, expectedPile) << "the pile shows what it holds";
+        const auto shown = std::count_if(startPile->cashes.begin(), startPile->cashes.end(),
+                                         [](const GameObject* b) { return b && b->ActiveSelf(); });
+        EXPECT_EQ(shown > 0, expectedPile > 0) << shown << " bundles shown";
+        EXPECT_EQ(UIManager::inst->Currency1(), static_cast<int>(wallet));
+        // No income yet: what the player has is what the first stations still cost.
+        const int stillToPay = GameManager::DiningManager()->DiningTableUnlockPrice(1) +
+                               GameManager::KitchenManager()->MakerUnlockPrice(1) +
+                               GameManager::FarmManager()->ItemSourceUnlockPrice(0, 1);
+        EXPECT_EQ(wallet + expectedPile, static_cast<float>(stillToPay));
+        EXPECT_TRUE(r.PlayPast(TutSteps::AppleSource1Bought, 600))
+            << "stuck at step " << r.Step() << " with " << UIManager::inst->Currency1() << " in the wallet";
+    }
 }
 
 // An unreadable dining file at step 14: its last good copy is read in its place; without one the

@@ -92,19 +92,54 @@ std::string CheckGeometry(const NavGeometry& g) {
 
 void Store(const float* p, Vec3& v) { v = {p[0], p[1], p[2]}; }
 
-// Detour clamps the search box to the mesh's bounds, so a point far above, below or beside the
-// mesh still "finds" a polygon at its edge; the nearest point has to lie within the box.
+// The polygon nearest `p` within the box, and the nearest point on it, as Detour's findNearestPoly
+// measures: the gap in height alone (less the climb) to a polygon straight above or below, the
+// straight-line gap to any other. Detour keeps the first of polygons at the same gap in the order
+// of its bounding-volume tree, which the C library's sort lays out (glibc and musl order equal keys
+// differently), so a point midway between two mirror polygons found different ones on different
+// builds. Here a tie goes to the nearest point with the lowest x, then z, then y, then to the
+// lower polygon reference: the same polygon on every build.
+//
+// Detour also clamps the search box to the mesh's bounds, so a point far above, below or beside
+// the mesh still "finds" a polygon at its edge; the nearest point has to lie within the box.
 dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, const float* p, const float* extent,
-                      float* nearest) {
-    dtPolyRef ref = 0;
-    q.findNearestPoly(p, extent, &filter, &ref, nearest);
-    if (!ref) return 0;
+                      float climb, std::span<dtPolyRef> nearby, float* nearest) {
+    int count = 0;
+    q.queryPolygons(p, extent, &filter, nearby.data(), &count, static_cast<int>(nearby.size()));
+    dtPolyRef best = 0;
+    float bestGap = 0;
+    for (int i = 0; i < count; ++i) {
+        const dtPolyRef ref = nearby[static_cast<std::size_t>(i)];
+        float point[3];
+        bool over = false;
+        if (dtStatusFailed(q.closestPointOnPoly(ref, p, point, &over))) continue;
+        float gap;
+        if (over) {
+            const float above = std::fabs(p[1] - point[1]) - climb;
+            gap = above > 0 ? above * above : 0;
+        } else {
+            const float dx = p[0] - point[0], dy = p[1] - point[1], dz = p[2] - point[2];
+            gap = dx * dx + dy * dy + dz * dz;
+        }
+        bool better = !best || gap < bestGap;
+        if (!better && gap == bestGap) {
+            if (point[0] != nearest[0]) better = point[0] < nearest[0];
+            else if (point[2] != nearest[2]) better = point[2] < nearest[2];
+            else if (point[1] != nearest[1]) better = point[1] < nearest[1];
+            else better = ref < best;
+        }
+        if (!better) continue;
+        best = ref;
+        bestGap = gap;
+        for (int k = 0; k < 3; ++k) nearest[k] = point[k];
+    }
+    if (!best) return 0;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(nearest[i] - p[i]) > extent[i]) return 0;
     }
-    return ref;
+    return best;
 }
-float HorizontalGap(Vec3 a, const float* b) { return std::hypot(a.x - b[0], a.z - b[2]); }
+float HorizontalGap(Vec3 a, const float* b) { return Mathf::Hypot(a.x - b[0], a.z - b[2]); }
 
 // The GNU build id of the loaded file that holds Recast (its shared library, or the program when
 // it is linked in), so that a mesh file made by another Recast is never taken for this one's.
@@ -161,6 +196,8 @@ struct RecastNavMesh::Detour {
     int maxNodes = 0;
     std::vector<dtPolyRef> corridor;
     std::vector<float> straight;  // x, y, z per way-point
+    std::vector<dtPolyRef> nearby;  // the polygons about a start or target: room for every polygon
+    float climb = 0;
     int polygons = 0;
 
     void Reset() {
@@ -399,6 +436,9 @@ bool RecastNavMesh::Install(const NavGeometry& g) {
         return fail("Detour could not make the search's node pool");
     }
     dt_->polygons = poly.PolygonCount();
+    // Every polygon fits, so that no box ever leaves out one the tree happens to list last.
+    dt_->nearby.assign(static_cast<std::size_t>(std::max(1, dt_->polygons)), 0);
+    dt_->climb = g.agentClimb;
     extent_[0] = extent_[2] = g.searchExtent;
     extent_[1] = std::max(g.agentHeight, g.agentClimb);
     return true;
@@ -410,10 +450,10 @@ PathAnswer RecastNavMesh::FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) {
     const float start[3] = {from.x, from.y, from.z};
     const float target[3] = {to.x, to.y, to.z};
     float startPt[3], endPt[3];
-    const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, startPt);
+    const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, d.climb, d.nearby, startPt);
     if (!startRef)
         return PathAnswer::Fail("no start polygon: the start is farther off the navigation mesh than the search extent");
-    const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, endPt);
+    const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, d.climb, d.nearby, endPt);
     if (!endRef)
         return PathAnswer::Fail("no end polygon: the target is farther off the navigation mesh than the search extent");
 

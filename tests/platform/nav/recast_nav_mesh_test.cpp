@@ -145,6 +145,46 @@ TEST(NavRecast, ATargetOffTheMeshGivesTheNearestPointOrAnError) {
     }
 }
 
+// A target exactly midway between two mirror-image islands is as near to each: the nearest point
+// with the lower x (then z) wins, whichever island the floors list first and however the mesh
+// library orders its polygons, so every build walks to the same one.
+TEST(NavRecast, ATargetMidwayBetweenTwoIslandsGoesToTheOneWithTheLowerXThenZ) {
+    struct Case {
+        const char* name;
+        std::vector<NavRect> floors;
+        Vec3 target;
+        Vec3 start;       // on the island that should win
+        bool lowerX;      // the winner's side: lower x, or else lower z
+    } cases[] = {
+        {"side by side", {{{-4, 0, 0}, {6, 6}, 0}, {{4, 0, 0}, {6, 6}, 0}}, {0, 0, 0}, {-4, 0, 0}, true},
+        {"side by side, listed the other way", {{{4, 0, 0}, {6, 6}, 0}, {{-4, 0, 0}, {6, 6}, 0}}, {0, 0, 0}, {-4, 0, 0}, true},
+        {"one behind the other", {{{0, 0, -4}, {6, 6}, 0}, {{0, 0, 4}, {6, 6}, 0}}, {0, 0, 0}, {0, 0, -4}, false},
+        {"one behind the other, listed the other way", {{{0, 0, 4}, {6, 6}, 0}, {{0, 0, -4}, {6, 6}, 0}}, {0, 0, 0}, {0, 0, -4}, false},
+        {"long strips one behind the other", {{{0, 0, 3}, {20, 3}, 0}, {{0, 0, -3}, {20, 3}, 0}}, {0, 0, 0}, {0, 0, -3}, false},
+        {"long strips, listed the other way", {{{0, 0, -3}, {20, 3}, 0}, {{0, 0, 3}, {20, 3}, 0}}, {0, 0, 0}, {0, 0, -3}, false},
+        {"diagonal neighbours", {{{-4, 0, 4}, {6, 6}, 0}, {{4, 0, -4}, {6, 6}, 0}}, {0, 0, 0}, {-4, 0, 4}, true},
+        // The mesh is longer in z, so the library's tree lists the island with the lower z first.
+        {"diagonal neighbours, long in z", {{{-4, 0, 6}, {6, 10}, 0}, {{4, 0, -6}, {6, 10}, 0}}, {0, 0, 0}, {-4, 0, 6}, true},
+        {"diagonal neighbours, long in z, listed the other way", {{{4, 0, -6}, {6, 10}, 0}, {{-4, 0, 6}, {6, 10}, 0}}, {0, 0, 0}, {-4, 0, 6}, true},
+        {"diagonal neighbours, long in x", {{{6, 0, -4}, {10, 6}, 0}, {{-6, 0, 4}, {10, 6}, 0}}, {0, 0, 0}, {-6, 0, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g;
+        g.floors = c.floors;
+        RecastNavMesh mesh;
+        ASSERT_TRUE(mesh.Build(g)) << mesh.Error();
+        Found f = Find(mesh, c.start, c.target);
+        // Reached, as near as the island lets: the target's nearest ground is on the start's island.
+        ASSERT_EQ(f.answer.status, PathStatus::Partial) << f.answer.error;
+        EXPECT_EQ(f.answer.detail, kPathTargetOffMesh) << Describe(f.points);
+        ASSERT_FALSE(f.points.empty());
+        const Vec3 end = f.points.back();
+        if (c.lowerX) EXPECT_LT(end.x, c.target.x) << Describe(f.points);
+        else EXPECT_LT(end.z, c.target.z) << Describe(f.points);
+    }
+}
+
 TEST(NavRecast, UnusableShapesFailTheBuildAndEveryRequestWithTheReason) {
     auto with = [](auto change) {
         NavGeometry g = Room();
