@@ -180,13 +180,13 @@ namespace {
 // The box a text element takes, reckoned from its attributes and the style sheet's font sizes:
 // each character 0.6 of the font size wide, the glyphs 0.8 of it above the baseline and 0.25
 // below; turned about its anchor by its rotate() transform (only quarter turns are drawn).
-struct Box {
+struct PlotTextBox {
     double x0, y0, x1, y1;
     std::string text, cls;
-    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Overlaps(const PlotTextBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-double FontSize(const std::string& css, const std::string& cls) {
+double PlotFontSize(const std::string& css, const std::string& cls) {
     std::smatch m;
     if (!cls.empty() && std::regex_search(css, m, std::regex("\\." + cls + "\\{[^}]*font-size:([0-9.]+)px")))
         return std::stod(m[1]);
@@ -194,28 +194,28 @@ double FontSize(const std::string& css, const std::string& cls) {
     throw std::runtime_error("no font size for " + cls);
 }
 
-std::size_t Characters(const std::string& s) {
+std::size_t PlotCharacters(const std::string& s) {
     std::size_t n = 0;
     for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
 }
 
-double Number(const Element& e, const char* key) {
+double PlotNumber(const Element& e, const char* key) {
     auto it = e.attributes.find(key);
     if (it == e.attributes.end()) throw std::runtime_error(e.name + " without " + key);
     return std::stod(it->second);
 }
 
-std::vector<Box> TextBoxes(const StrictXml& xml) {
+std::vector<PlotTextBox> TextBoxes(const StrictXml& xml) {
     std::string css;
     for (const Element& e : xml.elements)
         if (e.name == "style") css += e.text;
-    std::vector<Box> boxes;
+    std::vector<PlotTextBox> boxes;
     for (const Element& e : xml.elements) {
         if (e.name != "text") continue;
         const std::string cls = e.attributes.count("class") ? e.attributes.at("class") : "";
-        const double size = FontSize(css, cls), x = Number(e, "x"), y = Number(e, "y");
-        const double width = 0.6 * size * static_cast<double>(Characters(e.text));
+        const double size = PlotFontSize(css, cls), x = PlotNumber(e, "x"), y = PlotNumber(e, "y");
+        const double width = 0.6 * size * static_cast<double>(PlotCharacters(e.text));
         const std::string anchor = e.attributes.count("text-anchor") ? e.attributes.at("text-anchor") : "start";
         const double left = anchor == "middle" ? -width / 2 : anchor == "end" ? -width : 0;
         // Relative to the anchor, unturned.
@@ -228,7 +228,7 @@ std::vector<Box> TextBoxes(const StrictXml& xml) {
                 throw std::runtime_error("a transform other than a turn about the anchor: " + t->second);
             angle = std::stod(m[1]);
         }
-        Box b{0, 0, 0, 0, e.text, cls};
+        PlotTextBox b{0, 0, 0, 0, e.text, cls};
         if (angle == 0) {
             b = {x + dx0, y + dy0, x + dx1, y + dy1, e.text, cls};
         } else if (angle == -90) {
@@ -246,11 +246,11 @@ std::vector<Box> TextBoxes(const StrictXml& xml) {
 // joined by its leader line to its mark. The number of labels.
 int ExpectLabelsClear(const std::string& doc) {
     StrictXml xml(doc);
-    const double width = Number(xml.elements.at(0), "width"), height = Number(xml.elements.at(0), "height");
-    const std::vector<Box> boxes = TextBoxes(xml);
+    const double width = PlotNumber(xml.elements.at(0), "width"), height = PlotNumber(xml.elements.at(0), "height");
+    const std::vector<PlotTextBox> boxes = TextBoxes(xml);
     int labels = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Box& a = boxes[i];
+        const PlotTextBox& a = boxes[i];
         EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= width && a.y1 <= height)
             << "'" << a.text << "' leaves the picture: " << a.x0 << "," << a.y0 << " to " << a.x1 << "," << a.y1;
         labels += a.cls == "label";
@@ -262,7 +262,7 @@ int ExpectLabelsClear(const std::string& doc) {
     for (std::size_t i = 0; i < xml.elements.size(); ++i) {
         const Element& e = xml.elements[i];
         const std::string cls = e.attributes.count("class") ? e.attributes.at("class") : "";
-        if (e.name == "circle" && cls == "purchase") markX.push_back(Number(e, "cx"));
+        if (e.name == "circle" && cls == "purchase") markX.push_back(PlotNumber(e, "cx"));
         if (e.name == "text" && cls == "axis-title") ++axisTitles;
         if (e.name == "polyline" && cls == "leader") {
             const std::string& points = e.attributes.at("points");
@@ -324,7 +324,7 @@ TEST(BandPlot, LabelsOfCrowdedPurchasesNeverOverlapNorLeaveThePicture) {
     int bands = 0;
     for (const Element& e : two.elements) bands += e.name == "polygon";
     EXPECT_EQ(bands, 2);
-    const std::vector<Box> boxes = TextBoxes(two);
+    const std::vector<PlotTextBox> boxes = TextBoxes(two);
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j)
             EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << "'" << boxes[i].text << "' overlaps '" << boxes[j].text << "'";
