@@ -214,8 +214,6 @@ void EndStatusLine() {
     status.text.clear();
 }
 
-bool StderrTakesEscapes() { return Escapes(); }
-
 void SetLogLevel(std::string_view level) {
     spdlog::level::level_enum l = spdlog::level::warn;
     if (level == "info") l = spdlog::level::info;

@@ -65,8 +65,6 @@ void SetLogClock(const double* simulatedSeconds, std::string_view game = {});
 void ShowStatusLine(std::string_view text);
 // Ends the status line shown, if any, with a newline: it stays as it was last drawn.
 void EndStatusLine();
-// Whether standard error is a terminal that takes escape sequences.
-bool StderrTakesEscapes();
 
 // Records every line logged on this thread while it lives (captures nest; the innermost wins).
 class LogCapture {
