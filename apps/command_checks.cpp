@@ -62,4 +62,28 @@ CLI::Validator NonEmptyPath() {
                           "PATH");
 }
 
+CLI::Validator ShardText() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const std::size_t slash = value.find('/');
+            int k = 0, m = 0;
+            const char* end = value.data() + value.size();
+            bool ok = slash != std::string::npos && slash > 0 && value[0] != '+';
+            if (ok) {
+                auto r1 = std::from_chars(value.data(), value.data() + slash, k);
+                auto r2 = std::from_chars(value.data() + slash + 1, end, m);
+                ok = r1.ec == std::errc() && r1.ptr == value.data() + slash && r2.ec == std::errc() && r2.ptr == end &&
+                     value[slash + 1] != '+' && k >= 1 && k <= m && m <= 100000;
+            }
+            return ok ? std::string() : "expected K/M, the K-th of M shards (1 <= K <= M <= 100000), got " + Quoted(value);
+        },
+        "K/M");
+}
+
+void ParseShard(const std::string& text, int& k, int& m) {
+    const std::size_t slash = text.find('/');
+    std::from_chars(text.data(), text.data() + slash, k);
+    std::from_chars(text.data() + slash + 1, text.data() + text.size(), m);
+}
+
 }  // namespace orc::app
