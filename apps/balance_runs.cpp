@@ -20,6 +20,7 @@
 #include "game_launch.hpp"
 #include "platform/log.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/save_writer.hpp"
 
 namespace orc::app {
 namespace {
@@ -178,6 +179,11 @@ GameLine LineOfGame(std::uint64_t seed, const RunIdentity& run, const GameResult
 
 int PlayGames(const std::vector<RunOptions>& jobs, int threads,
               const std::function<void(std::size_t, GameResult&)>& done) {
+    // The games' folders are thrown away: their saves need not outlast a power loss.
+    struct NoFlush {
+        bool was = SaveWriter::SetFlushToDisk(false);
+        ~NoFlush() { SaveWriter::SetFlushToDisk(was); }
+    } noFlush;
     const std::size_t count = jobs.size();
     std::vector<std::optional<GameResult>> results(count);
     std::mutex lock;  // guards results, the next one to hand over and the handing over

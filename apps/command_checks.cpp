@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/portable.hpp"
+
 namespace orc::app {
 namespace {
 // What a refused value looked like, cut short: a number can be written with hundreds of digits.
@@ -15,7 +17,7 @@ std::string Quoted(const std::string& value) {
 
 std::string Plain(double v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 }  // namespace
@@ -25,7 +27,7 @@ CLI::Validator FiniteNumber(double lowest, double highest) {
         [lowest, highest](std::string& value) -> std::string {
             double v = 0;
             const char* end = value.data() + value.size();
-            auto r = std::from_chars(value.data(), end, v);
+            auto r = FromChars(value.data(), end, v);
             if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < lowest || v > highest)
                 return "expected a number from " + Plain(lowest) + " to " + Plain(highest) + ", got " + Quoted(value);
             return {};

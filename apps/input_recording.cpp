@@ -18,6 +18,7 @@
 #include "platform/game_object.hpp"
 #include "platform/joystick.hpp"
 #include "platform/json_limits.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
@@ -418,10 +419,10 @@ private:
 // it; the double's own text where that could round the other way.
 std::string FloatText(float v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = ToChars(buf, buf + sizeof buf, v);
     std::string text(buf, r.ptr);
     double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    FromChars(text.data(), text.data() + text.size(), back);
     if (static_cast<float>(back) != v || std::signbit(static_cast<float>(back)) != std::signbit(v))
         text = Json(static_cast<double>(v)).dump();
     return text;
@@ -677,8 +678,8 @@ void InputRecorder::BeforeStep() {
     if (!world_) return;
     const Vec2 axes = joystick_ ? joystick_->Axes() : Vec2{};
     const bool touch = world_->pointer.held;
-    const bool same = std::bit_cast<std::uint32_t>(axes.x) == std::bit_cast<std::uint32_t>(runAxes_.x) &&
-                      std::bit_cast<std::uint32_t>(axes.y) == std::bit_cast<std::uint32_t>(runAxes_.y) &&
+    const bool same = BitCast<std::uint32_t>(axes.x) == BitCast<std::uint32_t>(runAxes_.x) &&
+                      BitCast<std::uint32_t>(axes.y) == BitCast<std::uint32_t>(runAxes_.y) &&
                       touch == runTouch_;
     if (!presses_.empty() || !same) {
         EndRun();
