@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -88,11 +87,9 @@ int RunSim(SimOptions o) {
         return r.status;
     }
     if (!o.plotFile.empty()) {
-        std::ofstream svg(o.plotFile, std::ios::binary | std::ios::trunc);
-        svg << PlotGame(r);
-        if (!svg.flush()) {
-            std::cerr << "orchardine sim: cannot write the plot " << o.plotFile << "\n";
-            if (r.status == 0) r.status = 1;
+        if (const std::string error = WriteOutputFile(o.plotFile, PlotGame(r), "plot"); !error.empty()) {
+            std::cerr << "orchardine sim: " << error << "\n";
+            if (r.status == 0) r.status = kFileStatus;
         }
     }
     if (o.json)

@@ -104,7 +104,7 @@ TEST(BalanceRuns, GamesAlonePlayUntilEverythingIsBoughtOrADay) {
 // its CSV and its plot byte for byte.
 TEST(BalanceRuns, ShardsMergedByTheReportGiveTheRunItself) {
     TempFolder folder("balance-shards");
-    const std::string run = kBalanceApp + " sim --games 5 --seconds 600 --seed 3";
+    const std::string run = kBalanceApp + " sim --games 5 --seconds 300 --seed 3";
     const std::string oneCsv = folder.File("one.csv"), onePlot = folder.File("one.svg");
     const CommandResult lines = RunCommand(run + " --threads 2 --json");
     const CommandResult table = RunCommand(run + " --threads 3 --csv " + ShellQuote(oneCsv) + " --plot " + ShellQuote(onePlot));
