@@ -4,16 +4,21 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "bot/purchase_ledger.hpp"
 #include "content/content.hpp"
+#include "core/wallet.hpp"
 #include "game_launch.hpp"
 #include "platform/game_object.hpp"
 #include "platform/joystick.hpp"
 #include "platform/json_limits.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
@@ -31,7 +36,7 @@ constexpr std::size_t kMaxFiles = 64;
 constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
 constexpr std::size_t kMaxFilesBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
-constexpr std::size_t kMaxLineBytes = 64 << 10;                          // every line but a file's
+constexpr std::size_t kMaxLineBytes = 1 << 20;                           // every line but a file's
 constexpr std::size_t kMaxFileLineBytes = kMaxFileBytes / 3 * 4 + 1024;  // a file's, in base64
 constexpr std::int64_t kMaxFrames = 31536000LL * 60;
 constexpr std::size_t kMaxPathParts = 64;
@@ -41,39 +46,7 @@ constexpr float kMaxPush = 1.0001f;  // a clipped push's length rounds a hair ab
 constexpr std::int64_t kMaxWindowSide = 16384;  // drawing pixels: the widest window's, at twice the density
 constexpr double kMaxPixel = 1 << 20;           // a pointer held outside the window is still reported
 constexpr std::size_t kMaxPollEvents = 2048;     // pointer events in one poll
-
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
-// Strict: the standard alphabet, padded to whole groups of four, '=' only at the very end.
-bool FromBase64(std::string_view text, std::string& out) {
-    if (text.size() % 4 != 0) return false;
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const int pad = !last ? 0 : text[i + 3] != '=' ? 0 : text[i + 2] == '=' ? 2 : 1;
-        std::uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t at = k >= 4 - pad ? 0 : kBase64.find(text[i + static_cast<std::size_t>(k)]);
-            if (at == std::string_view::npos) return false;
-            v = v << 6 | static_cast<std::uint32_t>(at);
-        }
-        for (int k = 0; k < 3 - pad; ++k) out += static_cast<char>((v >> (16 - 8 * k)) & 0xff);
-    }
-    return true;
-}
+constexpr std::size_t kMaxPurchases = 20000;     // far more than any content offers to buy
 
 // A name the recording may give a file of the data folder: a plain name, never a path.
 bool PlainFileName(std::string_view name) {
@@ -141,6 +114,11 @@ public:
             case FileStatus::Missing: return Fail("cannot read the recording: there is no such file");
             case FileStatus::Failed: return Fail("cannot read the recording: " + why);
         }
+        return Parse(std::move(text));
+    }
+
+    bool Parse(std::string text) {
+        if (text.size() > kMaxRecordingBytes) return Fail("larger than any recording");
         std::stringbuf buf(std::move(text), std::ios::in);
         std::string line;
         bool cut = false, tooLong = false, ended = false;
@@ -375,12 +353,14 @@ private:
 
     bool End(const Json& j, bool& ended) {
         std::int64_t frames = 0, errands = 0, failures = 0;
-        const Json* fig = j.size() == 3 && j[2].is_object() ? &j[2] : nullptr;
+        const Json* fig = j.size() == 4 && j[2].is_object() ? &j[2] : nullptr;
         if (!fig || !WholeNumber(j[1], 0, kMaxFrames, frames) || fig->size() != 3 ||
             !fig->contains("metres_walked") || !(*fig)["metres_walked"].is_number() || !fig->contains("errands") ||
             !WholeNumber((*fig)["errands"], 0, kMaxFrames, errands) || !fig->contains("path_failures") ||
             !WholeNumber((*fig)["path_failures"], 0, kMaxFrames, failures))
-            return FailHere("expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}]");
+            return FailHere(
+                "expected [\"end\", frames, {\"metres_walked\", \"errands\", \"path_failures\"}, {\"purchases\", "
+                "\"wallet\", \"files\"}]");
         if (frames != out_.frames)
             return FailHere("the end line counts " + std::to_string(frames) + " frames, the recording holds " +
                             std::to_string(out_.frames));
@@ -389,7 +369,42 @@ private:
         out_.playerStats = {.metresWalked = metres,
                             .errands = static_cast<int>(errands),
                             .pathFailures = static_cast<int>(failures)};
+        if (!Outcome(j[3])) return false;
         ended = true;
+        return true;
+    }
+
+    bool Outcome(const Json& o) {
+        const char* expected =
+            "expected the game's outcome {\"purchases\": [[frame, what], ...], \"wallet\": W, \"files\": {name: "
+            "hash, ...}}";
+        if (!o.is_object() || o.size() != 3 || !o.contains("purchases") || !o["purchases"].is_array() ||
+            !o.contains("wallet") || !o.contains("files") || !o["files"].is_object())
+            return FailHere(expected);
+        GameOutcome& out = out_.outcome;
+        if (!WholeNumber(o["wallet"], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out.wallet))
+            return FailHere("the outcome's wallet is not a whole amount");
+        if (o["purchases"].size() > kMaxPurchases) return FailHere("more purchases than any game makes");
+        std::int64_t last = 0;
+        for (const Json& p : o["purchases"]) {
+            GameOutcome::Purchase purchase;
+            if (!p.is_array() || p.size() != 2 || !WholeNumber(p[0], 1, out_.frames, purchase.frame) ||
+                !p[1].is_string() || p[1].get_ref<const std::string&>().empty() ||
+                p[1].get_ref<const std::string&>().size() > kMaxNameBytes)
+                return FailHere("a purchase of the outcome is not [frame within the recording, name]");
+            if (purchase.frame < last) return FailHere("the outcome's purchases are not in the order of their frames");
+            last = purchase.frame;
+            purchase.what = p[1].get<std::string>();
+            out.purchases.push_back(std::move(purchase));
+        }
+        if (o["files"].size() > kMaxFiles) return FailHere("more save files than a game's");
+        for (auto it = o["files"].begin(); it != o["files"].end(); ++it) {
+            if (!PlainFileName(it.key()) || !it->is_string() || it->get_ref<const std::string&>().size() != 16 ||
+                it->get_ref<const std::string&>().find_first_not_of("0123456789abcdef") != std::string::npos)
+                return FailHere("a save file of the outcome is not a plain name with a hash of 16 hex digits");
+            out.files.push_back({it.key(), it->get<std::string>()});
+        }
+        std::sort(out.files.begin(), out.files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         return true;
     }
 
@@ -404,10 +419,10 @@ private:
 // it; the double's own text where that could round the other way.
 std::string FloatText(float v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = ToChars(buf, buf + sizeof buf, v);
     std::string text(buf, r.ptr);
     double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    FromChars(text.data(), text.data() + text.size(), back);
     if (static_cast<float>(back) != v || std::signbit(static_cast<float>(back)) != std::signbit(v))
         text = Json(static_cast<double>(v)).dump();
     return text;
@@ -419,9 +434,119 @@ const std::vector<GameObject*>& Siblings(const GameObject& o) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::string ToBase64(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+// Strict: the standard alphabet, padded to whole groups of four, '=' only at the very end.
+bool FromBase64(std::string_view text, std::string& out) {
+    if (text.size() % 4 != 0) return false;
+    out.clear();
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int pad = !last ? 0 : text[i + 3] != '=' ? 0 : text[i + 2] == '=' ? 2 : 1;
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = k >= 4 - pad ? 0 : kBase64.find(text[i + static_cast<std::size_t>(k)]);
+            if (at == std::string_view::npos) return false;
+            v = v << 6 | static_cast<std::uint32_t>(at);
+        }
+        for (int k = 0; k < 3 - pad; ++k) out += static_cast<char>((v >> (16 - 8 * k)) & 0xff);
+    }
+    return true;
+}
+
 bool ReadRecording(const std::string& path, Recording& out, std::string& error) {
     out = Recording{};
     return Reader(out, error).Read(path);
+}
+
+bool ReadRecordingText(std::string text, Recording& out, std::string& error) {
+    out = Recording{};
+    return Reader(out, error).Parse(std::move(text));
+}
+
+bool OutcomeOf(const World& world, const PurchaseLedger& ledger, const std::string& dataDir, GameOutcome& out,
+               std::string& error) {
+    namespace fs = std::filesystem;
+    out = GameOutcome{};
+    const double fps = world.Options().framesPerSecond;
+    // A purchase's time is its frame's: the frame count over the frame rate, exactly.
+    for (const PurchaseLedger::Bought& b : ledger.Timeline())
+        out.purchases.push_back({static_cast<std::int64_t>(std::llround(b.time * fps)), b.what});
+    out.wallet = Wallet::Amount();
+    // The save files: the area files and the settings, which hold what the player keeps.
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->symlink_status(ec).type() == fs::file_type::regular && (name.ends_with(".Tovra") || name == "settings.json"))
+            names.push_back(name);
+    }
+    if (ec) {
+        error = "cannot read the data folder " + dataDir + ": " + ec.message();
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    std::string bytes, why;
+    for (const std::string& name : names) {
+        const std::string path = (fs::path(dataDir) / name).string();
+        if (ReadRegularFile(path, bytes, why, {.maxBytes = kMaxFileBytes, .kind = "save file"}) != FileStatus::Done) {
+            error = "cannot read the saved " + path + " to keep its hash: " + why;
+            return false;
+        }
+        // FNV-1a, as the content folder's hash.
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        out.files.push_back({name, hex});
+    }
+    return true;
+}
+
+std::string OutcomeDifference(const GameOutcome& recorded, const GameOutcome& replayed) {
+    const std::size_t common = std::min(recorded.purchases.size(), replayed.purchases.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const GameOutcome::Purchase& a = recorded.purchases[i];
+        const GameOutcome::Purchase& b = replayed.purchases[i];
+        if (a == b) continue;
+        return "purchase " + std::to_string(i + 1) + " was " + a.what + " at frame " + std::to_string(a.frame) +
+               " when recorded, " + b.what + " at frame " + std::to_string(b.frame) + " in the replay";
+    }
+    if (recorded.purchases.size() != replayed.purchases.size())
+        return "the recorded game made " + std::to_string(recorded.purchases.size()) + " purchases, the replay " +
+               std::to_string(replayed.purchases.size());
+    if (recorded.wallet != replayed.wallet)
+        return "the wallet ended at " + std::to_string(recorded.wallet) + " when recorded, " +
+               std::to_string(replayed.wallet) + " in the replay";
+    for (const GameOutcome::File& f : recorded.files) {
+        auto it = std::find_if(replayed.files.begin(), replayed.files.end(),
+                               [&](const GameOutcome::File& g) { return g.name == f.name; });
+        if (it == replayed.files.end()) return "the replay saved no " + f.name;
+        if (it->hash != f.hash)
+            return "the saved " + f.name + " hashes " + it->hash + " in the replay, " + f.hash + " when recorded";
+    }
+    for (const GameOutcome::File& g : replayed.files) {
+        if (std::none_of(recorded.files.begin(), recorded.files.end(),
+                         [&](const GameOutcome::File& f) { return f.name == g.name; }))
+            return "the replay saved " + g.name + ", which the recorded game did not";
+    }
+    return {};
 }
 
 std::string WidgetPath(const Button& button) {
@@ -553,8 +678,8 @@ void InputRecorder::BeforeStep() {
     if (!world_) return;
     const Vec2 axes = joystick_ ? joystick_->Axes() : Vec2{};
     const bool touch = world_->pointer.held;
-    const bool same = std::bit_cast<std::uint32_t>(axes.x) == std::bit_cast<std::uint32_t>(runAxes_.x) &&
-                      std::bit_cast<std::uint32_t>(axes.y) == std::bit_cast<std::uint32_t>(runAxes_.y) &&
+    const bool same = BitCast<std::uint32_t>(axes.x) == BitCast<std::uint32_t>(runAxes_.x) &&
+                      BitCast<std::uint32_t>(axes.y) == BitCast<std::uint32_t>(runAxes_.y) &&
                       touch == runTouch_;
     if (!presses_.empty() || !same) {
         EndRun();
@@ -605,7 +730,7 @@ void InputRecorder::Answer(std::int64_t request, const WebResult& result) {
     out_ << "[\"answer\"," << request << ",\"" << kind << "\"," << std::clamp(result.httpStatus, 0L, 999L) << "]\n";
 }
 
-bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
+bool InputRecorder::Finish(const Bot::Stats& player, const GameOutcome& outcome, std::string& error) {
     if (!Active()) return true;
     if (world_) world_->SetPressObserver({});
     EndRun();
@@ -615,7 +740,13 @@ bool InputRecorder::Finish(const Bot::Stats& player, std::string& error) {
     figures["metres_walked"] = player.metresWalked;
     figures["errands"] = player.errands;
     figures["path_failures"] = player.pathFailures;
-    out_ << Json::array({"end", frames_, figures}).dump() << '\n';
+    nlohmann::ordered_json game;
+    game["purchases"] = nlohmann::ordered_json::array();
+    for (const GameOutcome::Purchase& p : outcome.purchases) game["purchases"].push_back({p.frame, p.what});
+    game["wallet"] = outcome.wallet;
+    game["files"] = nlohmann::ordered_json::object();
+    for (const GameOutcome::File& f : outcome.files) game["files"][f.name] = f.hash;
+    out_ << "[\"end\"," << frames_ << ',' << figures.dump() << ',' << game.dump() << "]\n";
     out_.close();
     if (out_.fail()) {
         error = "cannot write the recording " + file_;

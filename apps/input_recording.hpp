@@ -33,10 +33,15 @@
 //                                                  "ok", "connection", "protocol" or "data", and the
 //                                                  HTTP status (0 for none)
 // and last:
-//   ["end",FRAMES,{"metres_walked":M,"errands":E,"path_failures":P}]
+//   ["end",FRAMES,{"metres_walked":M,"errands":E,"path_failures":P},
+//    {"purchases":[[FRAME,"WHAT"],...],"wallet":W,"files":{"NAME":"HASH",...}}]
 // A PATH is the names from a root object down, each a string, or [name, k] for the k-th (from 0)
 // of several siblings of that name. The player's figures at the end are the bot's own (zero for a
-// person): the summary reports them, and a replay has no bot to count them.
+// person): the summary reports them, and a replay has no bot to count them. The last object is
+// what the game itself came to: every purchase with the frame that completed it (from 1), the
+// wallet, and the hash of each save file once the game was saved at its end. Inputs alone do not
+// tell that a replay played the same game (another seed, other starting files play other games to
+// the same inputs); a replay that comes to anything else has gone another way.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -54,6 +59,7 @@ namespace orc {
 class World;
 class Button;
 class Joystick;
+class PurchaseLedger;
 }  // namespace orc
 
 namespace orc::app {
@@ -63,6 +69,33 @@ inline constexpr int kWindowRecordingVersion = 2;  // a window's hand
 
 class WindowHand;
 class ReplayedWebRequests;
+
+// What a game came to, as a recording's end line keeps it.
+struct GameOutcome {
+    struct Purchase {
+        std::int64_t frame = 0;  // the frame that completed it, from 1
+        std::string what;
+        bool operator==(const Purchase&) const = default;
+    };
+    struct File {
+        std::string name;  // a save file of the data folder
+        std::string hash;  // 16 hex digits
+        bool operator==(const File&) const = default;
+    };
+    std::vector<Purchase> purchases;
+    std::int64_t wallet = 0;
+    std::vector<File> files;  // by name
+    bool operator==(const GameOutcome&) const = default;
+};
+
+// The outcome of the game `world` plays, `ledger` watching it, once it is saved in `dataDir`: its
+// purchases, its wallet and the hashes of the area files and the settings there. False, with
+// `error`, when a save file cannot be read.
+bool OutcomeOf(const World& world, const PurchaseLedger& ledger, const std::string& dataDir, GameOutcome& out,
+               std::string& error);
+// The first way in which `replayed` differs from `recorded`, as a person reads it; empty when the
+// same.
+std::string OutcomeDifference(const GameOutcome& recorded, const GameOutcome& replayed);
 
 struct RecordedFile {
     std::string name;  // a plain file name in the data folder
@@ -96,6 +129,7 @@ struct Recording {
     std::vector<Answer> answers;        // the internet's answers, in the order they came
     std::int64_t frames = 0;
     Bot::Stats playerStats;
+    GameOutcome outcome;  // what the recorded game came to
 
     bool Window() const { return version == kWindowRecordingVersion; }
 };
@@ -103,6 +137,13 @@ struct Recording {
 // Reads a recording strictly: a corrupt or truncated file, an unknown version or anything beyond
 // the bounds is refused with an error naming the line and the frame. False on refusal.
 bool ReadRecording(const std::string& path, Recording& out, std::string& error);
+// The same on a recording's whole text.
+bool ReadRecordingText(std::string text, Recording& out, std::string& error);
+
+// A data file's bytes as a recording holds them: standard base64, padded. FromBase64 is strict
+// (the standard alphabet, whole groups of four, '=' only at the very end); false on anything else.
+std::string ToBase64(std::string_view bytes);
+bool FromBase64(std::string_view text, std::string& out);
 
 // The place of a button's object in the tree, as a recording's PATH (JSON text), and back.
 std::string WidgetPath(const Button& button);
@@ -173,9 +214,10 @@ public:
     // A window's game on the real internet: the answer to its `request`-th web request, as it
     // reaches the game at the start of a frame (recorded_network.hpp).
     void Answer(std::int64_t request, const WebResult& result);
-    // After the last frame: the presses since it and the end line. False, with `error`, when any
-    // of the recording could not be written.
-    bool Finish(const Bot::Stats& player, std::string& error);
+    // After the last frame and the save at the end: the presses since the last frame and the end
+    // line with what the game came to. False, with `error`, when any of the recording could not
+    // be written.
+    bool Finish(const Bot::Stats& player, const GameOutcome& outcome, std::string& error);
     bool Active() const { return out_.is_open(); }
 
 private:

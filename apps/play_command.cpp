@@ -252,10 +252,13 @@ int RunPlayOnce(const PlayOptions& o, FileLock& folderLock, bool first, bool& re
     draw(PlayWindow::Now());
     const double wallSeconds = PlayWindow::Now() - wallStart;
     const bool recording = recorder.Active();
-    const bool recorded = recorder.Finish(bot ? bot->GetStats() : Bot::Stats{}, recordError);
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
     const bool saved = !world.GetSaves().LastSaveFailed();
+    // The recording ends with what the game came to, saved.
+    GameOutcome outcome;
+    const bool recorded = (!recording || OutcomeOf(world, ledger, dataDir, outcome, recordError)) &&
+                          recorder.Finish(bot ? bot->GetStats() : Bot::Stats{}, outcome, recordError);
     std::printf("orchardine play: simulated %s (%lld frames) in %.1f s wall time, stopped at %s; %zu bought, %d%% of "
                 "everything\n",
                 Clock(world.time.unscaledTime).c_str(), frames, wallSeconds, stopped.c_str(), ledger.Timeline().size(),
@@ -315,9 +318,10 @@ void AddPlayCommand(CLI::App& app, int& status) {
     play->add_option("--frames", opts->frames, "Quit after this many game frames (0: when the window closes)")
         ->check(FiniteNumber(0, 31536000.0 * 60));  // a simulated year of frames at most, as for sim
     // A simulated year at most, as for sim.
-    play->add_option("--seconds", opts->seconds, "Quit after this many simulated seconds (with --until done: a day)")
+    play->add_option("--seconds", opts->seconds, "Quit after this many simulated seconds")
         ->check(FiniteNumber(0, 31536000))
-        ->each([opts](const std::string&) { opts->secondsGiven = true; });
+        ->each([opts](const std::string&) { opts->secondsGiven = true; })
+        ->default_str("none, until the window closes; with --until done, a day");
     play->add_option("--until", opts->until,
                      "time: play until the window closes (or --seconds, --frames); done: quit once nothing is "
                      "left to buy")

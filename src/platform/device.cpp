@@ -67,14 +67,23 @@ HardwareFigures Device::Hardware() {
 
 MemoryFigures Device::Memory() {
     // The allocator's own figures: the readout asks during play, and these cost no system call.
+#if defined(__GLIBC__)
     const struct mallinfo2 info = mallinfo2();
+#else
+    // Allocators other than glibc's (the web build's) have only the older figures, in ints.
+    const struct mallinfo info = mallinfo();
+#endif
     MemoryFigures m;
-    m.allocated = info.uordblks + info.hblkhd;
-    m.reserved = info.arena + info.hblkhd;
+    m.allocated = static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+    m.reserved = static_cast<std::uint64_t>(info.arena) + static_cast<std::uint64_t>(info.hblkhd);
     return m;
 }
 
-void Device::CollectGarbage() { malloc_trim(0); }
+void Device::CollectGarbage() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 namespace LinuxFigures {
 

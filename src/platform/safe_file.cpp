@@ -420,9 +420,11 @@ std::string KeepAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         const std::string candidate = path + ".unreadable-" + std::to_string(n);
         // Never over a name that is taken, a dangling link included.
+#if defined(__GLIBC__)
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return {};
+#endif
         // A file system without the no-replace rename: the name is looked at first.
         struct stat st {};
         if (::lstat(candidate.c_str(), &st) == 0) continue;

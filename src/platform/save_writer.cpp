@@ -59,10 +59,17 @@ void SaveWriter::Publish(bool save) {
     }
     ++submitted_;
     if (save) ++submittedSaves_;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (threaded_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 std::uint64_t SaveWriter::Submit(bool save) {
+    if (!threaded_) {
+        std::unique_lock lock(mutex_);
+        Publish(save);
+        Place(lock);
+        if (HasToFlush()) Flush(lock);
+        return submitted_;
+    }
     {
         std::lock_guard lock(mutex_);
         Publish(save);
@@ -78,6 +85,7 @@ bool SaveWriter::SubmitAndPlace(bool save) {
     // A round the thread is placing may hold older bytes of the same files: it goes first.
     done_.wait(lock, [&] { return !placing_; });
     const bool ok = written_ >= mine ? finished_.ok : Place(lock);
+    if (!threaded_ && HasToFlush()) Flush(lock);  // no thread to flush it later
     lock.unlock();
     wake_.notify_one();  // the flush
     return ok;

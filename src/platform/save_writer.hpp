@@ -23,6 +23,9 @@
 // The writer never logs: what it has to say comes back as notes with each finished round, for the
 // game's thread to log, so the log keeps the game's order. The thread starts at the first hand-off
 // and is joined when the writer is destroyed, after everything handed over is placed and flushed.
+// A writer made without a thread (the default of a build without threads, ORCHARDINE_THREADS=0)
+// places and flushes each hand-off at once on the caller's thread, in Submit, with the same rounds
+// and notes.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 
 namespace orc {
@@ -63,7 +67,7 @@ public:
 
 class SaveWriter {
 public:
-    SaveWriter() = default;
+    explicit SaveWriter(bool threaded = kThreads) : threaded_(threaded) {}
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
     // Places and flushes everything handed over, then joins the thread.
@@ -154,6 +158,7 @@ private:
     Unflushed flushing_;                // the flush's own, on the writer thread
     Finished finished_;
     std::atomic<bool> hasFinished_{false};  // set under the mutex; read without it first
+    const bool threaded_;  // false: every hand-off is placed and flushed in Submit
     std::thread thread_;
 };
 

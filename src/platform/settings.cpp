@@ -7,6 +7,7 @@
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 
 namespace orc {
@@ -23,7 +24,7 @@ void AppendInt(std::string& out, int v) {
 // number keeps a ".0". The store holds finite values only (SetFloat refuses the others).
 void AppendFloat(std::string& out, float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+    auto r = ToChars(buf, buf + sizeof buf, static_cast<double>(v));
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     out += text;
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";

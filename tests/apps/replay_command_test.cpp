@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "bot/purchase_ledger.hpp"
 #include "content/content.hpp"
 #include "game_launch.hpp"
 #include "input_recording.hpp"
@@ -80,6 +82,19 @@ std::string RecordingText(const std::vector<std::string>& lines) {
     return text;
 }
 
+// `orchardine replay` of a recording's text, from a file in `work`, into a new empty data folder;
+// what the folder holds afterwards in `left`.
+CommandResult ReplayText(const TempFolder& work, const std::string& recording, const std::string& args,
+                         std::vector<std::string>* left = nullptr) {
+    const std::string file = work.File("case.rec");
+    WriteBytes(file, recording);
+    TempFolder data("rec-case-data");
+    CommandResult r =
+        RunCommand(kApp + " replay " + args + " " + ShellQuote(file) + " --data-dir " + ShellQuote(data.Path().string()));
+    if (left) *left = data.Names();
+    return r;
+}
+
 // A window's game of the shipped content in an empty `dataDir`, its hand recorded into `file` as
 // `play` records it: the test gives the polls and steps the frames.
 struct RecordedWindowGame {
@@ -100,6 +115,8 @@ struct RecordedWindowGame {
         hand = std::make_unique<orc::app::WindowHand>(*game.world);
         hand->Resize(width, height);
         hand->Record(&recorder);
+        ledger = std::make_unique<orc::PurchaseLedger>(*game.world);
+        dataFolder = dataDir;
     }
     bool Ok() const { return hand != nullptr; }
     orc::World& world() { return *game.world; }
@@ -107,18 +124,22 @@ struct RecordedWindowGame {
         for (int i = 0; i < n; ++i) {
             hand->Apply();
             game.world->Step();
+            ledger->Observe();
         }
     }
-    // Ends the recording, then the game as leaving it does.
+    // Ends the game as leaving it does, then the recording with what the game came to.
     bool Finish() {
-        const bool recorded = recorder.Finish({}, error);
         game.world->SetApplicationPause(true);
-        return recorded;
+        orc::app::GameOutcome outcome;
+        return orc::app::OutcomeOf(*game.world, *ledger, dataFolder, outcome, error) &&
+               recorder.Finish({}, outcome, error);
     }
 
     orc::app::InputRecorder recorder;
     orc::app::LaunchedGame game;
     std::unique_ptr<orc::app::WindowHand> hand;
+    std::unique_ptr<orc::PurchaseLedger> ledger;  // what the game bought, for the recording's end
+    std::string dataFolder;
     std::string error;
 };
 
@@ -161,6 +182,82 @@ TEST(ReplayCommand, ARecordedGameReplaysToTheSameSummaryAndSaveFiles) {
     }
 }
 
+// A recording keeps what the game came to, so a replay that comes to anything else stops with exit
+// status 4 and says what differs: whether the header's seed was changed, a starting file, or what
+// the recording says the game came to (a purchase, the wallet, a saved file's hash).
+TEST(ReplayCommand, ARecordingChangedAnywhereIsCaughtAsAnotherGame) {
+    TempFolder work("rec-changed");
+    const std::string played = work.File("played"), good = work.File("good.rec");
+    // A game to go on with, so that the recording starts from files of its own.
+    ASSERT_EQ(RunCommand(kApp + " sim --log-level off --seconds 6 --seed 3 --data-dir " + ShellQuote(played)).status, 0);
+    CommandResult sim = RunCommand(kApp + " sim --json --log-level off --seconds 120 --seed 3 --data-dir " +
+                                   ShellQuote(played) + " --record " + ShellQuote(good));
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    std::vector<std::string> lines = RecordingLines(ReadText(good));
+    ASSERT_FALSE(lines.empty());
+    const std::size_t endAt = lines.size() - 1;
+    const nlohmann::json end = nlohmann::json::parse(lines[endAt]);
+    ASSERT_EQ(end.size(), 4u) << lines[endAt];
+    const nlohmann::json& outcome = end[3];
+    ASSERT_FALSE(outcome["purchases"].empty()) << lines[endAt];
+    EXPECT_EQ(outcome["purchases"].size(), nlohmann::json::parse(sim.out)["run"]["purchases"]);
+    EXPECT_TRUE(outcome["files"].contains("settings.json") && outcome["files"].contains("FarmData.Tovra")) << lines[endAt];
+
+    auto changedEnd = [&](const std::function<void(nlohmann::json&)>& change) {
+        std::vector<std::string> copy = lines;
+        nlohmann::json e = end;
+        change(e[3]);
+        copy[endAt] = e.dump();
+        return RecordingText(copy);
+    };
+    // The starting settings with more money in the wallet.
+    std::vector<std::string> richer = lines;
+    bool found = false;
+    for (std::string& line : richer) {
+        if (!line.starts_with("[\"file\",\"settings.json\",")) continue;
+        nlohmann::json file = nlohmann::json::parse(line);
+        std::string bytes;
+        ASSERT_TRUE(orc::app::FromBase64(file[2].get<std::string>(), bytes));
+        nlohmann::json settings = nlohmann::json::parse(bytes);
+        settings["Currency_1"]["float"] = settings["Currency_1"]["float"].get<double>() + 500;
+        file[2] = orc::app::ToBase64(settings.dump(1));
+        line = file.dump();
+        found = true;
+    }
+    ASSERT_TRUE(found) << "the recording holds the starting settings";
+
+    struct Case {
+        std::string name, recording, says;
+    };
+    const std::string text = RecordingText(lines);
+    const Case cases[] = {
+        {"another seed", Replace(text, "\"seed\":3,", "\"seed\":4,"), ""},
+        {"a starting file changed", RecordingText(richer), ""},
+        {"a purchase a frame later", changedEnd([](nlohmann::json& o) { o["purchases"][0][0] = o["purchases"][0][0].get<int>() + 1; }),
+         "purchase 1 was "},
+        {"a purchase more", changedEnd([](nlohmann::json& o) { o["purchases"].push_back({7000, "Table4"}); }),
+         "the recorded game made "},
+        {"another wallet", changedEnd([](nlohmann::json& o) { o["wallet"] = o["wallet"].get<int>() + 1; }),
+         "the wallet ended at "},
+        {"a saved file's hash changed",
+         changedEnd([](nlohmann::json& o) { o["files"]["FarmData.Tovra"] = "0123456789abcdef"; }),
+         "the saved FarmData.Tovra hashes "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = ReplayText(work, c.recording, "--json --log-level off");
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("orchardine replay: the game went another way than recorded: " + c.says), std::string::npos)
+            << r.err;
+    }
+    // Unchanged, it is the same game.
+    TempFolder data("rec-unchanged");
+    CommandResult same = RunCommand(kApp + " replay --json --log-level off " + ShellQuote(good) + " --data-dir " +
+                                    ShellQuote(data.Path().string()));
+    EXPECT_EQ(same.status, 0) << same.err;
+}
+
 // A recording that would not give the recorded game is refused before anything is played or
 // written, with a line saying why and where; a game that goes another way than recorded stops
 // where it does.
@@ -187,7 +284,8 @@ TEST(ReplayCommand, RefusesOtherContentACutShortOrCorruptRecordingAndAnUnknownVe
         bool played = false;  // refused only once the game ran
     };
     const Case cases[] = {
-        {"other content", text, "--content " + ShellQuote(otherContent), "was recorded with other content", 2},
+        {"other content", text, "--content " + ShellQuote(otherContent),
+         "): give the folder it was recorded with, --content DIR", 2},
         {"no end line", text.substr(0, endLine), "", "cut short at frame 120: the end line is missing", 2},
         {"cut mid-line", text.substr(0, endLine + 4), "",
          "line " + endLineNumber + ", frame 120: the last line is cut short", 2},
@@ -205,7 +303,10 @@ TEST(ReplayCommand, RefusesOtherContentACutShortOrCorruptRecordingAndAnUnknownVe
         {"a press of a button the game lacks",
          text.substr(0, thirdLine) + "[\"press\",[\"UI\",\"NoSuchBtn\"]]\n" + text.substr(thirdLine), "",
          "the game went another way than recorded: at frame 1 the button [\"UI\",\"NoSuchBtn\"] is not there", 4, true},
-        {"a folder holding a game", text, "--data-dir " + ShellQuote(work.File("played")), "is not empty", 1},
+        {"a folder holding a game", text, "--data-dir " + ShellQuote(work.File("played")),
+         "is not empty; a replay starts from the recorded files in an empty folder: give an empty one, or leave out "
+         "--data-dir",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,15 +470,12 @@ TEST(ReplayCommand, RefusesAWindowRecordingThatIsNotWellFormed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = work.File("case.rec");
-        WriteBytes(file, c.recording);
-        TempFolder data("win-refused");
-        CommandResult r = RunCommand(kApp + " replay --json " + ShellQuote(file) + " --data-dir " +
-                                     ShellQuote(data.Path().string()));
+        std::vector<std::string> left;
+        const CommandResult r = ReplayText(work, c.recording, "--json", &left);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_TRUE(data.Names().empty());
+        EXPECT_TRUE(left.empty());
     }
 }
 

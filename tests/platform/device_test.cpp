@@ -61,7 +61,7 @@ TEST(LinuxFigures, TheDefaultDeviceReadsThisMachine) {
     EXPECT_EQ(d.Hardware().graphicsMemorySize, 0) << "not known on Linux";
     const MemoryFigures before = d.Memory();
     EXPECT_GE(before.reserved, before.allocated);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ORCHARDINE_SANITIZED)  // the sanitizer keeps its own heap
     constexpr std::uint64_t kHeld = 8 << 20;
     auto held = std::make_unique<char[]>(kHeld);
     static_cast<volatile char*>(held.get())[kHeld - 1] = 1;  // the block is used: it cannot be left out

@@ -5,6 +5,7 @@
 
 #include "platform/nrbf/byte_sink.hpp"
 #include "platform/nrbf/metadata.hpp"
+#include "platform/portable.hpp"
 
 namespace orc::nrbf {
 
@@ -40,7 +41,7 @@ void DirectReader::Begin(std::size_t bytes) {
     const std::size_t most = bytes / 5 + 1;
     if (queueCapacity_ < most || (queueCapacity_ > kMaxKeptQueue && most <= kMaxKeptQueue)) {
         queue_.reset();
-        queue_ = std::make_unique_for_overwrite<Pending[]>(most);
+        queue_ = MakeUninitialisedArray<Pending>(most);
         queueCapacity_ = most;
     }
     queued_ = 0;

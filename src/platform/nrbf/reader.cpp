@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/portable.hpp"
+
 namespace orc::nrbf {
 
 static_assert(std::endian::native == std::endian::little, "the reader copies Int32 values as they lie in the stream");
@@ -374,7 +376,7 @@ void Reader::Scan(std::span<const std::uint8_t> bytes, const Schema& schema) {
     const std::size_t words = bytes.size() + 1;
     if (wordCapacity_ < words || (wordCapacity_ > kMaxKeptWords && words <= kMaxKeptWords)) {
         words_.reset();  // before the new room is taken, so that the two are not held at once
-        words_ = std::make_unique_for_overwrite<std::int32_t[]>(words);
+        words_ = MakeUninitialisedArray<std::int32_t>(words);
         wordCapacity_ = words;
     }
     const std::size_t entries = bytes.size() / kMinRecordBytes + 1;
