@@ -52,7 +52,7 @@ void Supervisor::Update() {
     // with nothing to end it; after a while it goes back to its checks, keeping what it carries.
     const bool walkingState = WorkState == WorkerState::GoingForItem || WorkState == WorkerState::GoingToDrop;
     if (walkingState && !Moving && Now() > lastProgressTime + kStuckTime) {
-        LogWarning("Resetting supervisor state=>");
+        LogWarning("Resetting supervisor state=> {}", gameObject->name);
         ChangeState(WorkerState::Free);
         CancelInvoke("PickingNow");
         CheckForWork();
@@ -72,10 +72,10 @@ void Supervisor::DecideNewTask() {
         case WorkerState::PickingItems:
         case WorkerState::Droping:
         case WorkerState::GoingOnRest:
-            LogError("Not implemented=>");
+            LogError("Not implemented=> {}", gameObject->name);
             break;
         default:
-            LogError("Unknown state=>");
+            LogError("Unknown state=> {}", gameObject->name);
             break;
     }
 }

@@ -236,7 +236,7 @@ Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
     Worker* worker = LabourAI::MakeStaff<Worker>(*gameObject, workerTemplate, spawnPoint, "Worker " + std::to_string(id));
     if (!worker) return nullptr;
     WaitPoint* wp = AvailWaitPoint();
-    if (!wp) LogWarning("Phir wait point nhi mila mja=>");
+    if (!wp) LogWarning("Phir wait point nhi mila mja=> {}", worker->gameObject->name);
     worker->StartLoading(wp, id, speed, cap, placeOnWp);
     worker->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
     workers.push_back(worker);

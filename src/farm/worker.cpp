@@ -26,7 +26,7 @@ void Worker::Update() {
     LabourAI::Update();
     holding_.SetBool(animator, "Holding", StockCount > 0);
     if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting worker state=>");
+        LogWarning("Resetting worker state=> {}", gameObject->name);
         WorkState = WorkerState::Free;
         GotoPickItems();
     }
@@ -47,7 +47,7 @@ void Worker::DecideNewTask() {
             DropingItems();
             break;
         case WorkerState::Droping:
-            LogError("Not implement yet=>");
+            LogError("Not implement yet=> {}", gameObject->name);
             break;
         case WorkerState::GoingToBin:
             Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
@@ -57,7 +57,7 @@ void Worker::DecideNewTask() {
             if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
             break;
         case WorkerState::BinIt:
-            LogError("Unknown state=>");
+            LogError("Unknown state=> {}", gameObject->name);
             break;
     }
 }

@@ -466,7 +466,7 @@ Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp)
     Waiter* waiter = LabourAI::MakeStaff<Waiter>(*gameObject, waiterTemplate, spawnPoint, "Waiter " + std::to_string(id));
     if (!waiter) return nullptr;
     WaitPoint* wp = AvailWaitPoint();
-    if (!wp) LogWarning("Phir wait point nhi mila mja=>");
+    if (!wp) LogWarning("Phir wait point nhi mila mja=> {}", waiter->gameObject->name);
     waiter->StartLoading(wp, id, speed, cap, placeOnWp);
     waiter->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
     waiters.push_back(waiter);

@@ -35,7 +35,7 @@ void Waiter::Update() {
     // A path that never came (or failed) leaves a waiter standing in a working state; nothing
     // else would ever move it again, and its claims would keep other waiters off those orders.
     if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting waiter state=>");
+        LogWarning("Resetting waiter state=> {}", gameObject->name);
         WorkState = WorkerState::Free;
         GotoPickItems();
     }
@@ -62,7 +62,7 @@ void Waiter::DecideNewTask() {
         case WorkerState::PickingItems:
         case WorkerState::Droping:
         case WorkerState::BinIt:
-            LogError("Not implement yet=>");
+            LogError("Not implement yet=> {}", gameObject->name);
             break;
     }
 }

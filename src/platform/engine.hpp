@@ -32,6 +32,7 @@
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
 //   platform/fmath.hpp                 Mathf::Sin, Cos, Atan2 ...: the game's own, the same bits on every build; never std's
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
+//   platform/portable.hpp              BitCast, ToChars, FromChars: standard pieces some toolchains lack; kThreads: the build has threads
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
 //   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
 //   platform/joystick.hpp              Joystick: the on-screen stick a person, the bot or a test drives; read every frame

@@ -182,15 +182,15 @@ TEST(WorkerWatchdog, AWorkerStandingInAWorkingStateFor10SecondsIsResetAndDeliver
     wk.WorkState = WorkerState::PickingItems;
     wk.lastStateChangeTime = static_cast<float>(f.w().time.time);
     f.w().RunFor(9.9);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
     f.w().RunFor(0.2);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 1);
+    EXPECT_EQ(log.Count("Resetting worker state=> " + wk.gameObject->name), 1) << "the line names the worker";
     EXPECT_EQ(wk.WorkState, WorkerState::GoingToDrop) << "planning starts over with the load it has";
     // A Free worker is never reset, however long it stands.
     ASSERT_TRUE(f.RunUntil([&] { return wk.WorkState == WorkerState::Free && !wk.Moving; }, 30));
     log.Clear();
     f.w().RunFor(15);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
 }
 
 TEST(WorkerTrip, ASourcePointWithinOneMetreIsAskedAgainEverySecondInsteadOfWalked) {
