@@ -5,8 +5,10 @@
 // one of the headers named here, and nothing else from below; the layer test holds every include
 // to this list.
 //
-//   platform/world.hpp                 World: objects, frames, time, templates, pooled copies; Destroy and ReturnToPool act at frame end
-//   platform/game_object.hpp           GameObject: name, tag, active flag, hierarchy, transform, components; changes act at once
+//   platform/world.hpp                 World: objects, frames, time, templates, pooled copies (prepared at start-up); Destroy and
+//                                      ReturnToPool act at frame end
+//   platform/game_object.hpp           GameObject: name, tag, active flag, hierarchy, transform, components; changes act at once;
+//                                      PlaceHolder, Follow: a pose kept in a system's arrays, worked out when read
 //   platform/behaviour.hpp             Behaviour: the component's steps and notices; timed calls by name on game time
 //   platform/tweens.hpp                Tweens (world.GetTweens()): moves, scales, turns, fills, field of view; run after timed calls
 //   platform/animator.hpp              Animator: parameters and clips from content; clip events call OnAnimationEvent in the frame
