@@ -56,7 +56,7 @@ Capsule CharacterController::WorldCapsule() const {
     return cap;
 }
 
-std::uint8_t CharacterController::Move(Vec3 motion) {
+std::uint8_t CharacterController::MoveBy(Vec3 motion) {
     if (!IsActiveAndEnabled()) return kCollidedNone;
     if (!Finite(motion)) {
         LogWarning("'{}': a move by a vector that is not finite was ignored", gameObject->name);
@@ -64,14 +64,9 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
     }
     Physics& physics = world->GetPhysics();
     physics.RefreshIfStale();
+    // Not as it settled (Move answers that).
+    isSettled_ = false;
     const bool straightDown = motion.x == 0 && motion.z == 0 && motion.y < 0;
-    if (isSettled_) {
-        if (straightDown && SettledKeyNow() == settled_) {
-            velocity_ = {};
-            return flags_;
-        }
-        isSettled_ = false;
-    }
     const Vec3 start = gameObject->Position();
     const Capsule cap = WorldCapsule();
     const Vec3 offset = cap.bottom - start;
@@ -113,12 +108,6 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
         isSettled_ = true;
     }
     return flags;
-}
-
-CharacterController::SettledKey CharacterController::SettledKeyNow() const {
-    const Physics& physics = world->GetPhysics();
-    return {gameObject->PoseVersion(), physics.mapVersion_, radius, height, center, physics.floorEnabled,
-            physics.floorHeight};
 }
 
 bool CharacterController::Resolve(Vec3& pos, Vec3 offset, const Capsule& cap, std::uint8_t& flags) {

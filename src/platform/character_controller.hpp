@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/behaviour.hpp"
+#include "platform/physics.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/physics_shapes.hpp"
 
@@ -26,7 +27,15 @@ public:
     Vec3 center;          // of the capsule, in the object's space
 
     // Moves by `motion` (metres), sliding along what it hits. Returns what it hit.
-    std::uint8_t Move(Vec3 motion);
+    std::uint8_t Move(Vec3 motion) {
+        // Settled, and pressed straight down again where it stands in the same map: as it was.
+        if (isSettled_ && motion.x == 0 && motion.z == 0 && motion.y < 0 && motion.y > -Mathf::Infinity &&
+            IsActiveAndEnabled() && SettledKeyNow() == settled_) {
+            velocity_ = {};
+            return flags_;
+        }
+        return MoveBy(motion);
+    }
     // Moves horizontally at `speed` (metres per second; its y is ignored) for this frame, falling
     // under the physics layer's gravity. Returns whether it stands on the ground.
     bool SimpleMove(Vec3 speed);
@@ -43,6 +52,7 @@ public:
 
 private:
     friend class Physics;
+    std::uint8_t MoveBy(Vec3 motion);
     // Pushes the capsule whose bottom sphere centre is `pos` + `offset` out of the floor and the
     // candidates; false when it cannot be freed.
     bool Resolve(Vec3& pos, Vec3 offset, const Capsule& cap, std::uint8_t& flags);
@@ -85,5 +95,11 @@ private:
     bool pairsAreFound_ = false;  // pairs_ were set to probeFound_ by a probe nobody heard
     std::vector<PhysicsPair> probeFound_;
 };
+
+inline CharacterController::SettledKey CharacterController::SettledKeyNow() const {
+    const Physics& physics = world->GetPhysics();
+    return {gameObject->PoseVersion(), physics.mapVersion_, radius, height, center, physics.floorEnabled,
+            physics.floorHeight};
+}
 
 }  // namespace orc

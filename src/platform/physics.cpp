@@ -182,8 +182,11 @@ void Physics::Refresh() {
 void Physics::RefreshShapes() {
     bool membership = membershipDirty_;
     bool measured = false;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider* c = colliders_[i];
+    // Without a change of membership the enabled colliders are those of the last rebuild: an
+    // enable, a disable, an activation, an addition and a removal all change membership.
+    const std::vector<Collider*>& walked = membership ? colliders_ : live_;
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        Collider* c = walked[i];
         if (!c->IsActiveAndEnabled()) continue;
         CharacterController* rider = c->mover_;
         if (!membership && Unchanged(*c)) continue;
@@ -200,13 +203,15 @@ void Physics::RefreshShapes() {
         // Every static and sensor is a registered collider: the per-static lists get room for
         // all of them, so they grow only as the registration list itself does, not at each
         // new peak of the map.
-        ReserveFor(colliders_.capacity(), statics_, sensors_, staticBounds_, stamps_, lastBounds_);
+        ReserveFor(colliders_.capacity(), statics_, sensors_, staticBounds_, stamps_, lastBounds_, live_);
         statics_.clear();
         sensors_.clear();
         staticBounds_.clear();
+        live_.clear();
         for (Collider* c : colliders_) {
             c->staticSlot_ = -1;
             if (!c->IsActiveAndEnabled()) continue;
+            live_.push_back(c);
             if (!c->mover_) {
                 c->staticSlot_ = static_cast<int>(statics_.size());
                 statics_.push_back(c);

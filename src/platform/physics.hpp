@@ -112,6 +112,7 @@ private:
     void FlushQueued();
 
     std::vector<Collider*> colliders_;  // awoken, in creation order
+    std::vector<Collider*> live_;       // those enabled at the last change of membership, in that order
     std::vector<CharacterController*> controllers_;
     std::vector<Collider*> statics_;  // enabled map colliders: the grid's entries
     std::vector<Collider*> sensors_;
