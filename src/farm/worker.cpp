@@ -9,7 +9,6 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
-#include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
@@ -25,11 +24,12 @@ void Worker::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();
     holding_.SetBool(animator, "Holding", StockCount > 0);
-    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting worker state=>");
-        WorkState = WorkerState::Free;
-        GotoPickItems();
-    }
+}
+
+void Worker::OnStuck() {
+    LogWarning("Resetting worker state=>");
+    WorkState = WorkerState::Free;
+    GotoPickItems();
 }
 
 void Worker::DecideNewTask() {
@@ -50,11 +50,10 @@ void Worker::DecideNewTask() {
             LogError("Not implement yet=>");
             break;
         case WorkerState::GoingToBin:
-            Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
+            task_.After("BinItNow", kBinAfter, [this] { BinItNow(); });
             break;
         case WorkerState::GoingOnRest:
-            WorkState = WorkerState::Free;
-            if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
+            RestHere();
             break;
         case WorkerState::BinIt:
             LogError("Unknown state=>");
@@ -65,8 +64,8 @@ void Worker::DecideNewTask() {
 // --- Planning ----------------------------------------------------------------------------------
 
 void Worker::GotoPickItems() {
-    // A plan made now replaces one still waiting to be made.
-    CancelInvoke("GotoPickItems");
+    // A plan made now is a new trip: nothing still pending from the last one runs in it.
+    EndTask();
     if (StockCount > 0) {
         GoForDropItems();
         return;
@@ -119,19 +118,23 @@ void Worker::AskSourceForFirstNeeded() {
 void Worker::OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender) {
     if (isFound) {
         itemSource = sender;
-        lastStateChangeTime = Now();
+        MarkProgress();
         TargetPos = pickPos;
         WorkState = WorkerState::GoingForItem;
         if (Vec3::Distance(gameObject->Position(), pickPos) > kNearEnough) {
             CalculateAiPath(true);
-        } else if (rechecking_) {
+            return;
+        }
+        // At the source already: a walk still under way elsewhere must not end this trip's way.
+        StandStill();
+        if (rechecking_) {
             // Asked again while standing at the source: the worker is there, so it takes. Another
             // recheck would repeat forever and, with the time refreshed each time, out of the
             // watchdog's reach. Whatever the picking asks next is not this recheck's answer.
             rechecking_ = false;
             PickingItemsNow();
         } else {
-            Invoke("RecheckForItem", kRecheckSourceAfter, [this] { RecheckForItem(); });
+            task_.After("RecheckForItem", kRecheckSourceAfter, [this] { RecheckForItem(); });
         }
         return;
     }
@@ -152,7 +155,7 @@ void Worker::OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* send
     // ignores a Free worker). It lets the maker go and plans again once the sources had time to
     // grow.
     ReleaseDropMaker();
-    Invoke("GotoPickItems", kRecheckSourceAfter, [this] { GotoPickItems(); });
+    task_.After("GotoPickItems", kRecheckSourceAfter, [this] { GotoPickItems(); });
 }
 
 void Worker::RecheckForItem() {
@@ -185,8 +188,8 @@ void Worker::PickingItemsNow() {
         auto it = ItemsNeeded->find(k);
         if (it == ItemsNeeded->end()) {
             ReleaseDropMaker();
-            CancelInvoke("PickingItemsNow");
-            Invoke("GotoPickItems", kReplanAfter, [this] { GotoPickItems(); });
+            task_.Cancel("PickingItemsNow");
+            task_.After("GotoPickItems", kReplanAfter, [this] { GotoPickItems(); });
             return;
         }
         const int n = --it->second;
@@ -199,7 +202,7 @@ void Worker::PickingItemsNow() {
             GoForDropItems();
             return;
         }
-        Invoke("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
+        task_.After("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
         return;
     }
     if (StockCount <= 0) {
@@ -207,9 +210,9 @@ void Worker::PickingItemsNow() {
             ReleaseDropMaker();
             GotoPickItems();
         } else {
-            // Waiting at the source; a fresh time keeps the watchdog quiet.
-            lastStateChangeTime = Now();
-            Invoke("PickingItemsNow", kRecheckSourceAfter, [this] { PickingItemsNow(); });
+            // Waiting at the source counts as progress: it keeps the watchdog quiet.
+            MarkProgress();
+            task_.After("PickingItemsNow", kRecheckSourceAfter, [this] { PickingItemsNow(); });
         }
         return;
     }
@@ -221,6 +224,7 @@ void Worker::PickingItemsNow() {
 void Worker::PickItem(ItemName itemName) {
     if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
     StockCount = std::clamp(StockCount + 1, 0, pickCapacity);
+    MarkProgress();
 }
 
 void Worker::DropItem(Item* item) {
@@ -231,6 +235,7 @@ void Worker::DropItem(Item* item) {
     }
     PickedItems.erase(it);
     StockCount = std::clamp(StockCount - 1, 0, pickCapacity);
+    MarkProgress();
     ReturnItem(item);
     Restack(PickedItems, pickedOffsetY, kRestackTime);
 }
@@ -271,8 +276,8 @@ ItemReceiver* Worker::MakerWantingLoad() const {
 }
 
 void Worker::GoToDropAt(ItemReceiver* maker) {
-    CancelInvoke("RecheckSaveToBin");
-    CancelInvoke("BinItNow");
+    task_.Cancel("RecheckSaveToBin");
+    task_.Cancel("BinItNow");
     ChangeState(WorkerState::GoingToDrop);
     Mark(maker);
     HeadFor(maker->WorkerDropPosition());
@@ -321,10 +326,10 @@ void Worker::DropingItems() {
         }
     }
     if (StockCount > 0) {
-        Invoke("DropingItems", pickDropGap, [this] { DropingItems(); });
+        task_.After("DropingItems", pickDropGap, [this] { DropingItems(); });
         return;
     }
-    CancelInvoke("DropingItems");
+    task_.Cancel("DropingItems");
     ReleaseDropMaker();
     GotoPickItems();
 }
@@ -337,13 +342,13 @@ void Worker::GoForBin() {
         KitchenManager* kitchen = GameManager::KitchenManager();
         HeadFor(kitchen ? kitchen->NearestBinPoint(gameObject->Position()) : gameObject->Position());
     }
-    Invoke("RecheckSaveToBin", kBinRecheckEvery, [this] { RecheckSaveToBin(); });
+    task_.After("RecheckSaveToBin", kBinRecheckEvery, [this] { RecheckSaveToBin(); });
 }
 
 void Worker::RecheckSaveToBin() { GoForDropItems(); }
 
 void Worker::BinItNow() {
-    CancelInvoke("RecheckSaveToBin");
+    task_.Cancel("RecheckSaveToBin");
     if (ItemReceiver* m = MakerWantingLoad()) {
         GoToDropAt(m);
         return;
@@ -367,9 +372,7 @@ void Worker::SendOnRest() {
         return;
     }
     ChangeState(WorkerState::GoingOnRest);
-    FarmManager* farm = GameManager::FarmManager();
-    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
-    if (!WalkToRest(farm ? farm->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
+    WalkToFreeRest();
 }
 
 }  // namespace orc

@@ -4,7 +4,10 @@
 // product is an ingredient), takes items one at a time, carries them on its back to the maker and
 // hands them in one at a time. Items no maker can take any more go to the kitchen's nearest bin.
 // With nothing to do it walks to a free rest spot of the farm and waits. A watchdog resets a
-// worker that has stood still in a working state for 10 s.
+// worker that has made no progress in a working state for 10 s (LabourAI).
+//
+// A supply trip is one task: it starts with the plan (GotoPickItems) and every step it schedules
+// ends with it, so that a reset or a new plan leaves nothing of the old trip behind.
 #include <map>
 #include <vector>
 
@@ -22,11 +25,14 @@ class ItemSourceBase;
 
 class Worker : public CarrierAI {
 public:
+    static constexpr NpcType kKind = NpcType::Worker;
+
     // The kinds still to fetch for the drop maker, with counts: once a drop maker is chosen, the
     // maker's own needs map (which the maker refills on every query), never a copy.
     ItemCounts* ItemsNeeded = &noNeeds_;
     ItemReceiver* dropSource = nullptr;          // the maker being supplied (the drop maker)
-    void AssignWork() { GotoPickItems(); }
+    NpcType Kind() const override { return kKind; }
+    void AssignWork() override { GotoPickItems(); }
     void DecideNewTask() override;
     // The answer of the source query.
     void OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender);
@@ -49,6 +55,9 @@ public:
     ItemName FirstNeeded() const;
 
     void Update() override;
+
+protected:
+    void OnStuck() override;
 
 private:
     void Mark(ItemReceiver* maker);

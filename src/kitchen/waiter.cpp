@@ -11,7 +11,6 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
-#include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
@@ -29,16 +28,12 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-void Waiter::Update() {
-    if (!ControllerEnabled) return;
-    LabourAI::Update();
+void Waiter::OnStuck() {
     // A path that never came (or failed) leaves a waiter standing in a working state; nothing
     // else would ever move it again, and its claims would keep other waiters off those orders.
-    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting waiter state=>");
-        WorkState = WorkerState::Free;
-        GotoPickItems();
-    }
+    LogWarning("Resetting waiter state=>");
+    WorkState = WorkerState::Free;
+    GotoPickItems();
 }
 
 void Waiter::DecideNewTask() {
@@ -53,11 +48,10 @@ void Waiter::DecideNewTask() {
             DropingItems();
             break;
         case WorkerState::GoingToBin:
-            Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
+            task_.After("BinItNow", kBinAfter, [this] { BinItNow(); });
             break;
         case WorkerState::GoingOnRest:
-            WorkState = WorkerState::Free;
-            if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
+            RestHere();
             break;
         case WorkerState::PickingItems:
         case WorkerState::Droping:
@@ -83,13 +77,12 @@ void Waiter::Claim(const OrderPtr& order) {
 
 void Waiter::ReleaseClaims() {
     if (KitchenManager* kitchen = GameManager::KitchenManager()) {
-        // The distinct orders of the others, in their first order. Served ones go too: nobody
-        // will ever let go of them otherwise, and the list would grow for the whole session.
+        // The distinct orders of the others, in their first order.
         auto& all = kitchen->AssignedOrders;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
             const OrderPtr& o = all[i];
-            if (!o || !o->Outstanding() || Holds(myOrders, o)) continue;
+            if (!o || Holds(myOrders, o)) continue;
             if (std::find(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), o) != all.begin() + static_cast<std::ptrdiff_t>(kept))
                 continue;
             all[kept++] = o;
@@ -130,14 +123,6 @@ bool Waiter::AnyOutstanding() const {
     return kitchen && std::any_of(kitchen->AllOrders.begin(), kitchen->AllOrders.end(), [](const OrderPtr& o) { return o && o->Outstanding(); });
 }
 
-void Waiter::CancelTripSteps() {
-    CancelInvoke("PickingItemsNow");
-    CancelInvoke("DropingItems");
-    CancelInvoke("GoForDropItems");
-    CancelInvoke("BinItNow");
-    CancelInvoke("RecheckSaveToBin");
-}
-
 void Waiter::HeadFor(Vec3 point) {
     TargetPos = point;
     CalculateAiPath(true);
@@ -146,8 +131,8 @@ void Waiter::HeadFor(Vec3 point) {
 // --- Planning ----------------------------------------------------------------------------------
 
 void Waiter::GotoPickItems() {
-    // A plan made now replaces every step still pending from the last one.
-    CancelTripSteps();
+    // A plan made now is a new trip: nothing still pending from the last one runs in it.
+    EndTask();
     KitchenManager* kitchen = GameManager::KitchenManager();
     if (!kitchen) return;
     if (kitchen->AllOrders.empty()) {
@@ -255,7 +240,7 @@ void Waiter::PickingItemsNow() {
             auto it = std::find_if(ItemsNeeded.begin(), ItemsNeeded.end(), [kind](const auto& e) { return e.first == kind; });
             if (it != ItemsNeeded.end()) {
                 if (--it->second > 0) {
-                    Invoke("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
+                    task_.After("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
                     return;
                 }
                 ItemsNeeded.erase(it);
@@ -278,6 +263,7 @@ void Waiter::PickingItemsNow() {
 void Waiter::PickItem(ItemName itemName) {
     if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
     StockCount += 1;
+    MarkProgress();
 }
 
 void Waiter::DropItem(ItemName itemName) {
@@ -290,6 +276,7 @@ void Waiter::DropItem(ItemName itemName) {
     PickedItems.erase(it);
     ReturnItem(item);
     StockCount = std::max(StockCount - 1, 0);
+    MarkProgress();
     Restack(PickedItems, pickedOffsetY, kRestackTime);
 }
 
@@ -307,7 +294,7 @@ void Waiter::GoForDropItems() {
     Chair* seat = customer ? customer->MyChair : nullptr;
     if (!seat) {
         LogWarning("=> {}", customer ? customer->gameObject->name : std::string("none"));
-        Invoke("GoForDropItems", kSeatRetryAfter, [this] { GoForDropItems(); });
+        task_.After("GoForDropItems", kSeatRetryAfter, [this] { GoForDropItems(); });
         return;
     }
     dropChair = seat;
@@ -332,7 +319,7 @@ void Waiter::DropingItems() {
         DropItem(kind);
         Tally([](PlayTally& t) { t.ItemCarried(); });
         if (customer->NeedFoodItemCount() <= 0) Tally([](PlayTally& t) { ++t.ordersServedByWaiters; });
-        if (customer->NeedFoodItemCount() > 0 && StockCount > 0) Invoke("DropingItems", pickDropGap, [this] { DropingItems(); });
+        if (customer->NeedFoodItemCount() > 0 && StockCount > 0) task_.After("DropingItems", pickDropGap, [this] { DropingItems(); });
         else GotoPickItems();
         return;
     }
@@ -356,8 +343,8 @@ void Waiter::DropingItems() {
 bool Waiter::ServeOrder(const OrderPtr& order) {
     Chair* seat = order && order->MyCustomer ? order->MyCustomer->MyChair : nullptr;
     if (!seat) return false;
-    CancelInvoke("RecheckSaveToBin");
-    CancelInvoke("BinItNow");
+    task_.Cancel("RecheckSaveToBin");
+    task_.Cancel("BinItNow");
     Claim(order);
     dropChair = seat;
     ChangeState(WorkerState::GoingToDrop);
@@ -371,8 +358,8 @@ void Waiter::GoForBin() {
     KitchenManager* kitchen = GameManager::KitchenManager();
     ChangeState(WorkerState::GoingToBin);
     HeadFor(kitchen ? kitchen->NearestBinPoint(gameObject->Position()) : gameObject->Position());
-    CancelInvoke("RecheckSaveToBin");
-    InvokeRepeating("RecheckSaveToBin", kBinRecheckEvery, kBinRecheckEvery, [this] { RecheckSaveToBin(); });
+    task_.Cancel("RecheckSaveToBin");
+    task_.Every("RecheckSaveToBin", kBinRecheckEvery, kBinRecheckEvery, [this] { RecheckSaveToBin(); });
 }
 
 void Waiter::RecheckSaveToBin() {
@@ -382,7 +369,7 @@ void Waiter::RecheckSaveToBin() {
 void Waiter::BinItNow() {
     // Decided on arriving at the bin; a waiter sent to a customer since keeps what it carries.
     if (WorkState != WorkerState::GoingToBin) return;
-    CancelInvoke("RecheckSaveToBin");
+    task_.Cancel("RecheckSaveToBin");
     if (OrderPtr o = OrderForAnyCarried(); o && ServeOrder(o)) return;
     InstantBin();
 }
@@ -403,9 +390,7 @@ void Waiter::SendOnRest() {
         return;
     }
     ChangeState(WorkerState::GoingOnRest);
-    KitchenManager* kitchen = GameManager::KitchenManager();
-    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
-    if (!WalkToRest(kitchen ? kitchen->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
+    WalkToFreeRest();
 }
 
 }  // namespace orc

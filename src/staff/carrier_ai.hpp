@@ -1,7 +1,7 @@
 #pragma once
 // What the staff who carry items (farm workers, kitchen waiters) share on top of the staff
-// movement base: their number, their task state with the time it last changed (the watchdog
-// measures from it), and the stack of items on their back with its capacity.
+// movement base: the stack of items on their back with its capacity, and how they join their
+// roster (on a free rest spot of it).
 #include <algorithm>
 #include <vector>
 
@@ -15,9 +15,6 @@ class ItemSourceBase;
 
 class CarrierAI : public LabourAI {
 public:
-    int Id = 0;                                 // the member's number, from 1: index of its hiring entry + 1
-    WorkerState WorkState = WorkerState::Free;  // current task
-    float lastStateChangeTime = -1000;          // game time of the last task change; the watchdog measures from it
     GameObject* pickedParent = nullptr;         // base of the carried stack on the member's back
     float pickedOffsetY = 0;                    // height of the carried stack so far, metres
     int pickCapacity = 3;                       // most items carried at once; from the capacity ladder
@@ -26,7 +23,6 @@ public:
     ItemSourceBase* itemSource = nullptr;       // the station being fetched from
     float pickDropGap = 0.5f;                   // game seconds between two picks and between two drops
 
-    static constexpr float kStuckTime = 10.0f;  // seconds in a working state without moving before the watchdog acts
     static constexpr int kMostRoom = 64;        // items: room made up front at most, whatever the content says
 
     // Set-up of a new member on rest spot `wp` (may be null when none is free): placed on it at
@@ -44,14 +40,14 @@ public:
     // stack reaching a new height takes no memory in play. Managers give the top of the
     // capacity ladder when they make a member.
     void KeepRoomFor(int items) { PickedItems.reserve(static_cast<std::size_t>(std::clamp(items, 0, kMostRoom))); }
-    // Free or on its way to rest: work may be offered.
-    bool Avail() const { return WorkState == WorkerState::Free || WorkState == WorkerState::GoingOnRest; }
+    // Placed on (restored) or walking to (hired) the roster's first free rest spot, with room
+    // for the top of its capacity ladder.
+    void Join(StaffRoster& r, int id, float speed, int cap, bool restored) override;
 
 protected:
-    void ChangeState(WorkerState s) {
-        lastStateChangeTime = Now();
-        WorkState = s;
-    }
+    // Walks to the roster's first free rest spot, or rests where it stands (within a metre of it,
+    // or without one): the rest of SendOnRest for both kinds.
+    void WalkToFreeRest();
 };
 
 }  // namespace orc
