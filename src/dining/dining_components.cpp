@@ -50,30 +50,9 @@ void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
 
 // The dining supervisor: one member, which offers itself work (its own looks every 3 s), shows
 // no camera and no panel row, has no level events and no share of the area's completion.
-constexpr StaffKind kSupervisors{.type = NpcType::Supervisor,
-                                 .name = "Supervisor",
-                                 .what = "supervisor",
-                                 .assignCall = "",
-                                 .workAfterHire = -1,
-                                 .workAfterLoad = -1,
-                                 .levelEvents = false,
-                                 .shownOnHire = false,
-                                 .rowsOnPanel = false,
-                                 .firstHireStep = -1,
-                                 .inProgress = false,
-                                 .reachedOnceHired = false,
-                                 .noLadderSpeed = 5,
-                                 .noLadderCap = 50};
-
-// The supervisor is optional: a dining area without its zone hires none.
-void ReadSupervisorParts(DiningManager& m, const Fields& f) {
-    if (!f.Has("supervisorUnlock")) return;
-    DiningData& rec = m.diningSo.diningData;
-    StaffRoster& r = m.staff.Add(m, kSupervisors, StaffRecord::One(rec.supervisorUnlock, rec.supervisorSpeedLvl, rec.supervisorCapLvl));
-    ReadStaffRoster(r, f,
-                    {.unlocks = "supervisorUnlock", .memberTemplate = "supervisorTemplate", .spawnPoint = "sprSpawnPoint",
-                     .waitPoints = "", .ladders = "supervisorLvlupSo", .record = "diningSo"});
-}
+constexpr StaffKind kSupervisors{NpcType::Supervisor, "Supervisor", "supervisor", /*assignCall*/ "", -1, -1,
+                                 /*levelEvents*/ false, /*shownOnHire*/ false, /*rowsOnPanel*/ false, /*firstHireStep*/ -1,
+                                 /*inProgress*/ false, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 50};
 
 void ReadSupervisor(Supervisor& s, const Fields& f) {
     ReadWalkerParts(s, f, "supervisor");
@@ -120,7 +99,12 @@ void ReadDiningManager(DiningManager& m, const Fields& f) {
     m.firstCustSpawnPoint = f.Object("firstCustSpawnPoint");
     m.spawnP2 = f.Object("spawnP2");
     m.customersToSpawn = f.IntIn("customersToSpawn", m.customersToSpawn, 0, ContentRange::kMostCapacity, "a whole number");
-    ReadSupervisorParts(m, f);
+    // The supervisor is optional: a dining area without its zone hires none.
+    if (f.Has("supervisorUnlock")) {
+        DiningData& rec = m.diningSo.diningData;
+        ReadStaffRoster(m.staff.Add(m, kSupervisors, StaffRecord::One(rec.supervisorUnlock, rec.supervisorSpeedLvl, rec.supervisorCapLvl)),
+                        f, {"supervisorUnlock", "supervisorTemplate", "sprSpawnPoint", "", "supervisorLvlupSo", "diningSo"});
+    }
 }
 
 }  // namespace

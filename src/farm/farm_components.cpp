@@ -74,30 +74,9 @@ void CheckRecordMatchesSources(const FarmManager& m, const Fields& f) {
 
 // The farm workers: hired at the farm's zones, their work offered half a second after a hire
 // (and by the makers and sources, not at a load); the first one's hire is a tutorial step.
-constexpr StaffKind kWorkers{.type = NpcType::Worker,
-                             .name = "Worker",
-                             .what = "farm worker",
-                             .assignCall = "AssignWorkToWorkers",
-                             .workAfterHire = 0.5f,
-                             .workAfterLoad = -1,
-                             .levelEvents = true,
-                             .shownOnHire = true,
-                             .rowsOnPanel = true,
-                             .firstHireStep = TutSteps::FarmWorker1Hired,
-                             .inProgress = true,
-                             .reachedOnceHired = false,
-                             .noLadderSpeed = 5,
-                             .noLadderCap = 3};
-
-// The workers' part of the farm: one hiring zone per worker entry of the record, in id order,
-// their ladders, a template that makes a Worker, a spawn point and the rest spots.
-void ReadStaff(FarmManager& m, const Fields& f) {
-    InventoryData& rec = m.inventorySo.inventoryData;
-    StaffRoster& workers = m.staff.Add(m, kWorkers, StaffRecord::Many(rec.workersUnlock, rec.laboursSpeedLvl, rec.laboursCapLvl));
-    ReadStaffRoster(workers, f,
-                    {.unlocks = "workersUnlocks", .memberTemplate = "workerTemplate", .spawnPoint = "spawnPoint",
-                     .waitPoints = "waitPoints", .ladders = "workersLvlupSos", .record = "inventorySo"});
-}
+constexpr StaffKind kWorkers{NpcType::Worker, "Worker", "farm worker", "AssignWorkToWorkers", 0.5f, -1,
+                             /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, TutSteps::FarmWorker1Hired,
+                             /*inProgress*/ true, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 
 void ReadFarmManager(FarmManager& m, const Fields& f) {
     Content* content = f.Scope().content;
@@ -106,7 +85,11 @@ void ReadFarmManager(FarmManager& m, const Fields& f) {
     m.itemSources = f.Components<ItemSource>("itemSources");
     m.itemSo = content->Asset<ItemSo>(f.String("itemSo"), f);
     CheckRecordMatchesSources(m, f);
-    ReadStaff(m, f);
+    // The workers: one hiring zone per worker entry of the record, in id order, their ladders, a
+    // template that makes a Worker, a spawn point and the rest spots.
+    InventoryData& rec = m.inventorySo.inventoryData;
+    ReadStaffRoster(m.staff.Add(m, kWorkers, StaffRecord::Many(rec.workersUnlock, rec.laboursSpeedLvl, rec.laboursCapLvl)), f,
+                    {"workersUnlocks", "workerTemplate", "spawnPoint", "waitPoints", "workersLvlupSos", "inventorySo"});
 }
 
 void ReadWorker(Worker& w, const Fields& f) {

@@ -172,46 +172,11 @@ void FarmManager::GetItemSource(ItemName key, ItemSourceAction action) {
     action(false, Vec3::Zero(), nullptr);
 }
 
-void FarmManager::AssignWorkToWorkers() {
-    if (StaffRoster* r = Workers()) r->AssignWork();
-}
-
 // --- Staff ---------------------------------------------------------------------------------------
-
-void FarmManager::UnlockWorker(int id) {
-    if (StaffRoster* r = Workers()) r->Hire(id);
-}
-
-void FarmManager::LvlupCharSpeed(int id) {
-    if (StaffRoster* r = Workers()) r->LvlupSpeed(id);
-}
-
-void FarmManager::LvlupCharCap(int id) {
-    if (StaffRoster* r = Workers()) r->LvlupCap(id);
-}
-
-int FarmManager::WorkerUnlockPrice(int workerId) const {
-    const StaffRoster* r = Workers();
-    return r ? r->UnlockPrice(workerId) : kNoPrice;
-}
-
-void FarmManager::DoStartWorkerUnlocker() {
-    if (StaffRoster* r = Workers()) r->RefreshZones();
-}
 
 Worker* FarmManager::GetWorkerByIndex(int index) const {
     const StaffRoster* r = Workers();
     return r ? r->Get<Worker>(index) : nullptr;
-}
-
-int FarmManager::GetWorkerCount() const {
-    const StaffRoster* r = Workers();
-    return r ? r->Count() : 0;
-}
-
-WaitPoint* FarmManager::AvailWaitPoint() {
-    StaffRoster* r = Workers();
-    return r ? r->AvailWaitPoint() : nullptr;
 }
 
 const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const {

@@ -70,26 +70,31 @@ public:
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
     // sources of kind `key` with stock, else the kitchen's answer.
     void GetItemSource(ItemName key, ItemSourceAction action);
-    // Offers work to every available worker, in workers order; cancels a pending delayed call.
-    void AssignWorkToWorkers();
+    // Offers work to every available worker, in the order they were made; cancels a pending
+    // delayed offer.
+    void AssignWorkToWorkers() {
+        if (StaffRoster* r = Workers()) r->AssignWork();
+    }
 
     // Staff operations; worker ids from 1.
     static constexpr int kNoPrice = 0x7fffffff;  // nothing to buy there: never affordable
     // Hires worker `id`: levels 1 and 1, made at the spawn point, walking to a free rest spot;
     // work is offered 0.5 s later.
-    void UnlockWorker(int id);
+    void UnlockWorker(int id) { if (StaffRoster* r = Workers()) r->Hire(id); }
     // Raise worker `id`'s speed or capacity level by one and apply the new rung.
-    void LvlupCharSpeed(int id);
-    void LvlupCharCap(int id);
+    void LvlupCharSpeed(int id) { if (StaffRoster* r = Workers()) r->LvlupSpeed(id); }
+    void LvlupCharCap(int id) { if (StaffRoster* r = Workers()) r->LvlupCap(id); }
     // Remaining price of hiring entry `workerId`; kNoPrice, logged, for an entry the record lacks.
-    int WorkerUnlockPrice(int workerId) const;
+    int WorkerUnlockPrice(int workerId) const { return Workers() ? Workers()->UnlockPrice(workerId) : kNoPrice; }
     // The tutorial's refresh of every hiring zone, in order.
-    void DoStartWorkerUnlocker();
-    // The worker at 0-based `index` of workers; null outside.
+    void DoStartWorkerUnlocker() {
+        if (StaffRoster* r = Workers()) r->RefreshZones();
+    }
+    // The worker at 0-based `index` of the hired ones; null outside.
     Worker* GetWorkerByIndex(int index) const;
-    int GetWorkerCount() const;
-    // The first rest spot not in use, or null.
-    WaitPoint* AvailWaitPoint();
+    int GetWorkerCount() const { return Workers() ? Workers()->Count() : 0; }
+    // The first rest spot of the workers not in use, or null.
+    WaitPoint* AvailWaitPoint() { return Workers() ? Workers()->AvailWaitPoint() : nullptr; }
 
     // Catalogue lookups by kind. GetItemByName is null for None and for a kind without template.
     const ItemSo::ItemTemplate* GetItemByName(ItemName itemName) const;

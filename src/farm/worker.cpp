@@ -15,7 +15,6 @@ namespace {
 constexpr float kNearEnough = 1.0f;       // metres: a point this close is not walked to
 constexpr float kRecheckSourceAfter = 1.0f;
 constexpr float kReplanAfter = 0.5f;
-constexpr float kBinAfter = 0.5f;
 constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.2f;
 }  // namespace
@@ -26,36 +25,15 @@ void Worker::Update() {
     holding_.SetBool(animator, "Holding", StockCount > 0);
 }
 
-void Worker::OnStuck() {
-    LogWarning("Resetting worker state=>");
-    WorkState = WorkerState::Free;
-    GotoPickItems();
-}
-
-void Worker::DecideNewTask() {
-    switch (WorkState) {
-        case WorkerState::Free:
-            GotoPickItems();
-            break;
-        case WorkerState::GoingForItem:
-            PickingItemsNow();
-            break;
+void Worker::ArrivedWithoutStep(WorkerState state) {
+    switch (state) {
         case WorkerState::PickingItems:
             GoForDropItems();
-            break;
-        case WorkerState::GoingToDrop:
-            DropingItems();
             break;
         case WorkerState::Droping:
             LogError("Not implement yet=>");
             break;
-        case WorkerState::GoingToBin:
-            task_.After("BinItNow", kBinAfter, [this] { BinItNow(); });
-            break;
-        case WorkerState::GoingOnRest:
-            RestHere();
-            break;
-        case WorkerState::BinIt:
+        default:
             LogError("Unknown state=>");
             break;
     }
@@ -221,24 +199,7 @@ void Worker::PickingItemsNow() {
     else AskSourceForFirstNeeded();
 }
 
-void Worker::PickItem(ItemName itemName) {
-    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
-    StockCount = std::clamp(StockCount + 1, 0, pickCapacity);
-    MarkProgress();
-}
-
-void Worker::DropItem(Item* item) {
-    auto it = std::find(PickedItems.begin(), PickedItems.end(), item);
-    if (!item || it == PickedItems.end()) {
-        LogWarning("dropped item is not carried=> {}", item ? item->gameObject->name : std::string("none"));
-        return;
-    }
-    PickedItems.erase(it);
-    StockCount = std::clamp(StockCount - 1, 0, pickCapacity);
-    MarkProgress();
-    ReturnItem(item);
-    Restack(PickedItems, pickedOffsetY, kRestackTime);
-}
+void Worker::DropItem(Item* item) { DropCarried(item, kRestackTime); }
 
 // --- Dropping ----------------------------------------------------------------------------------
 
@@ -354,25 +315,6 @@ void Worker::BinItNow() {
         return;
     }
     InstantBin();
-}
-
-void Worker::InstantBin() {
-    ChangeState(WorkerState::BinIt);
-    StockCount = 0;
-    pickedOffsetY = 0;
-    ReturnAll(PickedItems);
-    GotoPickItems();
-}
-
-// --- Resting -----------------------------------------------------------------------------------
-
-void Worker::SendOnRest() {
-    if (waitPoint) {
-        WorkState = WorkerState::Free;
-        return;
-    }
-    ChangeState(WorkerState::GoingOnRest);
-    WalkToFreeRest();
 }
 
 }  // namespace orc

@@ -32,24 +32,23 @@ public:
     ItemCounts* ItemsNeeded = &noNeeds_;
     ItemReceiver* dropSource = nullptr;          // the maker being supplied (the drop maker)
     NpcType Kind() const override { return kKind; }
-    void AssignWork() override { GotoPickItems(); }
-    void DecideNewTask() override;
+    // Plans a supply trip: the maker short of ingredients most, a source of a kind it lacks.
+    void GotoPickItems() override;
     // The answer of the source query.
     void OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender);
-
-    // Task steps.
-    void GotoPickItems();
-    void PickingItemsNow();
-    void GoForDropItems();
-    void DropingItems();
-    void GoForBin();
-    void RecheckSaveToBin();
-    void BinItNow();
-    void InstantBin();
-    void SendOnRest();
+    // Standing at the source: asks it again a second later instead of walking.
     void RecheckForItem();
-    void PickItem(ItemName itemName);
+    // At the source: one item a step, up to capacity or what the maker lacks.
+    void PickingItemsNow() override;
+    // To the drop maker, another maker that wants the load, or the bin.
+    void GoForDropItems();
+    // At the maker: the top carried item it takes, one a step.
+    void DropingItems() override;
     void DropItem(Item* item);
+    void GoForBin();
+    // On the way to the bin, a maker that wants the load turns the worker to it.
+    void RecheckSaveToBin();
+    void BinItNow() override;
 
     // The first kind of ItemsNeeded in the drop maker's ingredient order; None when empty.
     ItemName FirstNeeded() const;
@@ -57,7 +56,8 @@ public:
     void Update() override;
 
 protected:
-    void OnStuck() override;
+    void ArrivedWithoutStep(WorkerState state) override;
+    const char* StuckLine() const override { return "Resetting worker state=>"; }
 
 private:
     void Mark(ItemReceiver* maker);

@@ -115,30 +115,9 @@ void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
 
 // The kitchen waiters: their work offered half a second after a hire and two seconds after a
 // load that restored some; their levels count in the kitchen's completion once hired.
-constexpr StaffKind kWaiters{.type = NpcType::Waiter,
-                             .name = "Waiter",
-                             .what = "waiter",
-                             .assignCall = "AssignWorkToWaiters",
-                             .workAfterHire = 0.5f,
-                             .workAfterLoad = 2.0f,
-                             .levelEvents = true,
-                             .shownOnHire = true,
-                             .rowsOnPanel = true,
-                             .firstHireStep = -1,
-                             .inProgress = true,
-                             .reachedOnceHired = true,
-                             .noLadderSpeed = 5,
-                             .noLadderCap = 3};
-
-// The waiters' part of the kitchen: one hiring zone per waiter entry of the record, in id order,
-// their ladders, a template that makes a Waiter, the spawn point and the rest spots.
-void ReadWaiterStaff(KitchenManager& k, const Fields& f) {
-    KitchenData& rec = k.kitchenSo.kitchenData;
-    StaffRoster& waiters = k.staff.Add(k, kWaiters, StaffRecord::Many(rec.workersUnlock, rec.waitersSpeedLvl, rec.waitersCapLvl));
-    ReadStaffRoster(waiters, f,
-                    {.unlocks = "waitersUnlocks", .memberTemplate = "waiterTemplate", .spawnPoint = "spawnPoint",
-                     .waitPoints = "waitPoints", .ladders = "workersLvlupSos", .record = "kitchenSo"});
-}
+constexpr StaffKind kWaiters{NpcType::Waiter, "Waiter", "waiter", "AssignWorkToWaiters", 0.5f, 2.0f,
+                             /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, /*firstHireStep*/ -1,
+                             /*inProgress*/ true, /*reachedOnceHired*/ true, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 
 void ReadWaiter(Waiter& w, const Fields& f) {
     ReadCarrierParts(w, f, "waiter");
@@ -155,7 +134,11 @@ void ReadKitchenManager(KitchenManager& k, const Fields& f) {
     for (const std::string& name : f.Strings("makersLvlupSo")) k.makersLvlupSo.push_back(content->Asset<MakerLvlupSo>(name, f));
     k.binPoints = f.Objects("binPoints");
     CheckRecordMatchesMakers(k, f);
-    ReadWaiterStaff(k, f);
+    // The waiters: one hiring zone per waiter entry of the record, in id order, their ladders, a
+    // template that makes a Waiter, the spawn point and the rest spots.
+    KitchenData& rec = k.kitchenSo.kitchenData;
+    ReadStaffRoster(k.staff.Add(k, kWaiters, StaffRecord::Many(rec.workersUnlock, rec.waitersSpeedLvl, rec.waitersCapLvl)), f,
+                    {"waitersUnlocks", "waiterTemplate", "spawnPoint", "waitPoints", "workersLvlupSos", "kitchenSo"});
     // Every animator of the scene has its controller by now.
     for (ItemMaker* m : k.itemMakers) {
         std::string error;

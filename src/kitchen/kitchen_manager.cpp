@@ -413,41 +413,11 @@ void KitchenManager::RemoveServedOrder(const OrderPtr& order) {
     }
 }
 
-void KitchenManager::AssignWorkToWaiters() {
-    if (StaffRoster* r = Waiters()) r->AssignWork();
-}
-
 // --- Staff ---------------------------------------------------------------------------------------
-
-void KitchenManager::UnlockWaiter(int id) {
-    if (StaffRoster* r = Waiters()) r->Hire(id);
-}
-
-void KitchenManager::LvlupCharSpeed(int id) {
-    if (StaffRoster* r = Waiters()) r->LvlupSpeed(id);
-}
-
-void KitchenManager::LvlupCharCap(int id) {
-    if (StaffRoster* r = Waiters()) r->LvlupCap(id);
-}
-
-void KitchenManager::DoStartWaiters() {
-    if (StaffRoster* r = Waiters()) r->RefreshZones();
-}
 
 Waiter* KitchenManager::GetWaiterByIndex(int index) const {
     const StaffRoster* r = Waiters();
     return r ? r->Get<Waiter>(index) : nullptr;
-}
-
-int KitchenManager::GetWaiterCount() const {
-    const StaffRoster* r = Waiters();
-    return r ? r->Count() : 0;
-}
-
-WaitPoint* KitchenManager::AvailWaitPoint() {
-    StaffRoster* r = Waiters();
-    return r ? r->AvailWaitPoint() : nullptr;
 }
 
 void KitchenManager::BakeNow() {

@@ -129,26 +129,31 @@ public:
     void RemoveServedOrder(const OrderPtr& order);
 
     // Offers work to every available waiter, in hiring order (so earlier hires choose first);
-    // cancels a pending delayed call.
-    void AssignWorkToWaiters();
+    // cancels a pending delayed offer.
+    void AssignWorkToWaiters() {
+        if (StaffRoster* r = Waiters()) r->AssignWork();
+    }
 
     // Staff operations; waiter ids from 1.
     // Hires waiter `id`: levels 1 and 1, made at the spawn point, walking to a free rest spot;
     // work is offered 0.5 s later.
-    void UnlockWaiter(int id);
+    void UnlockWaiter(int id) { if (StaffRoster* r = Waiters()) r->Hire(id); }
     // Raise waiter `id`'s speed or capacity level by one and apply the new rung.
-    void LvlupCharSpeed(int id);
-    void LvlupCharCap(int id);
+    void LvlupCharSpeed(int id) { if (StaffRoster* r = Waiters()) r->LvlupSpeed(id); }
+    void LvlupCharCap(int id) { if (StaffRoster* r = Waiters()) r->LvlupCap(id); }
     // The tutorial's refresh of every hiring zone, in order.
-    void DoStartWaiters();
-    // The waiter at 0-based `index` of waiters; null outside.
+    void DoStartWaiters() {
+        if (StaffRoster* r = Waiters()) r->RefreshZones();
+    }
+    // The waiter at 0-based `index` of the hired ones (the hiring zone shows the first); null
+    // outside.
     Waiter* GetWaiterByIndex(int index) const;
-    int GetWaiterCount() const;
+    int GetWaiterCount() const { return Waiters() ? Waiters()->Count() : 0; }
     // The waiters' roster; null for a kitchen built without one.
     StaffRoster* Waiters() { return staff.Of(NpcType::Waiter); }
     const StaffRoster* Waiters() const { return staff.Of(NpcType::Waiter); }
-    // The first rest spot not in use, or null.
-    WaitPoint* AvailWaitPoint();
+    // The first rest spot of the waiters not in use, or null.
+    WaitPoint* AvailWaitPoint() { return Waiters() ? Waiters()->AvailWaitPoint() : nullptr; }
     // The maker of `madeItem`, or null (for scene controls).
     ItemMaker* GetMakerByMadeName(ItemName madeItem) const { return FindMaker(madeItem); }
     // Starts every unlocked, idle maker (for scene controls).

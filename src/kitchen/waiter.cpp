@@ -15,7 +15,6 @@
 namespace orc {
 namespace {
 constexpr float kSeatRetryAfter = 1.0f;
-constexpr float kBinAfter = 0.5f;
 constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.1f;
 
@@ -28,38 +27,7 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-void Waiter::OnStuck() {
-    // A path that never came (or failed) leaves a waiter standing in a working state; nothing
-    // else would ever move it again, and its claims would keep other waiters off those orders.
-    LogWarning("Resetting waiter state=>");
-    WorkState = WorkerState::Free;
-    GotoPickItems();
-}
-
-void Waiter::DecideNewTask() {
-    switch (WorkState) {
-        case WorkerState::Free:
-            GotoPickItems();
-            break;
-        case WorkerState::GoingForItem:
-            PickingItemsNow();
-            break;
-        case WorkerState::GoingToDrop:
-            DropingItems();
-            break;
-        case WorkerState::GoingToBin:
-            task_.After("BinItNow", kBinAfter, [this] { BinItNow(); });
-            break;
-        case WorkerState::GoingOnRest:
-            RestHere();
-            break;
-        case WorkerState::PickingItems:
-        case WorkerState::Droping:
-        case WorkerState::BinIt:
-            LogError("Not implement yet=>");
-            break;
-    }
-}
+void Waiter::ArrivedWithoutStep(WorkerState) { LogError("Not implement yet=>"); }
 
 void Waiter::RemoveServedOrder() {
     if (myOrders.empty()) return;
@@ -260,24 +228,13 @@ void Waiter::PickingItemsNow() {
     GoForDropItems();
 }
 
-void Waiter::PickItem(ItemName itemName) {
-    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
-    StockCount += 1;
-    MarkProgress();
-}
-
 void Waiter::DropItem(ItemName itemName) {
     auto it = std::find_if(PickedItems.begin(), PickedItems.end(), [itemName](const Item* i) { return i && i->itemName == itemName; });
     if (it == PickedItems.end()) {
         LogWarning("dropped item is not carried=> {}", ToString(itemName));
         return;
     }
-    Item* item = *it;
-    PickedItems.erase(it);
-    ReturnItem(item);
-    StockCount = std::max(StockCount - 1, 0);
-    MarkProgress();
-    Restack(PickedItems, pickedOffsetY, kRestackTime);
+    DropCarried(*it, kRestackTime);
 }
 
 // --- Serving -----------------------------------------------------------------------------------
@@ -372,25 +329,6 @@ void Waiter::BinItNow() {
     task_.Cancel("RecheckSaveToBin");
     if (OrderPtr o = OrderForAnyCarried(); o && ServeOrder(o)) return;
     InstantBin();
-}
-
-void Waiter::InstantBin() {
-    ChangeState(WorkerState::BinIt);
-    StockCount = 0;
-    pickedOffsetY = 0;
-    ReturnAll(PickedItems);
-    GotoPickItems();
-}
-
-// --- Resting -----------------------------------------------------------------------------------
-
-void Waiter::SendOnRest() {
-    if (waitPoint) {
-        ChangeState(WorkerState::Free);
-        return;
-    }
-    ChangeState(WorkerState::GoingOnRest);
-    WalkToFreeRest();
 }
 
 }  // namespace orc

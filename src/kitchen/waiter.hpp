@@ -46,26 +46,25 @@ public:
     }
 
     NpcType Kind() const override { return kKind; }
-    void AssignWork() override { GotoPickItems(); }
-    void DecideNewTask() override;
+    // Plans a delivery trip: claims open orders up to its capacity and four, heads for a maker.
+    void GotoPickItems() override;
+    // At the maker: one item a step, as many as the trip needs of its kind.
+    void PickingItemsNow() override;
+    // To the seat of the first order it holds that is still open.
+    void GoForDropItems();
     // Drops the fully served orders; a waiter heading for a seat re-plans when that dropped any.
     void RemoveServedOrder();
-
-    // Trip steps.
-    void GotoPickItems();
-    void PickingItemsNow();
-    void GoForDropItems();
-    void DropingItems();
-    void GoForBin();
-    void RecheckSaveToBin();
-    void BinItNow();
-    void InstantBin();
-    void SendOnRest();
-    void PickItem(ItemName itemName);
+    // At the seat: one item a step while the customer needs more.
+    void DropingItems() override;
     void DropItem(ItemName itemName);
+    void GoForBin();
+    // Every second on the way to the bin: an order for a carried kind turns the waiter to it.
+    void RecheckSaveToBin();
+    void BinItNow() override;
 
 protected:
-    void OnStuck() override;
+    void ArrivedWithoutStep(WorkerState state) override;
+    const char* StuckLine() const override { return "Resetting waiter state=>"; }
 
 private:
     void HeadFor(Vec3 point);

@@ -1,7 +1,9 @@
 #pragma once
 // What the staff who carry items (farm workers, kitchen waiters) share on top of the staff
-// movement base: the stack of items on their back with its capacity, and how they join their
-// roster (on a free rest spot of it).
+// movement base: the stack of items on their back with its capacity, how they join their roster
+// (on a free rest spot of it), what they do on arriving somewhere, how they rest, bin their load
+// and start over when the watchdog finds them stuck. What a trip is (where to fetch, where to
+// hand in) is each kind's own: the steps below.
 #include <algorithm>
 #include <vector>
 
@@ -43,11 +45,39 @@ public:
     // Placed on (restored) or walking to (hired) the roster's first free rest spot, with room
     // for the top of its capacity ladder.
     void Join(StaffRoster& r, int id, float speed, int cap, bool restored) override;
+    void AssignWork() override { GotoPickItems(); }
+
+    // The arrival at the end of a walk, by state: planning when Free, picking at the source,
+    // handing in at the drop, the bin 0.5 s after reaching it, resting at a rest spot; any other
+    // state is the kind's own (ArrivedWithoutStep).
+    void DecideNewTask() override;
+
+    // The steps of a trip, each kind its own.
+    virtual void GotoPickItems() = 0;    // plan a trip (a new task)
+    virtual void PickingItemsNow() = 0;  // at the source: take one item, then the next
+    virtual void DropingItems() = 0;     // at the drop: hand one item in, then the next
+    virtual void BinItNow() = 0;         // at the bin: a last look for a taker, else InstantBin
+
+    // Throws the whole load away, then plans again.
+    void InstantBin();
+    // Rests: where it stands when it holds a rest spot already, else on the roster's first free
+    // one (walking there unless within a metre), else where it stands.
+    void SendOnRest();
+    // One item of `itemName` from the catalogue on top of the stack.
+    void PickItem(ItemName itemName);
 
 protected:
-    // Walks to the roster's first free rest spot, or rests where it stands (within a metre of it,
-    // or without one): the rest of SendOnRest for both kinds.
-    void WalkToFreeRest();
+    static constexpr float kBinAfter = 0.5f;  // seconds from reaching the bin to binning
+
+    // Arrived in a state that has no arrival step of both kinds.
+    virtual void ArrivedWithoutStep(WorkerState state) = 0;
+    // The watchdog's warning of the kind ("Resetting worker state=>").
+    virtual const char* StuckLine() const = 0;
+    // Free again and planning from scratch, what it carries kept.
+    void OnStuck() override;
+    // Takes `item` off the stack and back to its pool; the items above it drop into place over
+    // `restackTime` seconds.
+    void DropCarried(Item* item, float restackTime);
 };
 
 }  // namespace orc
