@@ -100,7 +100,7 @@ void PurchaseLedger::AddRungs() {
                                  std::pair{Owner::Waiter, StaffRoster::Find(NpcType::Waiter)}}) {
         for (std::size_t i = 0; roster && i < roster->unlocks.size() && i < roster->ladders.size(); ++i) {
             const WorkerUpgradeSo& so = roster->ladders[i];
-            AddLadder(owner, static_cast<int>(i), roster->unlocks[i], std::string(roster->kind.name) + " " + std::to_string(i + 1),
+            AddLadder(owner, static_cast<int>(i), roster->unlocks[i], std::string(ToString(roster->kind.type)) + " " + std::to_string(i + 1),
                       &so.speedUpgrades, &so.capacityUpgrades, Kind::StaffLevel);
         }
     }

@@ -50,7 +50,7 @@ void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
 
 // The dining supervisor: one member, which offers itself work (its own looks every 3 s), shows
 // no camera and no panel row, has no level events and no share of the area's completion.
-constexpr StaffKind kSupervisors{NpcType::Supervisor, "Supervisor", "supervisor", /*assignCall*/ "", -1, -1,
+constexpr StaffKind kSupervisors{NpcType::Supervisor, "supervisor", /*assignCall*/ "", -1, -1,
                                  /*levelEvents*/ false, /*shownOnHire*/ false, /*rowsOnPanel*/ false, /*firstHireStep*/ -1,
                                  /*inProgress*/ false, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 50};
 

@@ -74,7 +74,7 @@ void CheckRecordMatchesSources(const FarmManager& m, const Fields& f) {
 
 // The farm workers: hired at the farm's zones, their work offered half a second after a hire
 // (and by the makers and sources, not at a load); the first one's hire is a tutorial step.
-constexpr StaffKind kWorkers{NpcType::Worker, "Worker", "farm worker", "AssignWorkToWorkers", 0.5f, -1,
+constexpr StaffKind kWorkers{NpcType::Worker, "farm worker", "AssignWorkToWorkers", 0.5f, -1,
                              /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, TutSteps::FarmWorker1Hired,
                              /*inProgress*/ true, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 

@@ -115,7 +115,7 @@ void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
 
 // The kitchen waiters: their work offered half a second after a hire and two seconds after a
 // load that restored some; their levels count in the kitchen's completion once hired.
-constexpr StaffKind kWaiters{NpcType::Waiter, "Waiter", "waiter", "AssignWorkToWaiters", 0.5f, 2.0f,
+constexpr StaffKind kWaiters{NpcType::Waiter, "waiter", "AssignWorkToWaiters", 0.5f, 2.0f,
                              /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, /*firstHireStep*/ -1,
                              /*inProgress*/ true, /*reachedOnceHired*/ true, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 

@@ -1,4 +1,5 @@
 // Content names of the staff components.
+#include <optional>
 #include <string>
 
 #include "content/component_registry.hpp"
@@ -12,10 +13,10 @@ namespace {
 
 NpcType ReadNpcType(const Fields& f) {
     const std::string kind = f.String("npcType");
-    if (kind == "Waiter") return NpcType::Waiter;
-    if (kind == "Worker") return NpcType::Worker;
-    if (kind == "Supervisor") return NpcType::Supervisor;
-    f.Fail("npcType", "the kind of staff the zone hires (Waiter, Worker or Supervisor), found '" + kind + "'");
+    if (std::optional<NpcType> t = NpcTypeFromString(kind)) return *t;
+    std::string kinds;
+    for (std::string_view k : kNpcTypeTexts) kinds += (kinds.empty() ? "" : ", ") + std::string(k);
+    f.Fail("npcType", "the kind of staff the zone hires (one of " + kinds + "), found '" + kind + "'");
 }
 
 void ReadUnlockNPC(UnlockNPC& z, const Fields& f) {
@@ -58,7 +59,7 @@ void ReadStaffRoster(StaffRoster& r, const Fields& f, const StaffKeys& keys) {
             f.Fail(keys.record, what + " entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
         if (e->unlockPrice < 0 || e->paidAmount < 0) f.Fail(keys.record, "prices and paid amounts of 0 or more for " + what + " " + std::to_string(i + 1));
         if (r.unlocks[i]->npcType != r.kind.type)
-            f.Fail(keys.unlocks, "zones that hire the " + what + " (npcType " + std::string(r.kind.name) + ")");
+            f.Fail(keys.unlocks, "zones that hire the " + what + " (npcType " + std::string(ToString(r.kind.type)) + ")");
     }
     r.ladders.clear();
     if (f.Has(keys.ladders)) {

@@ -146,7 +146,8 @@ void StaffRoster::Load() {
 }
 
 LabourAI* StaffRoster::Make(int id, float speed, int cap, bool restored) {
-    const std::string name = record_.Single() ? std::string(kind.name) : std::string(kind.name) + " " + std::to_string(id);
+    const std::string kindName(ToString(kind.type));
+    const std::string name = record_.Single() ? kindName : kindName + " " + std::to_string(id);
     LabourAI* member = LabourAI::MakeStaff<LabourAI>(*owner_->gameObject, memberTemplate, spawnPoint, name);
     if (!member) return nullptr;
     if (member->Kind() != kind.type) {
@@ -204,7 +205,7 @@ void StaffRoster::Lvlup(int id, bool speed) {
         else m->SetCap(Cap(id, level), true);
     }
     if (kind.levelEvents)
-        ReportDesignEvent("Map1:Labour:" + std::string(kind.name) + (speed ? ":Speed" : ":Capacity") + std::to_string(level));
+        ReportDesignEvent("Map1:Labour:" + std::string(ToString(kind.type)) + (speed ? ":Speed" : ":Capacity") + std::to_string(level));
 }
 
 void StaffRoster::OfferWorkAfter(float seconds) {

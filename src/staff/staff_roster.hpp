@@ -29,8 +29,7 @@ class UnlockNPC;
 
 // What one kind of staff does differently, fixed by the area that has it.
 struct StaffKind {
-    NpcType type = NpcType::Worker;
-    std::string_view name;        // "Worker": members "Worker 1", ...; design events "Map1:Labour:Worker:Speed2"
+    NpcType type = NpcType::Worker;  // its name names the members ("Worker 1") and design events ("Map1:Labour:Worker:Speed2")
     std::string_view what;        // the kind in log lines ("farm worker")
     std::string_view assignCall;  // the delayed offer of work, by name ("AssignWorkToWorkers")
     float workAfterHire = -1;     // seconds from a hire to the offer of work; below 0, none

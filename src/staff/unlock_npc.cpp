@@ -11,15 +11,6 @@
 namespace orc {
 namespace {
 constexpr float kZoneShrinkTime = 0.5f;
-
-std::string_view KindName(NpcType t) {
-    switch (t) {
-        case NpcType::Waiter: return "Waiter";
-        case NpcType::Worker: return "Worker";
-        case NpcType::Supervisor: return "Supervisor";
-    }
-    return "Unknown";
-}
 }  // namespace
 
 void UnlockNPC::LoadStart(UnlockPriceData& unlockData) {
@@ -69,6 +60,6 @@ void UnlockNPC::HireByKind() {
     roster->HireAtZone(id);
 }
 
-std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(KindName(npcType)) + ":Unlock"; }
+std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(ToString(npcType)) + ":Unlock"; }
 
 }  // namespace orc
