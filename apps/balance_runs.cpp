@@ -4,15 +4,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "band_plot.hpp"
+#include "command_checks.hpp"
+#include "content/content.hpp"
+#include "game_launch.hpp"
+#include "platform/log.hpp"
+#include "platform/safe_file.hpp"
+#include "platform/save_writer.hpp"
 
 namespace orc::app {
 namespace {
@@ -21,8 +29,9 @@ namespace {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orchardine-balance-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "orchardine-balance-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -46,8 +55,53 @@ std::string Failure(const GameResult& r) {
     return "not finished in time";
 }
 
+// The seconds between two samples of a balance game's money: a whole minute.
+constexpr double kMinute = 60;
+
+std::vector<int> WalletEachMinute(const std::vector<RunSample>& samples) {
+    std::vector<int> wallet;
+    for (const RunSample& s : samples) {
+        const double minute = std::round(s.time / kMinute);
+        if (std::fabs(s.time - minute * kMinute) < 1e-3 && minute == static_cast<double>(wallet.size()))
+            wallet.push_back(s.wallet);
+    }
+    return wallet;
+}
+
+template <class T>
+T RunFigure(const GameResult& r, const char* key, T otherwise) {
+    const auto run = r.summary.find("run");
+    if (run == r.summary.end()) return otherwise;
+    const auto it = run->find(key);
+    return it == run->end() || !it->is_number() ? otherwise : it->get<T>();
+}
 
 }  // namespace
+
+std::string CsvField(const std::string& s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+std::string CsvSeconds(double v) { return std::isnan(v) ? std::string() : nlohmann::json(v).dump(); }
+
+void PrintFailures(const std::vector<GameLine>& games, const std::string& prefix, std::ostream& out) {
+    for (const GameLine& g : games) {
+        if (g.Finished()) continue;
+        out << prefix << "seed " << g.seed << ": " << g.failure << " at " << Clock(g.simulatedSeconds) << ", "
+            << g.left.size() << " left";
+        if (!g.left.empty()) out << " (first: " << g.left.front().what << ", " << g.left.front().why << ")";
+        out << "\n";
+    }
+}
+
+SeedSlice ShardSlice(int games, int k, int m) {
+    if (m < 1 || k < 1 || k > m || games < 0) return {};
+    auto edge = [&](int i) { return static_cast<int>(static_cast<long long>(games) * i / m); };
+    return {edge(k - 1), edge(k)};
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
@@ -58,43 +112,86 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(i, values.size() - 1)];
 }
 
-nlohmann::ordered_json BalanceLine(std::uint64_t seed, const GameResult& r) {
-    nlohmann::ordered_json line;
-    line["seed"] = seed;
-    const std::string failure = Failure(r);
-    line["finished"] = failure.empty();
-    line["finished_at"] = r.doneAt ? nlohmann::ordered_json(*r.doneAt) : nlohmann::ordered_json();
-    line["failure"] = failure.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(failure);
-    line["simulated_seconds"] = r.simulatedSeconds;
-    line["tutorial_ended_at"] =
-        r.tutorialEndedAt ? nlohmann::ordered_json(*r.tutorialEndedAt) : nlohmann::ordered_json();
-    line["bought_share"] = r.boughtShare;
-    line["timeline"] = TimelineJson(r.timeline);
-    if (!r.done) line["left"] = LeftJson(r.left);
-    return line;
+std::vector<SpreadRow> SpreadRows(const std::vector<GameLine>& games) {
+    auto spread = [](const std::vector<double>& t) {
+        return Spread{Percentile(t, 10), Percentile(t, 50), Percentile(t, 90), t.size()};
+    };
+    std::map<std::string, std::vector<double>> times;
+    std::vector<double> tutorial, finish;
+    for (const GameLine& g : games) {
+        for (const GameLine::Bought& b : g.timeline) times[b.what].push_back(b.time);
+        if (g.tutorialEndedAt) tutorial.push_back(*g.tutorialEndedAt);
+        if (g.Finished() && g.finishedAt) finish.push_back(*g.finishedAt);
+    }
+    std::vector<SpreadRow> rows;
+    for (const auto& [what, t] : times) rows.push_back({what, spread(t)});
+    if (!tutorial.empty()) rows.push_back({std::string(kTutorialRow), spread(tutorial)});
+    // By the median; names break ties, so that the order is the same however the games came.
+    std::stable_sort(rows.begin(), rows.end(), [](const SpreadRow& a, const SpreadRow& b) {
+        return a.spread.p50 != b.spread.p50 ? a.spread.p50 < b.spread.p50 : a.what < b.what;
+    });
+    rows.push_back({std::string(kEverythingRow), spread(finish)});
+    return rows;
 }
 
-int RunBalance(const BalanceOptions& o, std::ostream& out) {
-    const int games = std::max(o.games, 0);
-    std::vector<std::optional<GameResult>> results(static_cast<std::size_t>(games));
-    std::mutex lock;  // guards results, the next line to write and the output
-    int written = 0;
-    std::atomic<int> next{0};
-    const auto wallStart = std::chrono::steady_clock::now();
-    auto writeLine = [&](int i) {
-        if (!o.json) return;
-        out << BalanceLine(o.game.seed + static_cast<std::uint64_t>(i), *results[static_cast<std::size_t>(i)]).dump()
-            << "\n"
-            << std::flush;
-    };
+RunIdentity IdentityOf(const RunOptions& game, int games) {
+    RunIdentity run;
+    run.version = ORCHARDINE_VERSION;
+    run.firstSeed = game.seed;
+    run.games = games;
+    run.seconds = game.seconds;
+    run.content = Content::FolderHash(game.contentDir.empty() ? Content::DefaultDir() : game.contentDir);
+    run.start = game.start;
+    run.player = game.player;
+    run.offline = game.network.offline;
+    if (game.network.flakyRate >= 0) run.flaky = game.network.flakyRate;
+    return run;
+}
 
-    // A signal stops the games being played after their frame; the ones not begun are left out.
+GameLine LineOfGame(std::uint64_t seed, const RunIdentity& run, const GameResult& r) {
+    GameLine g;
+    g.seed = seed;
+    g.run = run;
+    g.failure = Failure(r);
+    if (g.failure.empty()) g.finishedAt = r.doneAt;
+    g.simulatedSeconds = r.simulatedSeconds;
+    g.tutorialEndedAt = r.tutorialEndedAt;
+    g.boughtShare = r.boughtShare;
+    g.cashEarned = RunFigure<std::int64_t>(r, "cash_earned", 0);
+    g.customersServed = RunFigure<int>(r, "customers_served", 0);
+    if (auto run = r.summary.find("run"); run != r.summary.end()) {
+        if (auto ads = run->find("ads"); ads != run->end() && ads->is_object()) {
+            g.interstitialsShown = ads->value("interstitials_shown", 0);
+            g.rewardedVideosWatched = ads->value("rewarded_videos_watched", 0);
+            g.adLoadFailures = ads->value("load_failures", 0);
+        }
+    }
+    for (const auto& b : r.timeline) {
+        g.timeline.push_back({b.time, b.what, std::string(PurchaseLedger::KindName(b.kind)),
+                              b.video ? std::nullopt : std::optional<int>(b.price)});
+    }
+    if (!g.Finished()) {
+        for (const auto& l : r.left) g.left.push_back({l.what, std::string(PurchaseLedger::KindName(l.kind)), l.why});
+    }
+    g.walletEachMinute = WalletEachMinute(r.samples);
+    return g;
+}
+
+int PlayGames(const std::vector<RunOptions>& jobs, int threads,
+              const std::function<void(std::size_t, GameResult&)>& done) {
+    // The games' folders are thrown away: their saves need not outlast a power loss.
+    struct NoFlush {
+        bool was = SaveWriter::SetFlushToDisk(false);
+        ~NoFlush() { SaveWriter::SetFlushToDisk(was); }
+    } noFlush;
+    const std::size_t count = jobs.size();
+    std::vector<std::optional<GameResult>> results(count);
+    std::mutex lock;  // guards results, the next one to hand over and the handing over
+    std::size_t handed = 0;
+    std::atomic<std::size_t> next{0};
     auto worker = [&] {
-        for (int i = next++; i < games && !StopSignals::Caught(); i = next++) {
-            RunOptions g = o.game;
-            g.seed = o.game.seed + static_cast<std::uint64_t>(i);
-            g.untilDone = true;
-            g.logTag = "seed " + std::to_string(g.seed);
+        for (std::size_t i = next++; i < count && !StopSignals::Caught(); i = next++) {
+            RunOptions g = jobs[i];
             ScratchFolder folder;
             GameResult r;
             if (folder.Path().empty()) {
@@ -104,77 +201,128 @@ int RunBalance(const BalanceOptions& o, std::ostream& out) {
                 g.dataDir = folder.Path();
                 r = RunGame(g);
             }
-            r.samples.clear();
-            r.samples.shrink_to_fit();
             std::lock_guard<std::mutex> guard(lock);
-            results[static_cast<std::size_t>(i)] = std::move(r);
-            while (written < games && results[static_cast<std::size_t>(written)]) writeLine(written++);
+            results[i] = std::move(r);
+            while (handed < count && results[handed]) {
+                done(handed, *results[handed]);
+                results[handed].reset();  // handed over: its memory goes now, not at the end of the run
+                ++handed;
+            }
         }
     };
-    const int threads = std::clamp(o.threads, 1, std::max(games, 1));
+    const int workers = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(count, 1)));
     std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+    pool.reserve(static_cast<std::size_t>(workers));
+    for (int t = 0; t < workers; ++t) pool.emplace_back(worker);
     for (std::thread& t : pool) t.join();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // Games after one left out by a signal are handed over after the gap.
+    int notBegun = 0;
+    for (std::size_t i = handed; i < count; ++i) {
+        if (results[i]) done(i, *results[i]);
+        else ++notBegun;
+    }
+    return notBegun;
+}
 
-    // Games after one left out by a signal are written after the gap.
-    for (int i = written; i < games; ++i) {
-        if (results[static_cast<std::size_t>(i)]) writeLine(i);
-    }
-    int failed = 0, played = 0, signal = 0;
-    for (const auto& r : results) {
-        if (!r) continue;
-        ++played;
-        failed += Failure(*r).empty() ? 0 : 1;
-        if (r->signal) signal = r->signal;
-    }
-    if (played < games) signal = StopSignals::Caught();
-    const int status = StopSignals::ExitStatus(signal, failed ? 4 : 0);
-    if (o.json) return status;
+int CheckContentBuilds(std::string_view command, const RunOptions& game) {
+    ScratchFolder folder;
+    if (folder.Path().empty()) return 0;  // the games will say so, each
+    LogCapture quiet;                      // the one world's own lines are not the run's
+    int status = 0;
+    LaunchedGame launched = LaunchGame(command, {.seed = game.seed, .dataDir = folder.Path(), .contentDir = game.contentDir},
+                                       status);
+    return launched.world ? 0 : status;
+}
 
-    // Per purchase, its times over the games that made it, in the order of the median time.
-    std::map<std::string, std::vector<double>> times;
-    std::vector<double> finish;
-    for (const auto& r : results) {
-        if (!r) continue;
-        for (const auto& b : r->timeline) times[b.what].push_back(b.time);
-        if (r->doneAt) finish.push_back(*r->doneAt);
-    }
-    struct Row {
-        std::string what;
-        double p10, p50, p90;
-        std::size_t games;
-    };
-    std::vector<Row> rows;
-    for (const auto& [what, t] : times)
-        rows.push_back({what, Percentile(t, 10), Percentile(t, 50), Percentile(t, 90), t.size()});
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.p50 < b.p50; });
-    char buf[256];
+void PrintBalanceTable(const std::vector<GameLine>& games, const RunIdentity& run, const std::vector<std::string>& notes,
+                       std::ostream& out) {
+    out << games.size() << " of " << run.games << " games from seed " << run.firstSeed << ", each until everything is bought or "
+        << Clock(run.seconds) << " simulated; percentiles by nearest rank\n";
+    for (const std::string& n : notes) out << n << "\n";
+    char buf[320];
     std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %s\n", "purchase", "p10", "p50", "p90", "games");
-    out << played << " games from seed " << o.game.seed << " on " << threads << " threads, " << wall << " s wall time ("
-        << (wall > 0 ? played / wall : 0.0) << " games per wall second); percentiles by nearest rank\n";
-    if (played < games) out << games - played << " more not begun: stopped by " << StopSignals::Name(signal) << "\n";
     out << buf;
-    for (const Row& r : rows) {
-        std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", r.what.c_str(), Clock(r.p10).c_str(),
-                      Clock(r.p50).c_str(), Clock(r.p90).c_str(), r.games, played);
+    for (const SpreadRow& r : SpreadRows(games)) {
+        std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %zu\n", r.what.c_str(), Clock(r.spread.p10).c_str(),
+                      Clock(r.spread.p50).c_str(), Clock(r.spread.p90).c_str(), r.spread.games, games.size());
         out << buf;
     }
-    std::snprintf(buf, sizeof buf, "%-40s %10s %10s %10s  %zu of %d\n", "everything bought",
-                  Clock(Percentile(finish, 10)).c_str(), Clock(Percentile(finish, 50)).c_str(),
-                  Clock(Percentile(finish, 90)).c_str(), finish.size(), played);
-    out << buf;
+    std::size_t failed = 0;
+    for (const GameLine& g : games) failed += g.Finished() ? 0 : 1;
     out << "failures: " << failed << "\n";
-    for (int i = 0; i < games; ++i) {
-        if (!results[static_cast<std::size_t>(i)]) continue;
-        const GameResult& r = *results[static_cast<std::size_t>(i)];
-        const std::string why = Failure(r);
-        if (why.empty()) continue;
-        out << "  seed " << o.game.seed + static_cast<std::uint64_t>(i) << ": " << why << " at "
-            << Clock(r.simulatedSeconds) << ", " << r.left.size() << " left";
-        if (!r.left.empty()) out << " (first: " << r.left.front().what << ", " << r.left.front().why << ")";
-        out << "\n";
+    PrintFailures(games, "  ", out);
+}
+
+std::string BalanceCsv(const std::vector<SpreadRow>& rows) {
+    std::string csv = "what,p10,p50,p90,games\n";
+    for (const SpreadRow& r : rows) {
+        csv += CsvField(r.what) + "," + CsvSeconds(r.spread.p10) + "," + CsvSeconds(r.spread.p50) + "," +
+               CsvSeconds(r.spread.p90) + "," + std::to_string(r.spread.games) + "\n";
+    }
+    return csv;
+}
+
+std::string WriteOutputFile(const std::string& path, std::string_view text, std::string_view what) {
+    // Output a person asked for: a kill mid-write leaves the old file whole, nothing goes through
+    // a link, and the folder need not outlast a power loss.
+    const std::string error = WriteFileAtomically(path, text, FolderSync::No);
+    return error.empty() ? error : "cannot write the " + std::string(what) + ": " + error;
+}
+
+int RunBalance(const BalanceOptions& o, std::ostream& out) {
+    RunIdentity run;
+    try {
+        run = IdentityOf(o.game, o.games);
+    } catch (const ContentError& e) {
+        std::cerr << "orchardine sim: content error: " << e.what() << "\n";
+        return kInputStatus;
+    }
+    if (const int status = CheckContentBuilds("sim", o.game)) return status;
+    const SeedSlice slice = ShardSlice(o.games, o.shard, o.shards);
+    std::vector<RunOptions> jobs;
+    for (int i = slice.begin; i < slice.end; ++i) {
+        RunOptions g = o.game;
+        g.seed = o.game.seed + static_cast<std::uint64_t>(i);
+        g.untilDone = true;
+        g.sampleEvery = kMinute;
+        g.logTag = "seed " + std::to_string(g.seed);
+        jobs.push_back(std::move(g));
+    }
+    std::vector<GameLine> lines;
+    lines.reserve(jobs.size());
+    int signal = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const int notBegun = PlayGames(jobs, o.threads, [&](std::size_t i, GameResult& r) {
+        if (r.signal) signal = r.signal;
+        lines.push_back(LineOfGame(jobs[i].seed, run, r));
+        if (o.json) out << GameLineJson(lines.back()).dump() << "\n" << std::flush;
+    });
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (notBegun) signal = StopSignals::Caught();
+    std::size_t failed = 0;
+    for (const GameLine& g : lines) failed += g.Finished() ? 0 : 1;
+    int status = StopSignals::ExitStatus(signal, failed ? kFailedStatus : 0);
+
+    if (!o.json) {
+        std::vector<std::string> notes;
+        if (o.shards > 1)
+            notes.push_back("shard " + std::to_string(o.shard) + " of " + std::to_string(o.shards) + ": seeds " +
+                            std::to_string(o.game.seed + static_cast<std::uint64_t>(slice.begin)) + " to " +
+                            std::to_string(o.game.seed + static_cast<std::uint64_t>(slice.end) - 1));
+        if (notBegun) notes.push_back(std::to_string(notBegun) + " more not begun: stopped by " + StopSignals::Name(signal));
+        PrintBalanceTable(lines, run, notes, out);
+        const int threads = std::clamp(o.threads, 1, std::max(static_cast<int>(jobs.size()), 1));
+        std::cerr << "orchardine sim: " << lines.size() << " games on " << threads << " threads in " << wall
+                  << " s wall time (" << (wall > 0 ? static_cast<double>(lines.size()) / wall : 0.0)
+                  << " games per wall second)\n";
+    }
+    std::string error;
+    if (!o.csvFile.empty()) error = WriteOutputFile(o.csvFile, BalanceCsv(SpreadRows(lines)), "table");
+    if (error.empty() && !o.plotFile.empty())
+        error = WriteOutputFile(o.plotFile, PlotBands({{"", &lines}}), "plot");
+    if (!error.empty()) {
+        std::cerr << "orchardine sim: " << error << "\n";
+        if (status == 0) status = kFileStatus;
     }
     return status;
 }

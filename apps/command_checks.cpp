@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/portable.hpp"
+
 namespace orc::app {
 namespace {
 // What a refused value looked like, cut short: a number can be written with hundreds of digits.
@@ -15,7 +17,7 @@ std::string Quoted(const std::string& value) {
 
 std::string Plain(double v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 }  // namespace
@@ -25,7 +27,7 @@ CLI::Validator FiniteNumber(double lowest, double highest) {
         [lowest, highest](std::string& value) -> std::string {
             double v = 0;
             const char* end = value.data() + value.size();
-            auto r = std::from_chars(value.data(), end, v);
+            auto r = FromChars(value.data(), end, v);
             if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < lowest || v > highest)
                 return "expected a number from " + Plain(lowest) + " to " + Plain(highest) + ", got " + Quoted(value);
             return {};
@@ -58,6 +60,30 @@ CLI::Validator LogLevelName() {
 CLI::Validator NonEmptyPath() {
     return CLI::Validator([](std::string& value) -> std::string { return value.empty() ? "expected a path, got nothing" : ""; },
                           "PATH");
+}
+
+CLI::Validator ShardText() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const std::size_t slash = value.find('/');
+            int k = 0, m = 0;
+            const char* end = value.data() + value.size();
+            bool ok = slash != std::string::npos && slash > 0 && value[0] != '+';
+            if (ok) {
+                auto r1 = std::from_chars(value.data(), value.data() + slash, k);
+                auto r2 = std::from_chars(value.data() + slash + 1, end, m);
+                ok = r1.ec == std::errc() && r1.ptr == value.data() + slash && r2.ec == std::errc() && r2.ptr == end &&
+                     value[slash + 1] != '+' && k >= 1 && k <= m && m <= 100000;
+            }
+            return ok ? std::string() : "expected K/M, the K-th of M shards (1 <= K <= M <= 100000), got " + Quoted(value);
+        },
+        "K/M");
+}
+
+void ParseShard(const std::string& text, int& k, int& m) {
+    const std::size_t slash = text.find('/');
+    std::from_chars(text.data(), text.data() + slash, k);
+    std::from_chars(text.data() + slash + 1, text.data() + text.size(), m);
 }
 
 }  // namespace orc::app

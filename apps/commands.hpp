@@ -8,4 +8,6 @@ void AddSimCommand(CLI::App& app, int& status);
 void AddSaveCommand(CLI::App& app, int& status);
 void AddPlayCommand(CLI::App& app, int& status);
 void AddReplayCommand(CLI::App& app, int& status);
+void AddCompareCommand(CLI::App& app, int& status);
+void AddReportCommand(CLI::App& app, int& status);
 }  // namespace orc::app

@@ -4,61 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plot_frame.hpp"
 #include "svg_writer.hpp"
 
 namespace orc::app {
-namespace {
-
-constexpr double kWidth = 1200, kHeight = 860;
-constexpr double kLeft = 80, kRight = 1080;
-constexpr double kMoneyTop = 150, kMoneyBottom = 550;    // upper panel; room above for the labels
-constexpr double kServedTop = 640, kServedBottom = 800;  // lower panel
-
-// A round step for about `ticks` ticks over [0, span].
-double TickStep(double span, int ticks) {
-    if (span <= 0) return 1;
-    const double raw = span / ticks;
-    const double p = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (raw <= m * p) return m * p;
-    }
-    return 10 * p;
-}
-
-// A step of whole minutes or hours for about `ticks` ticks over `span` seconds.
-double TimeStep(double span, int ticks) {
-    for (double step : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0}) {
-        if (span / step <= ticks) return step;
-    }
-    return TickStep(span / 86400, ticks) * 86400;
-}
-
-std::string AxisClock(double seconds) {
-    char buf[32];
-    const long long t = static_cast<long long>(seconds);
-    if (t >= 3600)
-        std::snprintf(buf, sizeof buf, "%lld:%02lld h", t / 3600, t / 60 % 60);
-    else
-        std::snprintf(buf, sizeof buf, "%lld min", t / 60);
-    return buf;
-}
-
-std::string Money(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "$%.0f", v);
-    return buf;
-}
-
-}  // namespace
 
 std::string PlotGame(const GameResult& game) {
     const double end = std::max({game.simulatedSeconds, game.samples.empty() ? 0.0 : game.samples.back().time, 1.0});
     int maxWallet = 1;
     for (const RunSample& s : game.samples) maxWallet = std::max(maxWallet, s.wallet);
-    auto x = [&](double t) { return kLeft + (kRight - kLeft) * std::clamp(t / end, 0.0, 1.0); };
-    auto yMoney = [&](double v) {
-        return kMoneyBottom - (kMoneyBottom - kMoneyTop) * std::clamp(v / maxWallet, 0.0, 1.0);
-    };
     // The wallet at a moment: the latest sample at or before it.
     auto walletAt = [&](double t) {
         int w = game.samples.empty() ? 0 : game.samples.front().wallet;
@@ -68,54 +22,55 @@ std::string PlotGame(const GameResult& game) {
         }
         return w;
     };
+    std::vector<std::string> labels;
+    for (const PurchaseLedger::Bought& b : game.timeline)
+        labels.push_back(b.what + " " + (b.video ? std::string("video") : Money(b.price)));
 
-    SvgWriter svg(kWidth, kHeight);
-    svg.Style(
-        ".background{fill:#fff}text{font:12px "
-        "sans-serif;fill:#222}.title{font-size:16px;font-weight:bold}.axis{stroke:#444}"
-        ".grid{stroke:#ddd}.money{fill:none;stroke:#2a7ab0;stroke-width:1.5}.purchase{fill:#d9534f;stroke:#fff}"
-        ".label{font-size:10px;fill:#a33}.tutorial{stroke:#5cb85c;stroke-dasharray:6 4;stroke-width:1.5}"
-        ".served{fill:#f0ad4e}.note{fill:#5cb85c}");
-    svg.Rect(0, 0, kWidth, kHeight, "background");
-    svg.Text(kLeft, 30, "Money over simulated time, with every purchase", "title");
-    svg.Text(kRight, 30, game.timeline.size() == 1 ? "1 purchase" : std::to_string(game.timeline.size()) + " purchases",
+    // From the top: the title, the band of labels, the money panel, the customers panel.
+    constexpr double kRightMargin = 60, kLabelsTop = 48;
+    const double labelBase = kLabelsTop + LabelBandHeight(labels);
+    PlotPanel money;
+    money.left = PlotPanel::LeftFor(maxWallet, true, 5);
+    const double width = PlotWidth(1200, money.left, kRightMargin, labels.size());
+    money.right = width - kRightMargin;
+    money.top = labelBase + 40;
+    money.bottom = money.top + 400;
+    money.endTime = end;
+    money.maxValue = maxWallet;
+    PlotPanel served = money;
+    served.top = money.bottom + 90;
+    served.bottom = served.top + 160;
+    const double height = served.bottom + 56;
+
+    SvgWriter svg(width, height);
+    svg.Style(PlotStyle(".money{fill:none;stroke:#2a7ab0;stroke-width:1.5}.purchase{fill:#d9534f;stroke:#fff}"
+                        ".tutorial{stroke:#5cb85c;stroke-dasharray:6 4;stroke-width:1.5}.served{fill:#f0ad4e}"));
+    svg.Rect(0, 0, width, height, "background");
+    svg.Text(money.left, 30, "Money over simulated time, with every purchase", "title");
+    svg.Text(money.right, 30, game.timeline.size() == 1 ? "1 purchase" : std::to_string(game.timeline.size()) + " purchases",
              {}, "end");
-    svg.Text(kLeft, kServedTop - 20, "Customers served per simulated minute", "title");
+    svg.Text(money.left, served.top - 20, "Customers served per simulated minute", "title");
 
-    // Axes and time ticks, shared by both panels.
-    const double tStep = TimeStep(end, 12);
-    for (double t = 0; t <= end + 1e-9; t += tStep) {
-        svg.Line(x(t), kMoneyTop, x(t), kMoneyBottom, "grid");
-        svg.Line(x(t), kServedTop, x(t), kServedBottom, "grid");
-        svg.Text(x(t), kMoneyBottom + 16, AxisClock(t), {}, "middle");
-        svg.Text(x(t), kServedBottom + 16, AxisClock(t), {}, "middle");
-    }
-    const double mStep = TickStep(maxWallet, 5);
-    for (double v = 0; v <= maxWallet + 1e-9; v += mStep) {
-        svg.Line(kLeft, yMoney(v), kRight, yMoney(v), "grid");
-        svg.Text(kLeft - 6, yMoney(v) + 4, Money(v), {}, "end");
-    }
-    svg.Line(kLeft, kMoneyBottom, kRight, kMoneyBottom, "axis");
-    svg.Line(kLeft, kMoneyTop, kLeft, kMoneyBottom, "axis");
-
+    money.Draw(svg, "simulated time", "wallet", true, 5);
     std::vector<std::pair<double, double>> line;
     line.reserve(game.samples.size());
-    for (const RunSample& s : game.samples) line.emplace_back(x(s.time), yMoney(s.wallet));
+    for (const RunSample& s : game.samples) line.emplace_back(money.X(s.time), money.Y(s.wallet));
     svg.Polyline(line, "money");
 
     if (game.tutorialEndedAt && *game.tutorialEndedAt > 0) {
-        const double tx = x(*game.tutorialEndedAt);
-        svg.Line(tx, kMoneyTop, tx, kServedBottom, "tutorial");
-        svg.Text(tx + 4, kMoneyTop + 12, "tutorial ended " + AxisClock(*game.tutorialEndedAt), "note");
+        const double tx = money.X(*game.tutorialEndedAt);
+        svg.Line(tx, money.top, tx, served.bottom, "tutorial");
+        svg.Text(tx + 4, money.top + 14, "tutorial ended at " + Clock(*game.tutorialEndedAt), "note");
     }
 
-    svg.BeginGroup("purchases");
-    for (const PurchaseLedger::Bought& b : game.timeline) {
-        const double px = x(b.time), py = yMoney(walletAt(b.time));
+    std::vector<PlotMark> marks;
+    for (std::size_t i = 0; i < game.timeline.size(); ++i) {
+        const PurchaseLedger::Bought& b = game.timeline[i];
         const std::string price = b.video ? "video" : Money(b.price);
-        svg.Circle(px, py, 4, "purchase", b.what + " (" + price + ") at " + AxisClock(b.time));
-        svg.Text(px + 3, py - 7, b.what + " " + price, "label", "start", -45);
+        marks.push_back({money.X(b.time), money.Y(walletAt(b.time)), labels[i], b.what + " (" + price + ") at " + Clock(b.time)});
     }
+    svg.BeginGroup("purchases");
+    DrawLabelledMarks(svg, money, labelBase, marks, "purchase");
     svg.EndGroup();
 
     // Customers per minute: the served count's growth over each whole minute of samples.
@@ -132,24 +87,14 @@ std::string PlotGame(const GameResult& game) {
     }
     int maxServed = 1;
     for (const auto& [m, n] : perMinute) maxServed = std::max(maxServed, n);
-    auto yServed = [&](double v) {
-        return kServedBottom - (kServedBottom - kServedTop) * std::clamp(v / maxServed, 0.0, 1.0);
-    };
-    const double sStep = TickStep(maxServed, 4);
-    for (double v = 0; v <= maxServed + 1e-9; v += sStep) {
-        svg.Line(kLeft, yServed(v), kRight, yServed(v), "grid");
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        svg.Text(kLeft - 6, yServed(v) + 4, buf, {}, "end");
-    }
+    served.maxValue = maxServed;
+    served.Draw(svg, "simulated time", "customers", false, 4);
     svg.BeginGroup("served-per-minute");
     for (const auto& [m, n] : perMinute) {
-        const double x0 = x(m), x1 = x(std::min(m + 60, end));
-        svg.Rect(x0, yServed(n), std::max(x1 - x0 - 1, 0.5), kServedBottom - yServed(n), "served");
+        const double x0 = served.X(m), x1 = served.X(std::min(m + 60, end));
+        svg.Rect(x0, served.Y(n), std::max(x1 - x0 - 1, 0.5), served.bottom - served.Y(n), "served");
     }
     svg.EndGroup();
-    svg.Line(kLeft, kServedBottom, kRight, kServedBottom, "axis");
-    svg.Line(kLeft, kServedTop, kLeft, kServedBottom, "axis");
     return svg.Finish();
 }
 

@@ -3,10 +3,28 @@
 #include <memory>
 
 #include "command_checks.hpp"
-#include "services/curl_web_request.hpp"
 #include "services/simulated_web_request.hpp"
 
 namespace orc::app {
+
+std::string_view NetworkChoice::Name() const {
+    switch (kind) {
+        case Kind::None: return "none";
+        case Kind::Internet: return "internet";
+        case Kind::Simulated: break;
+    }
+    return offline ? "offline" : flakyRate >= 0 ? "flaky" : "online";
+}
+
+bool NetworkChoice::FromName(std::string_view name, NetworkChoice& out) {
+    out = {};
+    if (name == "none") out.kind = Kind::None;
+    else if (name == "internet") out.kind = Kind::Internet;
+    else if (name == "offline") out.offline = true;
+    else if (name == "flaky") out.flakyRate = 0;
+    else if (name != "online") return false;
+    return true;
+}
 
 void AddSimNetworkOptions(CLI::App& sim, NetworkChoice& choice) {
     auto* offline =
@@ -20,7 +38,15 @@ void AddPlayNetworkOptions(CLI::App& play, NetworkChoice& choice) {
     play.add_flag("--offline", choice.offline, "Do not probe the internet (the game never stops for want of it)");
 }
 
+NetworkChoice PlayedNetwork(const NetworkChoice& commandLine) {
+    NetworkChoice played;
+    played.kind = commandLine.offline ? NetworkChoice::Kind::None : NetworkChoice::Kind::Internet;
+    return played;
+}
+
 void InstallSimNetwork(World& world, const NetworkChoice& choice) {
+    // A game that ran on the real internet is replayed with its recorded answers (InputReplay).
+    if (choice.kind != NetworkChoice::Kind::Simulated) return;
     auto network = std::make_unique<SimulatedNetwork>(world);
     if (choice.offline) {
         network->mode = SimulatedNetwork::Mode::Offline;
@@ -29,11 +55,6 @@ void InstallSimNetwork(World& world, const NetworkChoice& choice) {
         network->failureRate = static_cast<float>(choice.flakyRate);
     }
     world.SetWebRequests(std::move(network));
-}
-
-void InstallPlayNetwork(World& world, const NetworkChoice& choice) {
-    if (choice.offline) return;
-    world.SetWebRequests(std::make_unique<CurlWebRequests>(world, CurlOptions{}));
 }
 
 }  // namespace orc::app

@@ -328,7 +328,7 @@ void PlayView::AddFlyingCash(const GameObject& o, const Cash& cash) {
     // smaller than a fingertip's mark, follows its arc to the wallet or the staff member.
     const Vec3 at = o.Position();
     const ViewPen::Object object(pen_, at);
-    const Vec3 from = cash.lastPos;
+    const Vec3 from = cash.Flight().lastPos;
     if (Vec3::Distance(from, at) > 1e-3f && Vec3::Distance(from, at) < 3.0f)
         pen_.Line(ViewThing::Cash, from, at, 0.18f, {150, 255, 150, 150}, 4);
     const float radius = std::max(0.22f, 9.0f / std::max(frame_.view.PixelsAt(at, 1.0f), 1e-3f));

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/log.hpp"
+
 namespace orc::app {
 
 bool ProgressWanted(bool quiet, int fd) { return !quiet && ::isatty(fd) == 1; }
@@ -22,10 +24,9 @@ std::string ProgressText(const RunProgress& p) {
 }
 
 void DrawProgress(const RunProgress& p, bool final) {
-    // Cleared to the end of the line: the new text may be shorter than the last.
-    std::fprintf(stderr, "\r%s\033[K", ProgressText(p).c_str());
-    if (final) std::fputc('\n', stderr);
-    std::fflush(stderr);
+    // The log's status line: a log line written meanwhile goes above it, never onto it.
+    ShowStatusLine(ProgressText(p));
+    if (final) EndStatusLine();
 }
 
 }  // namespace orc::app

@@ -1,6 +1,7 @@
 #pragma once
 // The one-line progress bar `orchardine sim` keeps on a terminal's standard error: simulated time,
-// wallet, tutorial step, share bought and frames per wall second, redrawn in place.
+// wallet, tutorial step, share bought and frames per wall second, redrawn in place as the log's
+// status line (log lines go above it).
 #include <string>
 
 #include "run_game.hpp"
@@ -11,7 +12,7 @@ namespace orc::app {
 bool ProgressWanted(bool quiet, int fd);
 // The line's text (without the carriage return).
 std::string ProgressText(const RunProgress& p);
-// Redraws the line on standard error; `final` ends it with a newline.
+// Redraws the line on standard error; `final` ends it with a newline (EndStatusLine).
 void DrawProgress(const RunProgress& p, bool final);
 
 }  // namespace orc::app

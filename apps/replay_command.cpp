@@ -57,7 +57,9 @@ bool PrepareDataFolder(std::string& dir, const Recording& rec, FileLock& lock, s
     if (HoldsAnything(dir, ec) || ec) {
         // A folder refused is left as it was found.
         if (lock.MadeFile()) lock.ReleaseAndRemove();
-        error = "the data folder " + dir + " is not empty; a replay starts from the recorded files in an empty folder";
+        error = "the data folder " + dir +
+                " is not empty; a replay starts from the recorded files in an empty folder: give an empty one, or "
+                "leave out --data-dir for a new temporary one";
         return false;
     }
     for (const RecordedFile& f : rec.files) {
@@ -86,7 +88,7 @@ int RunReplay(const ReplayOptions& o) {
     }
     if (contentHash != rec.contentHash)
         return Refuse(o.file + " was recorded with other content (hash " + rec.contentHash + ") than " + contentDir +
-                          " holds (hash " + contentHash + ")",
+                          " holds (hash " + contentHash + "): give the folder it was recorded with, --content DIR",
                       2);
     std::string dataDir = o.dataDir;
     FileLock folderLock;

@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 // The records of a game with everything bought and every staff member hired, the tutorial over,
 // written into an empty data folder. A folder that holds a game is refused: it is not overwritten.
 std::string WriteFullStart(const std::string& dataDir, const std::string& contentDir) {
-    if (HoldsGame(dataDir)) return "--start full needs a data folder without a game; " + dataDir + " holds one";
+    if (HoldsGame(dataDir))
+        return "--start full needs a data folder without a game; " + dataDir +
+               " holds one: give an empty one (--data-dir \"$(mktemp -d)\"), or leave out --start full to go on "
+               "with that game";
     try {
         ShippedSaves saves = ShippedSaves::Read(contentDir.empty() ? Content::DefaultDir() : contentDir);
         saves.BuyEverything();
@@ -45,8 +48,8 @@ std::string WriteFullStart(const std::string& dataDir, const std::string& conten
 
 // The full start's levels: the world is built once on the records just written, every level is
 // raised to the top of its ladder there (the game's own ladders tell how far) and the game saved.
-std::string RaiseEveryLevel(const RunOptions& o, int& status) {
-    LaunchedGame game = LaunchGame("sim", {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
+std::string RaiseEveryLevel(std::string_view command, const RunOptions& o, int& status) {
+    LaunchedGame game = LaunchGame(command, {.seed = o.seed, .dataDir = o.dataDir, .contentDir = o.contentDir}, status);
     if (!game.world) return "cannot build the full start";
     World& world = *game.world;
     PurchaseLedger ledger(world);
@@ -128,6 +131,15 @@ SetAside SetGameAside(const std::string& folder) {
     return {target, {}};
 }
 
+std::string StartFull(std::string_view command, const RunOptions& o, int& status) {
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    std::string error = WriteFullStart(o.dataDir, o.contentDir);
+    if (error.empty()) error = RaiseEveryLevel(command, o, status);
+    if (!error.empty() && status == 0) status = 1;
+    return error;
+}
+
 GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgress&)>& progress) {
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
@@ -143,14 +155,8 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     if (o.start == "full") {
         RunOptions full = o;
         full.dataDir = r.dataDir;
-        std::error_code ec;
-        fs::create_directories(r.dataDir, ec);
-        r.error = WriteFullStart(r.dataDir, o.contentDir);
-        if (r.error.empty()) r.error = RaiseEveryLevel(full, r.status);
-        if (!r.error.empty()) {
-            if (r.status == 0) r.status = 1;
-            return r;
-        }
+        r.error = StartFull("sim", full, r.status);
+        if (!r.error.empty()) return r;
     }
     InputRecorder recorder;
     if (!o.recordFile.empty()) {
@@ -234,12 +240,30 @@ GameResult RunGame(const RunOptions& o, const std::function<void(const RunProgre
     }
     // The player's figures: the bot's, or a replay's as recorded from the bot that played.
     const Bot::Stats player = o.replay ? o.replay->playerStats : bot.GetStats();
-    std::string recordError;
-    const bool recorded = recorder.Finish(player, recordError);
     // Leaving the game is an application pause: the areas write their save files.
     world.SetApplicationPause(true);
     r.saved = !world.GetSaves().LastSaveFailed();
     r.status = r.saved ? 0 : 3;
+    // What the game came to, saved: the recording keeps it, a replay must come to the same.
+    std::string recordError;
+    GameOutcome outcome;
+    bool recorded = true;
+    if (recorder.Active() || (replay && !r.signal)) {
+        recorded = OutcomeOf(world, ledger, r.dataDir, outcome, recordError);
+        if (!recorded && replay) {
+            r.error = recordError;
+            r.status = 1;
+            return r;
+        }
+    }
+    if (recorded) recorded = recorder.Finish(player, outcome, recordError);
+    if (replay && !r.signal) {
+        if (const std::string how = OutcomeDifference(o.replay->outcome, outcome); !how.empty()) {
+            r.error = "the game went another way than recorded: " + how;
+            r.status = 4;
+            return r;
+        }
+    }
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     r.simulatedSeconds = world.time.unscaledTime;
     r.frames = world.time.frameCount;

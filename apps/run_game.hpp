@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bot/purchase_ledger.hpp"
@@ -97,6 +98,12 @@ public:
 
 // Whether `folder` holds a game (its settings or an area file).
 bool HoldsGame(const std::string& folder);
+// Writes the full start into the data folder `o.dataDir`, which must not hold a game: every price
+// paid, every staff member hired, every level at the top of its ladder, the tutorial over. An
+// error text, with `status` 1 or 2 (content), or empty. `command` names the program's subcommand
+// in the lines it prints.
+std::string StartFull(std::string_view command, const RunOptions& o, int& status);
+
 // Renames a folder holding a game to "<folder>.old-YYYYmmdd-HHMMSS" (a counter added when taken)
 // so that a new game starts there; nothing is deleted. The new name, or an error text.
 struct SetAside {

@@ -1,6 +1,6 @@
 // `orchardine save dump FILE` prints a save file as JSON; `orchardine save load JSON FILE` writes a
-// save file from such JSON (the root's "$type" says which record). A failure is one line on
-// standard error and exit status 1; nothing is written then.
+// save file from such JSON (the root's "$type" says which record) and says what it wrote. A
+// failure is one line on standard error and exit status 1; nothing is written then.
 #include <iostream>
 #include <memory>
 
@@ -17,9 +17,22 @@ int Fail(std::string_view command, const std::string& message) {
     return 1;
 }
 
+// Whether the file at `path` begins as a JSON object or array does (after any white space).
+bool LooksLikeJson(const std::string& path) {
+    std::string head, error;
+    constexpr std::size_t kLook = 4096;
+    ReadRegularFile(path, head, error, {.maxBytes = kLook, .kind = "file", .links = Links::Follow});
+    const std::size_t first = head.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && (head[first] == '{' || head[first] == '[');
+}
+
 int Dump(const std::string& file) {
     LoadResult<AnyRecord> r = Data::LoadAnyFile(file);
     if (r.status == LoadStatus::Missing) return Fail("dump", file + ": no such file");
+    if (r.status == LoadStatus::Failed && LooksLikeJson(file))
+        return Fail("dump", file +
+                                " is plain JSON, not a save file: read it as it is (the data folder's settings.json is "
+                                "one); save dump reads the .Tovra save files, MS-NRBF streams");
     if (r.status == LoadStatus::Failed) return Fail("dump", r.error);
     std::cout << std::visit([](const auto& record) { return nrbf::ToJson(record); }, *r.record).dump(2) << "\n";
     return 0;
@@ -48,6 +61,8 @@ int Load(const std::string& jsonFile, const std::string& file) {
         return Fail("load", jsonFile + ": the game would not read this record back: " + check.error);
     error = WriteFileAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (!error.empty()) return Fail("load", error);
+    const std::string type = std::visit([](const auto& r) { return nrbf::ToJson(r).value("$type", std::string()); }, record);
+    std::cout << "orchardine save load: wrote " << file << ": a " << type << " record, " << bytes.size() << " bytes\n";
     return 0;
 }
 

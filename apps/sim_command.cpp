@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -29,9 +28,11 @@ struct SimOptions {
     bool fresh = false;  // --new: the folder's game is set aside and a new one starts
     std::string until = "time";
     std::string plotFile;
+    std::string csvFile;
     std::string logLevel = "warning";
     int games = 0;  // balance runs when above 0
     int threads = 1;
+    std::string shard;  // "K/M"
 };
 
 // The longest a game runs with --until done and no --seconds: a simulated day.
@@ -45,7 +46,18 @@ int RunSim(SimOptions o) {
         if (!o.secondsGiven) o.game.seconds = kDoneCap;
     }
     if (o.games > 0) {
-        BalanceOptions b{.game = o.game, .games = o.games, .threads = o.threads, .json = o.json};
+        // A balance game plays until everything is bought: a day at most unless told.
+        if (!o.secondsGiven) o.game.seconds = kDoneCap;
+        BalanceOptions b{.game = o.game, .games = o.games, .threads = o.threads, .json = o.json,
+                         .csvFile = o.csvFile, .plotFile = o.plotFile};
+        if (!o.shard.empty()) {
+            ParseShard(o.shard, b.shard, b.shards);
+            if (b.shards > o.games) {
+                std::cerr << "orchardine sim: --shard " << o.shard << ": a run of " << o.games
+                          << " games has at most " << o.games << " shards; use --shard K/" << o.games << " or fewer\n";
+                return kUsageStatus;
+            }
+        }
         return RunBalance(b, std::cout);
     }
     const std::string folder = o.game.dataDir.empty() ? DefaultDataFolder() : o.game.dataDir;
@@ -69,17 +81,15 @@ int RunSim(SimOptions o) {
     o.game.lastOfProcess = true;
     GameResult r = RunGame(o.game, progress ? [](const RunProgress& p) { DrawProgress(p, false); }
                                             : std::function<void(const RunProgress&)>{});
-    if (progress) std::fputc('\n', stderr);
+    if (progress) EndStatusLine();
     if (r.status == 1 || r.status == 2) {
         if (!r.error.empty()) std::cerr << "orchardine sim: " << r.error << "\n";
         return r.status;
     }
     if (!o.plotFile.empty()) {
-        std::ofstream svg(o.plotFile, std::ios::binary | std::ios::trunc);
-        svg << PlotGame(r);
-        if (!svg.flush()) {
-            std::cerr << "orchardine sim: cannot write the plot " << o.plotFile << "\n";
-            if (r.status == 0) r.status = 1;
+        if (const std::string error = WriteOutputFile(o.plotFile, PlotGame(r), "plot"); !error.empty()) {
+            std::cerr << "orchardine sim: " << error << "\n";
+            if (r.status == 0) r.status = kFileStatus;
         }
     }
     if (o.json)
@@ -97,7 +107,7 @@ void AddSimCommand(CLI::App& app, int& status) {
     RunOptions& g = opts->game;
     auto* sim = app.add_subcommand("sim", "Run the default game headless at 60 frames per simulated second");
     // A simulated year at most: more is a typing slip, and its frame count would not fit.
-    sim->add_option("--seconds", g.seconds, "Simulated seconds to run (default 300; with --until done, a day)")
+    sim->add_option("--seconds", g.seconds, "Simulated seconds to run; with --until done or --games, a day unless given")
         ->check(FiniteNumber(0, 31536000))
         ->each([opts](const std::string&) { opts->secondsGiven = true; });
     sim->add_option("--until", opts->until,
@@ -113,8 +123,12 @@ void AddSimCommand(CLI::App& app, int& status) {
     sim->add_option("--content", g.contentDir, "Content folder (default: the shipped content)")->check(NonEmptyPath());
     sim->add_flag("--json", opts->json, "Print the summary as one JSON object (with --games, one line per game)");
     sim->add_flag("--quiet", opts->quiet, "No progress line on the terminal");
-    sim->add_option("--plot", opts->plotFile, "Write money and customers over simulated time as an SVG image")
+    sim->add_option("--plot", opts->plotFile,
+                    "Write money and customers over simulated time as an SVG image (with --games, the games' money "
+                    "as a band)")
         ->check(NonEmptyPath());
+    auto* csv = sim->add_option("--csv", opts->csvFile, "With --games: write the table as CSV, times in simulated seconds")
+                    ->check(NonEmptyPath());
     sim->add_option("--start", g.start,
                     "new: the game in the data folder (a new one if empty); full: everything bought and every staff "
                     "member hired, into an empty data folder")
@@ -126,15 +140,24 @@ void AddSimCommand(CLI::App& app, int& status) {
         ->check(NonEmptyPath());
     auto* games = sim->add_option("--games", opts->games,
                                   "Balance runs: play this many fresh games in temporary folders, seeds from --seed "
-                                  "on, each until done or --seconds")
-                      ->check(CLI::Range(1, 100000));
+                                  "on, each until everything is bought (a simulated day at most, or --seconds)")
+                      ->check(CLI::Range(1, 100000))
+                      ->default_str("");  // no balance run
     sim->add_option("--threads", opts->threads, "Games played at once with --games (one world per thread)")
         ->check(CLI::Range(1, 256));
+    auto* shard = sim->add_option("--shard", opts->shard,
+                                  "With --games: play only the K-th of M slices of the run's seeds (K/M), for a batch "
+                                  "scheduler; orchardine report merges the slices' --json lines")
+                      ->check(ShardText());
+    csv->needs(games);
+    shard->needs(games);
     sim->add_option("--log-level", opts->logLevel, "Lowest log level on standard error: info, warning, error, off")
         ->check(LogLevelName());
-    // Balance runs play in temporary folders of their own and draw no single game.
-    for (const char* single : {"--data-dir", "--new", "--plot"}) games->excludes(sim->get_option(single));
+    // Balance runs play in temporary folders of their own.
+    for (const char* single : {"--data-dir", "--new", "--record"}) games->excludes(sim->get_option(single));
     AddSimNetworkOptions(*sim, g.network);
+    // Not given, no probe fails.
+    if (CLI::Option* flaky = sim->get_option_no_throw("--flaky")) flaky->default_str("0");
     sim->callback([opts, &status] { status = RunSim(*opts); });
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
-#include "core/tutorial_step.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "services/ads_manager.hpp"
@@ -63,7 +62,8 @@ void SimSummary::Write(nlohmann::ordered_json& out) const {
     run["customers_seated_at_bar"] = tally.customersSeatedAtBar;
     // What the saved game holds now, whatever earlier runs did.
     saved["wallet"] = UIManager::inst ? UIManager::inst->Currency1() : 0;
-    saved["tutorial_step"] = TutorialStep::Index();
+    // The step saved, which is not always the one playing: step 9 is entered without a save.
+    saved["tutorial_step"] = Get(world_.GetSettings(), Keys::TutIndex);
     saved["upgrades_bought"] = UpgradesBought(world_);
     WriteAdsAndAnalytics(run, saved);
     if (const InternetCheck* check = InternetCheck::inst) {

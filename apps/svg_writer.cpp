@@ -61,7 +61,15 @@ void SvgWriter::Line(double x1, double y1, double x2, double y2, std::string_vie
 }
 
 void SvgWriter::Polyline(const std::vector<std::pair<double, double>>& points, std::string_view cls) {
-    Open("polyline", cls);
+    Points("polyline", points, cls);
+}
+
+void SvgWriter::Polygon(const std::vector<std::pair<double, double>>& points, std::string_view cls) {
+    Points("polygon", points, cls);
+}
+
+void SvgWriter::Points(std::string_view tag, const std::vector<std::pair<double, double>>& points, std::string_view cls) {
+    Open(tag, cls);
     out_ += " points=\"";
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i) out_ += ' ';

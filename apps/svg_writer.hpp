@@ -22,6 +22,8 @@ public:
     void Rect(double x, double y, double w, double h, std::string_view cls);
     void Line(double x1, double y1, double x2, double y2, std::string_view cls);
     void Polyline(const std::vector<std::pair<double, double>>& points, std::string_view cls);
+    // A closed shape through `points`.
+    void Polygon(const std::vector<std::pair<double, double>>& points, std::string_view cls);
     // A circle with a tooltip (`title`, empty for none).
     void Circle(double cx, double cy, double r, std::string_view cls, std::string_view title = {});
     // Text anchored at (x, y); `rotate` turns it by degrees around that point.
@@ -39,6 +41,7 @@ public:
 
 private:
     void Open(std::string_view tag, std::string_view cls);
+    void Points(std::string_view tag, const std::vector<std::pair<double, double>>& points, std::string_view cls);
     std::string out_;
     int groups_ = 0;
 };

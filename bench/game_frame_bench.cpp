@@ -4,18 +4,28 @@
 // 30 cycle through queue, seats and exit; the 70 cash bundles of the cash pool are kept in the air
 // (standing for the payments of stations being bought). The world uses the real navigation mesh.
 //
-// BM_GameFrame's time is the mean of World::Step() alone; its counters give the median and 99th
-// percentile in microseconds, the heap allocations per frame (the bot's decisions included), what
-// the frames held, and how often the game was saved with what a save cost per frame (median and
-// 99th percentile of the save step's time over all frames, and the median of the saves alone).
-// The variants tell the cost of each part: rush hour against the content's pace gives the cost
-// per customer, bundles:0 against bundles:1 the cost per bundle in flight, staff:0 (the same game
-// with nobody hired) against staff:1 the cost per staff member. BM_Startup is the time from an
-// empty world to the end of its second frame: content, scene, navigation mesh, saves, settings;
-// mesh_file:1 starts as a second start does, with the navigation mesh's file left by the first
-// in the data folder, mesh_file:0 without it, so the mesh is built.
+// BM_GameFrame's time is the mean of World::Step() alone; its counters give the median, the 99th
+// percentile and the slowest frame in microseconds, the heap allocations per frame (the bot's
+// decisions included), what the frames held, and how often the game was saved with what a save
+// cost per frame (median and 99th percentile of the save step's time over all frames, and the
+// median of the saves alone). The variants tell the cost of each part: rush hour (all 30
+// customers in) against the content's pace gives the cost per customer, bundles:0 against
+// bundles:1 the cost per bundle in flight, staff:0 (the same game with nobody hired) against
+// staff:1 the cost per staff member.
 //
-//   build/orchardine_bench --benchmark_filter='BM_GameFrame|BM_Startup'
+// BM_NewGameFrame is a new game played by the bot from its first frame for a simulated hour, as
+// `orchardine sim --data-dir NEW --seconds 3600` plays it, in a data folder on the real disk: the
+// frames of the tutorial, of purchases and hires (each saved at the end of its frame) and of the
+// play between them. Its counters give the median, 99th percentile and slowest of all frames, the
+// purchase frames' count, median and slowest (and the median of their save step alone), and the
+// allocations per frame.
+//
+// BM_Startup is the time from an empty world to the end of its second frame: content, scene,
+// navigation mesh, saves, settings; mesh_file:1 starts as a second start does, with the
+// navigation mesh's file left by the first in the data folder, mesh_file:0 without it, so the
+// mesh is built.
+//
+//   build/orchardine_bench --benchmark_filter='BM_GameFrame|BM_NewGameFrame|BM_Startup'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +38,7 @@
 
 #include "alloc_counter.hpp"
 #include "bot/bot.hpp"
+#include "bot/purchase_ledger.hpp"
 #include "cash/cash.hpp"
 #include "cash/cash_manager.hpp"
 #include "core/game_manager.hpp"
@@ -98,11 +109,13 @@ struct FullGame {
     Bot bot{world};
     bool bundles;
 
-    // `spawnEvery`: seconds between two customers sent into the queue; 0 keeps the content's pace.
-    FullGame(float spawnEvery, bool keepBundlesFlying, bool hire) : data(hire), bundles(keepBundlesFlying) {
-        if (spawnEvery > 0) {
+    // `rush`: a customer sent into the queue every 0.25 s, and a queue long enough for every
+    // customer not seated, so that the whole pool is in; else the content's pace and queue.
+    FullGame(bool rush, bool keepBundlesFlying, bool hire) : data(hire), bundles(keepBundlesFlying) {
+        if (rush) {
             DiningManager* d = GameManager::DiningManager();
-            d->minSpawnTime = d->maxSpawnTime = spawnEvery;
+            d->minSpawnTime = d->maxSpawnTime = 0.25f;
+            d->maxInQueue = d->customersToSpawn;
         }
     }
     // What runs before each frame: the bot's turn and the bundles launched.
@@ -133,17 +146,24 @@ double Percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
+// The median, 99th percentile and slowest of frame times, as counters named `prefix`median_us...
+void ReportFrames(benchmark::State& state, std::vector<double> frameUs, const std::string& prefix = "") {
+    state.counters[prefix + "median_us"] = Percentile(frameUs, 0.5);
+    state.counters[prefix + "p99_us"] = Percentile(frameUs, 0.99);
+    state.counters[prefix + "max_us"] = frameUs.empty() ? 0 : *std::max_element(frameUs.begin(), frameUs.end());
+}
+
 // Simulated seconds before measuring: long enough for the item pools to reach the most items the
 // play ever has out at once (each new peak makes one more copy).
 constexpr double kWarmUpSeconds = 900;
 constexpr int kMeasuredFrames = 3600;   // one simulated minute
 
-// rush 0: customers come at the content's pace, one every 2.5 to 5 s. rush 1: one every 0.25 s
-// whenever the queue has room, so that as many of the 30 as the seats and the queue hold are in.
-// bundles 1: the cash pool kept in the air. staff 1: every staff member hired.
+// rush 0: customers come at the content's pace, one every 2.5 to 5 s, into a queue of the
+// content's length. rush 1: one every 0.25 s into a queue that takes everyone not seated, so that
+// all 30 are in. bundles 1: the cash pool kept in the air. staff 1: every staff member hired.
 void BM_GameFrame(benchmark::State& state) {
     SetLogLevel("error");
-    FullGame g(state.range(0) == 1 ? 0.25f : 0.0f, state.range(1) == 1, state.range(2) == 1);
+    FullGame g(state.range(0) == 1, state.range(1) == 1, state.range(2) == 1);
     const auto warmFrames = static_cast<int>(kWarmUpSeconds * g.world.Options().framesPerSecond);
     for (int i = 0; i < warmFrames; ++i) g.Frame();
 
@@ -181,8 +201,7 @@ void BM_GameFrame(benchmark::State& state) {
     bundles /= frames;
     orders /= frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    state.counters["median_us"] = Percentile(frameUs, 0.5);
-    state.counters["p99_us"] = Percentile(frameUs, 0.99);
+    ReportFrames(state, frameUs);
     state.counters["customers_active"] = customers;
     state.counters["bundles_in_flight"] = bundles;
     state.counters["open_orders"] = orders;
@@ -210,6 +229,61 @@ BENCHMARK(BM_GameFrame)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Iterations(kMeasuredFrames)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A new game in a fresh data folder, played by the bot; each iteration is one frame, the first
+// one the game's first.
+void BM_NewGameFrame(benchmark::State& state) {
+    SetLogLevel("error");
+    test::TempFolder dir("bench-new");
+    World world({.seed = 1, .dataFolder = dir.Path().string()});
+    std::shared_ptr<Content> content = BuildWorld(world, Content::DefaultDir());
+    Bot bot(world);
+    PurchaseLedger ledger(world);
+    std::vector<double> frameUs, purchaseUs, purchaseSaveUs;
+    SaveSet& saveSet = world.GetSaves();
+    frameUs.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::uint64_t allocs = 0, purchaseAllocs = 0;
+    int allocatingFrames = 0;
+    for (auto _ : state) {
+        bot.Tick();
+        const int savesBefore = saveSet.Saves() + saveSet.FailedSaves();
+        const std::uint64_t allocsBefore = orc::bench::AllocCount();
+        const auto t0 = Clock::now();
+        world.Step();
+        const auto t1 = Clock::now();
+        const std::uint64_t made = orc::bench::AllocCount() - allocsBefore;
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        frameUs.push_back(s * 1e6);
+        allocs += made;
+        allocatingFrames += made > 0 ? 1 : 0;
+        // The ledger reads the world after the frame, outside its time.
+        const int bought = ledger.BoughtCount();
+        ledger.Observe();
+        if (ledger.BoughtCount() != bought) {
+            purchaseUs.push_back(s * 1e6);
+            const bool saved = saveSet.Saves() + saveSet.FailedSaves() != savesBefore;
+            purchaseSaveUs.push_back(saved ? saveSet.LastSaveSeconds() * 1e6 : 0.0);
+            purchaseAllocs += made;
+        }
+    }
+    const auto frames = static_cast<double>(frameUs.size());
+    ReportFrames(state, frameUs);
+    state.counters["purchases"] = static_cast<double>(purchaseUs.size());
+    ReportFrames(state, purchaseUs, "purchase_");
+    state.counters["purchase_save_median_us"] = Percentile(purchaseSaveUs, 0.5);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["allocating_frames"] = allocatingFrames;
+    state.counters["allocs_per_purchase"] =
+        purchaseUs.empty() ? 0 : static_cast<double>(purchaseAllocs) / static_cast<double>(purchaseUs.size());
+    state.counters["saves"] = world.GetSaves().Saves();
+}
+BENCHMARK(BM_NewGameFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(3600 * 60)  // a simulated hour
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

@@ -2,11 +2,12 @@
 // area records of a full start (every station bought, everyone hired) and the game's settings, in
 // a data folder on the real disk. Each frame a payment changes the dining record and the wallet.
 //
-// wait:1 is a save that waits for the disk before its frame ends: a purchase or a tutorial step
-// now, and every save before the writer thread took the file work off the frame (serialize,
-// write, fsync, rename on the game's thread). wait:0 is money moving in portions: the frame end
-// serializes and hands the save to the writer thread, which writes while the game plays on (here
-// the next save is due at once, so the writer merges what comes while it writes).
+// urgent:1 is a purchase or a tutorial step: the frame end serializes and puts the save in place
+// (writes and renames each changed file) before the frame ends, so that a kill right after it
+// keeps the save; the flush to disk is the writer thread's, after the frame. urgent:0 is money
+// moving in portions: the frame end serializes and hands the save to the writer thread, which
+// places and flushes it while the game plays on (here the next save is due at once, so the writer
+// merges what comes while it writes).
 //
 // The time is World::Step() alone; median_us and p99_us are its median and 99th percentile in
 // microseconds, saves the saves made.
@@ -47,7 +48,7 @@ double NthOf(std::vector<double> v, double fraction) {
 
 void BM_SaveFrameEnd(benchmark::State& state) {
     SetLogLevel("error");
-    const bool wait = state.range(0) != 0;
+    const bool urgent = state.range(0) != 0;
     test::TempFolder dir("save-bench");
     ShippedSaves saves = ShippedSaves::Read(Content::DefaultDir());
     saves.BuyEverything();
@@ -73,7 +74,7 @@ void BM_SaveFrameEnd(benchmark::State& state) {
             wallet += 1.25f;
             settings.SetFloat("Currency_1", wallet);
             saves.dining.diningData.supervisorSpeedLvl ^= 1;
-            if (wait) set.SaveAtFrameEnd();
+            if (urgent) set.SaveAtFrameEnd();
             const int before = set.Saves();
             const auto t0 = Clock::now();
             world.Step();
@@ -83,7 +84,7 @@ void BM_SaveFrameEnd(benchmark::State& state) {
             state.SetIterationTime(s);
             frameUs.push_back(s * 1e6);
         }
-        set.WaitForWriter();
+        set.WaitForDisk();
         state.counters["saves"] = static_cast<double>(handOffs);
         for (SavedFile* f : {static_cast<SavedFile*>(&farm), static_cast<SavedFile*>(&kitchen),
                              static_cast<SavedFile*>(&dining)})
@@ -93,7 +94,7 @@ void BM_SaveFrameEnd(benchmark::State& state) {
     state.counters["p99_us"] = NthOf(frameUs, 0.99);
 }
 BENCHMARK(BM_SaveFrameEnd)
-    ->ArgName("wait")
+    ->ArgName("urgent")
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)

@@ -1,6 +1,7 @@
 // libFuzzer target of the save-file reader. Any bytes give a record or an error text, never a
-// crash, a hang or an allocation out of proportion to the input; a record that reads writes back
-// to bytes that read as the same record, and writing that again gives the same bytes.
+// crash, a hang or an allocation out of proportion to the input; what the quick path reads, the
+// two passes read the same; a record that reads writes back to bytes that read as the same
+// record, and writing that again gives the same bytes.
 //
 //   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORCHARDINE_BENCH=OFF \
 //       -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined   # coverage of the library too
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/save_records.hpp"
@@ -22,11 +25,25 @@ namespace {
 void Check(bool ok) {
     if (!ok) std::abort();
 }
+
+// The quick path of the reference's layout takes no stream the two passes refuse, and reads the
+// same record.
+template <class T>
+void CheckQuickPath(orc::nrbf::Reader& reader, std::span<const std::uint8_t> bytes) {
+    static orc::nrbf::DirectReader direct;
+    std::optional<T> quick;
+    if (!direct.Read(bytes, quick)) return;
+    orc::nrbf::ReadResult<T> twoPasses = reader.ReadInTwoPasses<T>(bytes);
+    Check(twoPasses.value && *twoPasses.value == *quick);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static orc::nrbf::Reader reader;
     static orc::nrbf::Writer writer;
+    CheckQuickPath<orc::InventoryData>(reader, {data, size});
+    CheckQuickPath<orc::KitchenData>(reader, {data, size});
+    CheckQuickPath<orc::DiningData>(reader, {data, size});
     orc::nrbf::ReadResult<orc::AnyRecord> r = reader.ReadAny<orc::AnyRecord>({data, size});
     if (!r.value) {
         Check(!r.error.empty());

@@ -1,4 +1,5 @@
 #include "bot/bot.hpp"
+#include "bot/bot_hands.hpp"
 #include "bot/stations.hpp"
 #include "services/simulated_ad_network.hpp"
 
@@ -36,7 +37,6 @@
 namespace orc {
 namespace {
 
-using bot_screen::PressWhenAffordable;
 using bot_screen::TutorialTarget;
 using bot_screen::ZoneOpen;
 
@@ -114,7 +114,12 @@ std::string_view Bot::ErrandName(Errand e) {
     return "?";
 }
 
-Bot::Bot(World& world) : world_(world) {
+Bot::Bot(World& world) : Bot(world, std::make_unique<GameHands>(world), nullptr) {}
+
+Bot::Bot(World& world, BotHands& hands) : Bot(world, nullptr, &hands) {}
+
+Bot::Bot(World& world, std::unique_ptr<GameHands> own, BotHands* hands)
+    : world_(world), ownHands_(std::move(own)), hands_(hands ? hands : ownHands_.get()) {
     offers_.reserve(64);  // a restaurant's stations and levels on offer at once: a few dozen
     needs_.reserve(8);
 }
@@ -399,13 +404,47 @@ void Bot::SetStick(Vec3 dir) {
     // The stick's angle plus the player's rotOffset is the heading: invert that.
     float heading = Mathf::Atan2(dir.x, dir.z) * Mathf::Rad2Deg;
     float stick = (heading - (p ? p->rotOffset : -45.0f)) * Mathf::Deg2Rad;
-    joystick_->SetAxes(Mathf::Sin(stick), Mathf::Cos(stick));
-    world_.pointer.held = true;
+    PushStick({Mathf::Sin(stick), Mathf::Cos(stick)});
 }
 
-void Bot::ReleaseStick() {
-    if (joystick_) joystick_->SetAxes(0, 0);
-    world_.pointer.held = false;
+void Bot::ReleaseStick() { hands_->Release(); }
+
+void Bot::PushStick(Vec2 axes) {
+    if (hands_->Push(axes)) {
+        if (unreached_ == "the stick") unreached_.clear();
+    } else {
+        NoteUnreached("the stick");
+    }
+}
+
+bool Bot::Press(Button* button, std::string_view what) {
+    if (!button) return false;
+    if (hands_->Press(*button)) {
+        unreached_.clear();
+        return true;
+    }
+    NoteUnreached(what);
+    return false;
+}
+
+bool Bot::PressWhenAffordable(Button* button, const Text* label, std::string_view what) {
+    return bot_screen::Affordable(button, label) && Press(button, what);
+}
+
+bool Bot::PressTargetButton(Button* button, const Text* label) {
+    if (label ? !bot_screen::Affordable(button, label) : !(button && button->CanPress())) return false;
+    if (hands_->Press(*button)) {
+        unreached_.clear();
+        return true;
+    }
+    NoteUnreached("the button of " + target_.Describe());
+    return false;
+}
+
+void Bot::NoteUnreached(std::string_view what) {
+    if (unreached_ == what) return;
+    unreached_ = what;
+    if (LogWanted(LogLevel::Info)) Log("bot: cannot reach {}", what);
 }
 
 void Bot::Steer() {
@@ -454,7 +493,7 @@ bool Bot::PressResumeWhenPaused() {
     const UIManager* ui = UIManager::inst;
     if (!UIManager::IsGamePaused || !ui || !ui->pausedPanel) return false;
     ReleaseStick();
-    if (Button* resume = ui->pausedPanel->GetComponentInChildren<Button>()) resume->Press();
+    Press(ui->pausedPanel->GetComponentInChildren<Button>(), "the pause panel's resume button");
     return true;
 }
 
@@ -484,7 +523,8 @@ bool Bot::PressTutorialButton() {
     GameObject* shown = own < tut->tutorialSteps.size() ? tut->tutorialSteps[own] : nullptr;
     if (!shown || !shown->ActiveInHierarchy()) return false;
     Button* b = shown->GetComponentInChildren<Button>();
-    return b && b->CanPress() && b->Press();
+    return b && b->CanPress() &&
+           Press(b, step == TutSteps::UpgradeButtonPressed ? "the tutorial's upgrade button" : "the tutorial's player tab");
 }
 
 bool Bot::BuyInMakerPanel() {
@@ -492,8 +532,8 @@ bool Bot::BuyInMakerPanel() {
     if (TutorialStep::Index() >= TutSteps::Finished) return BuyTargetInMakerPanel();
     if (!panel || panel->ShownMakerId() == 0) return false;
     // Speed first: a faster maker serves more customers; the tutorial asks for it too.
-    return PressWhenAffordable(panel->makerSpeedUpBtn, panel->makerSpeedUpTxt) ||
-           PressWhenAffordable(panel->makerCapUpBtn, panel->makerCapUpTxt);
+    return PressWhenAffordable(panel->makerSpeedUpBtn, panel->makerSpeedUpTxt, "the maker panel's speed button") ||
+           PressWhenAffordable(panel->makerCapUpBtn, panel->makerCapUpTxt, "the maker panel's capacity button");
 }
 
 bool Bot::BuyPlayerUpgrade() {
@@ -502,7 +542,7 @@ bool Bot::BuyPlayerUpgrade() {
     const bool open = panel->upgradePanel->ActiveInHierarchy();
     // The tutorial's capacity step: the panel is open on the player tab, waiting for the buy.
     if (open && TutorialStep::Index() == TutSteps::PlayerCapLevel2)
-        return PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt);
+        return PressWhenAffordable(panel->playerCapUpBtn, panel->playerCapUpTxt, "the upgrade panel's capacity button");
     if (TutorialStep::Index() < TutSteps::Finished) return false;
     return BuyTargetOnUpgradePanel();
 }
@@ -533,8 +573,7 @@ void Bot::Tick() {
 
     if (errand_ == Errand::None || ErrandDone()) Begin(Decide());
     if (errand_ == Errand::TouchScreen) {
-        joystick_->SetAxes(0, 0);
-        world_.pointer.held = true;
+        PushStick({0, 0});
         return;
     }
     Steer();

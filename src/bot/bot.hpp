@@ -3,9 +3,11 @@
 // shows (cash on tables, orders, stocks, open unlock zones), chooses the next errand, walks there
 // along the navigation mesh and stands in the station's zone until the errand is done. It never
 // calls a station's operations itself: everything happens through the zones, as for a person.
-// Used by `orchardine sim` and by the scenario tests.
+// Its hands (bot_hands.hpp) are the only way it acts: the stick and the presses of buttons.
+// Used by `orchardine sim`, by `orchardine play --bot` and by the scenario tests.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,10 @@ class CashCollect;
 class SimulatedAdNetwork;
 class ItemMaker;
 class WorkerUnlockUI;
+class Button;
+class Text;
+class BotHands;
+class GameHands;
 
 class Bot {
 public:
@@ -59,7 +65,10 @@ public:
         int pathFailures = 0;
     };
 
+    // With hands of its own on the game's stick and buttons.
     explicit Bot(World& world);
+    // With `hands`, which outlive the bot.
+    Bot(World& world, BotHands& hands);
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -74,8 +83,13 @@ public:
     const Target& NextTarget() const { return target_; }
     // True while the bot waits for a rewarded video it asked for (it keeps its hands off the game).
     bool WatchingVideo() const { return watch_.active; }
+    // What the bot last wanted to press, or the stick, and could not ("the upgrade panel's
+    // capacity button", "the stick"); empty once a press, or a push of the stick, goes through.
+    const std::string& Unreached() const { return unreached_; }
 
 private:
+    Bot(World& world, std::unique_ptr<GameHands> own, BotHands* hands);
+
     struct Choice {
         Errand errand = Errand::None;
         GameObject* zone = nullptr;
@@ -87,6 +101,16 @@ private:
     void Steer();
     void SetStick(Vec3 worldDirection);
     void ReleaseStick();
+    // Pushes the stick by `axes` through the hands (a push of zero rests a thumb on it).
+    void PushStick(Vec2 axes);
+    // Presses `button` through the hands; `what` names it for the status line when it cannot.
+    bool Press(Button* button, std::string_view what);
+    // Presses `button` when its label shows a price the wallet can pay.
+    bool PressWhenAffordable(Button* button, const Text* label, std::string_view what);
+    // Presses the button that buys the target, when it takes a press and, with a price `label`,
+    // the wallet pays what it shows; named by the target when it cannot be reached.
+    bool PressTargetButton(Button* button, const Text* label);
+    void NoteUnreached(std::string_view what);
     void RequestPath();
     // True while the game is paused for inactivity: the bot presses resume and does nothing else.
     bool PressResumeWhenPaused();
@@ -137,6 +161,9 @@ private:
     bool MakerTakesAnyCarried() const;
 
     World& world_;
+    std::unique_ptr<GameHands> ownHands_;
+    BotHands* hands_;
+    std::string unreached_;
     Joystick* joystick_ = nullptr;
     CashCollect* pile_ = nullptr;  // the start cash pile, if the scene has one
     GameObject* bin_ = nullptr;

@@ -15,7 +15,7 @@ bool Bot::WatchAds() {
     if (!net) return false;
     if (net->Showing(AdFormat::Rewarded)) {
         ReleaseStick();
-        if (net->RewardEarned() && net->videoCloseBtn) net->videoCloseBtn->Press();
+        if (net->RewardEarned()) Press(net->videoCloseBtn, "the video's close button");
         return true;
     }
     if (net->Showing(AdFormat::Interstitial)) {
@@ -23,7 +23,7 @@ bool Bot::WatchAds() {
         const double now = world_.time.unscaledTime;
         if (adSeenAt_ < 0) adSeenAt_ = now;
         if (now - adSeenAt_ >= kInterLookSeconds && net->interCloseBtn) {
-            net->interCloseBtn->Press();
+            Press(net->interCloseBtn, "the advert's close button");
             adSeenAt_ = -1;
         }
         return true;

@@ -17,7 +17,7 @@ bool Bot::PressRetryWhenNoInternet() {
     const double now = world_.time.unscaledTime;
     if (now >= nextRetryPress_) {
         nextRetryPress_ = now + kRetryEvery;
-        if (Button* retry = ui->noInterPanel->GetComponentInChildren<Button>()) retry->Press();
+        Press(ui->noInterPanel->GetComponentInChildren<Button>(), "the no-internet panel's retry button");
     }
     return true;
 }

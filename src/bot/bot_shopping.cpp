@@ -37,7 +37,6 @@ namespace orc {
 namespace {
 
 using bot_screen::OffersVideo;
-using bot_screen::PressWhenAffordable;
 using bot_screen::ShownPrice;
 using bot_screen::ZoneOpen;
 using Kind = Bot::Target::Kind;
@@ -261,7 +260,7 @@ bool Bot::KeepWatching() {
     watch_.active = false;
     nextTargetLook_ = 0;  // the offer has changed
     const PlayerUpgradePanel* panel = PlayerUpgradePanel::inst;
-    if (PanelLevel(watch_.target.kind) && panel && panel->PanelShown() && panel->closeBtn) panel->closeBtn->Press();
+    if (PanelLevel(watch_.target.kind) && panel && panel->PanelShown()) Press(panel->closeBtn, "the upgrade panel's close button");
     return false;
 }
 
@@ -271,10 +270,9 @@ bool Bot::BuyTargetOnUpgradePanel() {
     if (world_.time.time < nextUpgradeLook_) return false;
     nextUpgradeLook_ = world_.time.time + 1.0;
     const bool player = target_.kind == Kind::PlayerSpeed || target_.kind == Kind::PlayerCap;
-    if (!panel->PanelShown() && panel->upgradeBtn) panel->upgradeBtn->Press();
-    if (Image* tab = player ? panel->playerTabBtn : panel->staffTabBtn) {
-        if (Button* b = tab->gameObject->GetComponent<Button>()) b->Press();
-    }
+    if (!panel->PanelShown()) Press(panel->upgradeBtn, "the upgrade button");
+    if (Image* tab = player ? panel->playerTabBtn : panel->staffTabBtn)
+        Press(tab->gameObject->GetComponent<Button>(), player ? "the upgrade panel's player tab" : "the upgrade panel's staff tab");
     Button* btn = nullptr;
     Text* label = nullptr;
     GameObject* badge = nullptr;
@@ -289,15 +287,15 @@ bool Bot::BuyTargetOnUpgradePanel() {
         badge = speed ? row->speedVideoBtn : row->capVideoBtn;
     }
     if (target_.video) {
-        if (OffersVideo(btn, badge) && btn->CanPress() && btn->Press()) {
+        if (OffersVideo(btn, badge) && PressTargetButton(btn, nullptr)) {
             StartWatching(target_);
             return true;
         }
-    } else if (PressWhenAffordable(btn, label) && LogWanted(LogLevel::Info)) {
+    } else if (PressTargetButton(btn, label) && LogWanted(LogLevel::Info)) {
         Log("bot: bought {} ({:.0f} s)", target_.Describe(), world_.time.time);
     }
     nextTargetLook_ = 0;
-    if (panel->closeBtn) panel->closeBtn->Press();
+    Press(panel->closeBtn, "the upgrade panel's close button");
     return true;
 }
 
@@ -309,12 +307,12 @@ bool Bot::BuyTargetInMakerPanel() {
     const bool speed = target_.kind == Kind::MakerSpeed;
     Button* btn = speed ? panel->makerSpeedUpBtn : panel->makerCapUpBtn;
     if (target_.video) {
-        if (!OffersVideo(btn, speed ? panel->makerSpeedVideoBtn : panel->makerCapVideoBtn) || !btn->CanPress() || !btn->Press())
+        if (!OffersVideo(btn, speed ? panel->makerSpeedVideoBtn : panel->makerCapVideoBtn) || !PressTargetButton(btn, nullptr))
             return false;
         StartWatching(target_);
         return true;
     }
-    if (!PressWhenAffordable(btn, speed ? panel->makerSpeedUpTxt : panel->makerCapUpTxt)) return false;
+    if (!PressTargetButton(btn, speed ? panel->makerSpeedUpTxt : panel->makerCapUpTxt)) return false;
     if (LogWanted(LogLevel::Info)) Log("bot: bought {} ({:.0f} s)", target_.Describe(), world_.time.time);
     nextTargetLook_ = 0;
     return true;

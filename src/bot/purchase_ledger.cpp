@@ -14,6 +14,7 @@
 #include "farm/item_source.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "platform/save_set.hpp"
 #include "platform/world.hpp"
 #include "staff/staff_roster.hpp"
 #include "staff/unlock_npc.hpp"
@@ -218,6 +219,12 @@ const WorkerUpgrade* PurchaseLedger::RungOf(const Entry& e) const {
 void PurchaseLedger::Observe() {
     if (!tutorialEndedAt_ && TutorialOver()) tutorialEndedAt_ = world_.time.unscaledTime;
     if (boughtCount_ == Total()) return;
+    // Every purchase is saved at the end of its frame (a save that fails counts too): a frame that
+    // saved nothing bought nothing, and the stations and levels need not be read.
+    const SaveSet& saves = world_.GetSaves();
+    const int savesNow = saves.Saves() + saves.FailedSaves();
+    if (savesNow == savesSeen_) return;
+    savesSeen_ = savesNow;
     for (Entry& e : entries_) {
         if (e.bought || !IsBought(e)) continue;
         e.bought = true;

@@ -2,7 +2,8 @@
 // Everything the live world offers to buy, and when each was bought: every station (item sources,
 // makers, dining tables, bar pieces with their stools, hiring zones), every upgrade rung of the
 // player, of each maker and of each staff member (cash and video rungs alike). Observe() after a
-// frame notices what that frame bought; it reads stations and levels in place and allocates
+// frame notices what that frame bought; it reads stations and levels in place, only after a frame
+// in which the game saved (every purchase is saved at the end of its frame), and allocates
 // nothing unless something was bought.
 //
 //   PurchaseLedger ledger(world);   // after the world is built
@@ -93,6 +94,7 @@ private:
     std::optional<double> tutorialEndedAt_;
     int boughtCount_ = 0;
     double lastPurchaseAt_ = 0;
+    int savesSeen_ = -1;  // the game's saves (made or failed) when the stations were last read
 };
 
 }  // namespace orc

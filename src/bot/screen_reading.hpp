@@ -22,11 +22,10 @@ inline int ShownPrice(const Text* label) {
     return price;
 }
 
-// Presses `btn` when its label shows a price the wallet can pay.
-inline bool PressWhenAffordable(Button* btn, const Text* label) {
+// Whether `btn` takes a press and its label shows a price the wallet can pay.
+inline bool Affordable(const Button* btn, const Text* label) {
     const int price = ShownPrice(label);
-    if (!btn || price < 0 || price > Wallet::Amount() || !btn->CanPress()) return false;
-    return btn->Press();
+    return btn && price >= 0 && price <= Wallet::Amount() && btn->CanPress();
 }
 
 // Whether a button offers a video level: its video badge shows.

@@ -2,14 +2,17 @@
 // Owns the fixed pool of flying cash bundles and hands them out in turn. Every movement of money
 // drawn in the world is one of these. The pool is built at the first frame and never grows or
 // shrinks: when more than 70 bundles are needed at once, the oldest flight restarts as the new one.
+// The flights are plain arrays, advanced in one loop after every other update of the frame (so a
+// bundle toward the player comes down on where the player stands at the end of the frame); each
+// bundle's object follows its entry's place and is written to only when a flight starts or ends.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cash/cash.hpp"
 #include "platform/behaviour.hpp"
 
 namespace orc {
-
-class Cash;
 
 class CashManager : public Behaviour {
 public:
@@ -25,13 +28,50 @@ public:
     // Launches the next bundle of the pool. With isPlayer, endPos is an offset from the player's
     // position, taken anew each frame.
     void SendCash(Vec3 startPos, Vec3 endPos, bool isPlayer);
+    // Bundles in the air.
+    int Flying() const { return flights_.flyingCount; }
+    CashFlight FlightOf(int bundle) const;
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
+    friend class Cash;
+    // The flight of `bundle` ends (its object was switched off): where it rests, its start.
+    Vec3 Land(int bundle);
     void BuildPool();
+    void Launch(int bundle, Vec3 startPoint, Vec3 endPoint, bool targetIsPlayer);
+
+    // Entry i is moveableCashes[i]'s flight, one array per value, so that one frame's step of them
+    // is a single loop over whole groups of kGroup entries, those with a bundle in the air (the
+    // count is padded; the padding never flies).
+    struct Flights final : PlaceHolder {
+        static constexpr int kGroup = 8;
+        static constexpr int kCount = (kPoolSize + kGroup - 1) / kGroup * kGroup;
+        alignas(32) float t[kCount] = {};
+        alignas(32) float startX[kCount] = {}, startY[kCount] = {}, startZ[kCount] = {};
+        alignas(32) float midX[kCount] = {}, midY[kCount] = {}, midZ[kCount] = {};
+        alignas(32) float endX[kCount] = {}, endY[kCount] = {}, endZ[kCount] = {};
+        alignas(32) float atX[kCount] = {}, atY[kCount] = {}, atZ[kCount] = {};        // where it is now
+        alignas(32) float lastX[kCount] = {}, lastY[kCount] = {}, lastZ[kCount] = {};  // in the previous frame
+        alignas(32) float fwdX[kCount] = {}, fwdY[kCount] = {}, fwdZ[kCount] = {};     // facing along the way flown
+        alignas(32) std::int32_t flying[kCount] = {};    // 0 or 1
+        alignas(32) std::int32_t toPlayer[kCount] = {};  // 0 or 1: the end is an offset from the player
+        alignas(32) std::int32_t turned[kCount] = {};    // 0 or 1: the facing holds one
+        GameObject* bundle[kCount] = {};
+        int flyingCount = 0;
+        int flyingIn[kCount / kGroup] = {};  // per group
+
+        void SetFlying(std::size_t k, bool on);
+
+        // One frame of every flight: `step` of progress; the player (when `hasPlayer`) at `player`.
+        void Advance(float step, bool hasPlayer, Vec3 player);
+        void StepOne(int i, float step, std::int32_t playerThere, Vec3 player);
+        Vec3 PositionOf(std::uint32_t place) const override { return {atX[place], atY[place], atZ[place]}; }
+        bool ForwardOf(std::uint32_t place, Vec3& forward) const override;
+    } flights_;
     bool poolWarned_ = false;
 };
 

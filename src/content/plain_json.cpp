@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/portable.hpp"
+
 namespace orc {
 namespace {
 
@@ -164,7 +166,12 @@ private:
     template <class T>
     bool Convert(const char* start, Json& out) {
         T v{};
-        const auto [end, ec] = std::from_chars(start, p_, v);
+        const auto [end, ec] = [&] {
+            if constexpr (std::is_floating_point_v<T>)
+                return FromChars(start, p_, v);
+            else
+                return std::from_chars(start, p_, v);
+        }();
         if (ec != std::errc() || end != p_) return false;
         out = v;
         return true;

@@ -37,13 +37,17 @@ nrbf::Reader& ThreadReader() {
 
 template <class T>
 LoadResult<T> Parse(std::span<const std::uint8_t> bytes) {
-    nrbf::ReadResult<T> r;
-    if constexpr (std::is_same_v<T, AnyRecord>)
-        r = ThreadReader().ReadAny<AnyRecord>(bytes);
-    else
-        r = ThreadReader().Read<T>(bytes);
-    if (!r.value) return {LoadStatus::Failed, std::nullopt, std::move(r.error)};
-    return {LoadStatus::Loaded, std::move(r.value), {}};
+    LoadResult<T> result;
+    if constexpr (std::is_same_v<T, AnyRecord>) {
+        nrbf::ReadResult<T> r = ThreadReader().ReadAny<AnyRecord>(bytes);
+        result.record = std::move(r.value);
+        result.error = std::move(r.error);
+    } else {
+        // Straight into the result: a load is read in place, not moved from record to record.
+        ThreadReader().ReadInto(bytes, result.record, result.error);
+    }
+    result.status = result.record ? LoadStatus::Loaded : LoadStatus::Failed;
+    return result;
 }
 
 // The bytes of the file at `path`: Missing when there is no file, Failed with the reason when it
@@ -171,7 +175,10 @@ struct SaveFile : RoundFile {
 
     void Committed(std::uint32_t hash) override { committed = hash; }
 
-    bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes) override {
+    void Unsure() override { known = false; }
+
+    bool WriteBytes(std::span<const std::uint8_t> record, int recordKind, std::vector<SaveNote>& notes,
+                    Unflushed& later) override {
         const bool isKnown = Known(recordKind);
         if (isKnown && std::equal(record.begin(), record.end(), bytes.begin(), bytes.end())) return true;
         std::uint32_t onDisk = 0;
@@ -192,7 +199,7 @@ struct SaveFile : RoundFile {
         // the copy of their round in place, for a restart to read.
         const bool keepCopy = before == LoadStatus::Loaded && (!committed || onDisk == *committed);
         const std::string_view text{reinterpret_cast<const char*>(record.data()), record.size()};
-        std::string error = WriteFileAtomically(path, tmp, text, keepCopy ? &copy : nullptr);
+        std::string error = WriteFileAtomically(path, tmp, text, keepCopy ? &copy : nullptr, later);
         if (!error.empty()) {
             // Once per reason: the save is tried again and again while the disk refuses it.
             if (error != lastError) notes.push_back({LogLevel::Error, "save failed=> " + error});
@@ -278,7 +285,14 @@ bool Data::SaveData(std::string_view fileName, const T& data) {
     // Through the running save, whose writer thread owns the disk work; else here.
     if (SaveSet* saves = SaveSet::OnThisThread()) return saves->Write(f, fileName, bytes, RecordKind<T>());
     std::vector<SaveNote> notes;
-    const bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes);
+    Unflushed later;
+    bool ok = f.WriteBytes(bytes, RecordKind<T>(), notes, later);
+    // No writer thread here: the flush is the caller's.
+    if (std::string error = later.Flush(); !error.empty()) {
+        notes.push_back({LogLevel::Error, "save failed=> " + error});
+        f.Unsure();
+        ok = false;
+    }
     LogNotes(notes);
     return ok;
 }

@@ -4,8 +4,9 @@
 // PersistentDataPath() + "/" + fileName + ".Tovra".
 //
 // Beyond the Part, so that a save is never lost:
-// - a save replaces the old file atomically (a temporary file in the same folder, flushed with
-//   fsync, renamed over the old one), so a crash mid-save leaves the old file whole;
+// - a save replaces the old file atomically (a temporary file in the same folder renamed over the
+//   old one), so a kill mid-save leaves the old file whole; the new file and its folder are then
+//   flushed to disk (fsync) by the save set's writer thread, so that it outlasts a power loss;
 // - before a save replaces a file that does not hold a readable record of its type (a file that
 //   failed or would fail to load), that file is kept beside it as "<file>.unreadable-N" with a log
 //   line; if it cannot be kept, the save is refused and logged;
@@ -43,8 +44,8 @@ public:
     // Writes `data` as the whole content of the file for `fileName`. False (logged) when the file
     // could not be written; an empty data folder persists nothing and returns true. Where a save
     // set runs on this thread the file goes through it (SaveSet::Write): during its save the
-    // bytes are handed to its writer thread and true is returned at once (a failure is then the
-    // save's); otherwise the call returns once the file is on disk.
+    // bytes are handed to its writer and true is returned at once (a failure is then the save's);
+    // otherwise the call returns once the file is in place (and, without a save set, on disk).
     template <class T>
     static bool SaveData(std::string_view fileName, const T& data);
     // The record in the file for `fileName`. A missing file logs "saved file not found=>" and is

@@ -335,7 +335,7 @@ void Customer::Pay() {
 
 void Customer::LeaveTable() {
     if (myOrder && NeedFoodItemCount() > 0) {
-        Log("Need more food=>");
+        Log("Need more food=> {}", gameObject->name);
         return;
     }
     Eating = false;

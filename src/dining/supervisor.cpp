@@ -48,7 +48,7 @@ void Supervisor::ScheduleChecks(float first) {
 void Supervisor::OnStuck() {
     // A walk whose path never came (or failed) leaves the supervisor standing in a walking state
     // with nothing to end it; it goes back to its checks, keeping what it carries.
-    LogWarning("Resetting supervisor state=>");
+    LogWarning("Resetting supervisor state=> {}", gameObject->name);
     ChangeState(WorkerState::Free);
     CheckForWork();
 }
@@ -66,10 +66,10 @@ void Supervisor::DecideNewTask() {
         case WorkerState::PickingItems:
         case WorkerState::Droping:
         case WorkerState::GoingOnRest:
-            LogError("Not implemented=>");
+            LogError("Not implemented=> {}", gameObject->name);
             break;
         default:
-            LogError("Unknown state=>");
+            LogError("Unknown state=> {}", gameObject->name);
             break;
     }
 }

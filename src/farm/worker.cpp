@@ -31,10 +31,10 @@ void Worker::ArrivedWithoutStep(WorkerState state) {
             GoForDropItems();
             break;
         case WorkerState::Droping:
-            LogError("Not implement yet=>");
+            LogError("Not implement yet=> {}", gameObject->name);
             break;
         default:
-            LogError("Unknown state=>");
+            LogError("Unknown state=> {}", gameObject->name);
             break;
     }
 }

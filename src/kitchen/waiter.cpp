@@ -27,7 +27,7 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-void Waiter::ArrivedWithoutStep(WorkerState) { LogError("Not implement yet=>"); }
+void Waiter::ArrivedWithoutStep(WorkerState) { LogError("Not implement yet=> {}", gameObject->name); }
 
 void Waiter::RemoveServedOrder() {
     if (myOrders.empty()) return;

@@ -14,6 +14,9 @@ namespace {
 constexpr float kOverlapTolerance = 1e-5f;  // float noise, not a collision
 constexpr int kResolvePasses = 8;           // enough for a character wedged in a corner
 constexpr int kMaxSteps = 1 << 16;
+// A move straight down that shifts the capsule less than this (metres, along each axis) is the
+// ground holding it: float rounding of the push out of the floor, not a fall.
+constexpr float kHeldByGround = 1e-5f;
 
 std::uint8_t FlagFor(Vec3 normal) {
     if (normal.y > 0.7f) return kCollidedBelow;
@@ -61,6 +64,14 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
     }
     Physics& physics = world->GetPhysics();
     physics.RefreshIfStale();
+    const bool straightDown = motion.x == 0 && motion.z == 0 && motion.y < 0;
+    if (isSettled_) {
+        if (straightDown && SettledKeyNow() == settled_) {
+            velocity_ = {};
+            return flags_;
+        }
+        isSettled_ = false;
+    }
     const Vec3 start = gameObject->Position();
     const Capsule cap = WorldCapsule();
     const Vec3 offset = cap.bottom - start;
@@ -95,7 +106,19 @@ std::uint8_t CharacterController::Move(Vec3 motion) {
     velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
     flags_ = flags;
     grounded_ = (flags & kCollidedBelow) != 0;
+    const Vec3 shift = pos - start;
+    if (straightDown && grounded_ && std::fabs(shift.x) < kHeldByGround && std::fabs(shift.y) < kHeldByGround &&
+        std::fabs(shift.z) < kHeldByGround) {
+        settled_ = SettledKeyNow();
+        isSettled_ = true;
+    }
     return flags;
+}
+
+CharacterController::SettledKey CharacterController::SettledKeyNow() const {
+    const Physics& physics = world->GetPhysics();
+    return {gameObject->PoseVersion(), physics.mapVersion_, radius, height, center, physics.floorEnabled,
+            physics.floorHeight};
 }
 
 bool CharacterController::Resolve(Vec3& pos, Vec3 offset, const Capsule& cap, std::uint8_t& flags) {

@@ -4,7 +4,10 @@
 // radius, so no speed carries it through a wall. Once per fixed step the physics layer reports to
 // the behaviours on its object the trigger zones the capsule overlaps (enter, stay, exit) and the
 // solid colliders it touches (contact stay with the normal, contact exit). A disabled controller
-// neither moves nor collides, and its zones and contacts end.
+// neither moves nor collides, and its zones and contacts end. A capsule that the ground holds (a
+// move straight down that left it within a hair of where it was, on something below) stands
+// settled: further moves straight down leave it where it is, without a collision test, until it
+// is moved otherwise, placed anew or the map changes under it.
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +65,23 @@ private:
     };
     ProbeKey probed_;
     bool hasProbed_ = false;
+    // What a settled capsule (see the header) stands on: its pose and the map as the move that
+    // settled it left them, and the shape it had.
+    struct SettledKey {
+        std::uint64_t poseVersion = 0, mapVersion = 0;
+        float radius = 0, height = 0;
+        Vec3 center;
+        bool floorEnabled = false;
+        float floorHeight = 0;
+        bool operator==(const SettledKey& o) const {
+            return poseVersion == o.poseVersion && mapVersion == o.mapVersion && SameBits(radius, o.radius) &&
+                   SameBits(height, o.height) && SameBits(center, o.center) && floorEnabled == o.floorEnabled &&
+                   SameBits(floorHeight, o.floorHeight);
+        }
+    };
+    SettledKey SettledKeyNow() const;
+    SettledKey settled_;
+    bool isSettled_ = false;
     bool pairsAreFound_ = false;  // pairs_ were set to probeFound_ by a probe nobody heard
     std::vector<PhysicsPair> probeFound_;
 };

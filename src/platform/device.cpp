@@ -1,9 +1,6 @@
 #include "platform/device.hpp"
 
-#include <fcntl.h>
-
 #include <malloc.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <fstream>
@@ -24,16 +21,6 @@ std::string ReadSmallFile(const char* path) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
-}
-
-// A file of a few dozen bytes (/proc/self/statm) read into `buf` without touching the heap: the
-// memory readout asks every two seconds of play.
-std::string_view ReadTinyFile(const char* path, char* buf, std::size_t size) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    const ssize_t n = ::read(fd, buf, size);
-    ::close(fd);
-    return n > 0 ? std::string_view(buf, static_cast<std::size_t>(n)) : std::string_view();
 }
 
 std::string_view Trim(std::string_view s) {
@@ -79,19 +66,24 @@ HardwareFigures Device::Hardware() {
 }
 
 MemoryFigures Device::Memory() {
-    MemoryFigures m;
+    // The allocator's own figures: the readout asks during play, and these cost no system call.
+#if defined(__GLIBC__)
     const struct mallinfo2 info = mallinfo2();
-    m.allocated = info.uordblks + info.hblkhd;
-    const long page = sysconf(_SC_PAGESIZE);
-    char statm[256];
-    m.reserved = LinuxFigures::ResidentBytes(ReadTinyFile("/proc/self/statm", statm, sizeof statm),
-                                             page > 0 ? static_cast<std::uint64_t>(page) : 4096);
-    // The pages the process keeps include what the allocator holds; never show less than that.
-    if (m.reserved < m.allocated) m.reserved = m.allocated;
+#else
+    // Allocators other than glibc's (the web build's) have only the older figures, in ints.
+    const struct mallinfo info = mallinfo();
+#endif
+    MemoryFigures m;
+    m.allocated = static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+    m.reserved = static_cast<std::uint64_t>(info.arena) + static_cast<std::uint64_t>(info.hblkhd);
     return m;
 }
 
-void Device::CollectGarbage() { malloc_trim(0); }
+void Device::CollectGarbage() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 namespace LinuxFigures {
 
@@ -111,15 +103,6 @@ int FastestCpuMHz(std::string_view cpuinfo) {
         if (key == "cpu MHz" && LeadingNumber(value, whole) && ClampToInt(whole) > best) best = ClampToInt(whole);
     });
     return best;
-}
-
-std::uint64_t ResidentBytes(std::string_view statm, std::uint64_t pageSize) {
-    std::size_t space = statm.find(' ');
-    if (space == std::string_view::npos) return 0;
-    std::uint64_t pages = 0;
-    if (!LeadingNumber(statm.substr(space + 1), pages)) return 0;
-    if (pageSize != 0 && pages > UINT64_MAX / pageSize) return 0;
-    return pages * pageSize;
 }
 
 }  // namespace LinuxFigures

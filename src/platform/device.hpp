@@ -39,7 +39,8 @@ public:
     virtual void ShowShortNotice(std::string_view message);
     // Linux: /proc/meminfo, /proc/cpuinfo; graphics memory is not known there (0).
     virtual HardwareFigures Hardware();
-    // Linux: the allocator's figures (mallinfo2) and the resident pages (/proc/self/statm).
+    // Linux: the allocator's figures (mallinfo2): what it has handed out, and what it holds from
+    // the system (its heap and the blocks it mapped). No system call: asked during play.
     virtual MemoryFigures Memory();
     // Hands memory the allocator keeps but nobody uses back to the system.
     virtual void CollectGarbage();
@@ -51,7 +52,6 @@ public:
 namespace LinuxFigures {
 int MemTotalMB(std::string_view meminfo);     // "MemTotal:  16314328 kB" -> 15931
 int FastestCpuMHz(std::string_view cpuinfo);  // the largest "cpu MHz" line, rounded down
-std::uint64_t ResidentBytes(std::string_view statm, std::uint64_t pageSize);  // second field times the page size
 }  // namespace LinuxFigures
 
 }  // namespace orc

@@ -5,8 +5,10 @@
 // one of the headers named here, and nothing else from below; the layer test holds every include
 // to this list.
 //
-//   platform/world.hpp                 World: objects, frames, time, templates, pooled copies; Destroy and ReturnToPool act at frame end
-//   platform/game_object.hpp           GameObject: name, tag, active flag, hierarchy, transform, components; changes act at once
+//   platform/world.hpp                 World: objects, frames, time, templates, pooled copies (prepared at start-up); Destroy and
+//                                      ReturnToPool act at frame end
+//   platform/game_object.hpp           GameObject: name, tag, active flag, hierarchy, transform, components; changes act at once;
+//                                      PlaceHolder, Follow: a pose kept in a system's arrays, worked out when read
 //   platform/behaviour.hpp             Behaviour: the component's steps and notices; timed calls by name on game time
 //   platform/tweens.hpp                Tweens (world.GetTweens()): moves, scales, turns, fills, field of view; run after timed calls
 //   platform/animator.hpp              Animator: parameters and clips from content; clip events call OnAnimationEvent in the frame
@@ -30,6 +32,7 @@
 //   platform/math.hpp                  Mathf, Vec2, Vec3, Quat: the engine's conventions (y up, +z forward, degrees)
 //   platform/fmath.hpp                 Mathf::Sin, Cos, Atan2 ...: the game's own, the same bits on every build; never std's
 //   platform/small_fn.hpp              SmallFn: a callable kept inline, for callbacks held in reused slots without allocating
+//   platform/portable.hpp              BitCast, ToChars, FromChars: standard pieces some toolchains lack; kThreads: the build has threads
 //   platform/character_controller.hpp  CharacterController: Move, SimpleMove, collide-and-slide; zone notices in the fixed step
 //   platform/physics_collider.hpp      Collider: a box or sphere zone or wall on an object; its notices come in the fixed step
 //   platform/joystick.hpp              Joystick: the on-screen stick a person, the bot or a test drives; read every frame

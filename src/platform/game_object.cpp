@@ -46,6 +46,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     parent_ = parent;
     AddChild(parent ? parent->children_ : world_->roots_, this);
     PoseChanged();
+    // A follower stands where its place says, whatever its parent: worked out anew under this one.
+    PlaceMoved();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -125,32 +127,41 @@ void GameObject::MarkPoseStale() {
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void GameObject::SetPositionWhenRead(Vec3 p) {
-    pending_.placeUnderParent = parent_ != nullptr;
-    if (parent_) pending_.placeParent = parent_->WorldPose();
-    pending_.position = p;
-    pending_.place = true;
-    PoseChanged();
+void GameObject::Follow(const PlaceHolder* holder, std::uint32_t place) {
+    if (holder_) StopFollowing();
+    holder_ = holder;
+    heldPlace_ = place;
+    PlaceMoved();
 }
 
-void GameObject::SetForwardWhenRead(Vec3 f) {
-    pending_.turnUnderParent = parent_ != nullptr;
-    if (parent_) pending_.turnParent = parent_->Rotation();
-    pending_.forward = f;
-    pending_.turn = true;
-    PoseChanged();
+void GameObject::StopFollowing() {
+    if (pending_.place) ApplyPendingPlace();
+    if (pending_.turn) ApplyPendingTurn();
+    holder_ = nullptr;
 }
 
-// The same steps as SetPosition's and SetForward's, made relative to the parent as it was.
+void GameObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
+    // What the place would have given is replaced whole: nothing to work out. (Its pose was
+    // marked changed when the place moved.)
+    holder_ = nullptr;
+    pending_ = {};
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+// The same steps as SetPosition's and SetForward's, under the parent as it is now.
 void GameObject::ApplyPendingPlace() const {
     pending_.place = false;
-    localPosition_ = pending_.placeUnderParent ? InverseOf(pending_.placeParent, pending_.position) : pending_.position;
+    const Vec3 p = holder_->PositionOf(heldPlace_);
+    localPosition_ = parent_ ? InverseOf(parent_->WorldPose(), p) : p;
 }
 
 void GameObject::ApplyPendingTurn() const {
     pending_.turn = false;
-    const Quat q = Quat::LookRotation(pending_.forward);
-    localRotation_ = pending_.turnUnderParent ? pending_.turnParent.Inverse() * q : q;
+    Vec3 forward;
+    if (!holder_->ForwardOf(heldPlace_, forward)) return;
+    const Quat q = Quat::LookRotation(forward);
+    localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q;
 }
 
 void GameObject::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }

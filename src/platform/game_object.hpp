@@ -15,6 +15,19 @@ namespace orc {
 
 class World;
 class Behaviour;
+
+// World positions and facings kept outside the objects they place, in the arrays of a system that
+// moves many objects in one loop (the flying cash bundles): an object following one of the places
+// takes it as its own pose whenever that is read, under its parent as the parent is then.
+class PlaceHolder {
+public:
+    virtual Vec3 PositionOf(std::uint32_t place) const = 0;
+    // The facing of the place; false while it has none (the object keeps its own turn).
+    virtual bool ForwardOf(std::uint32_t place, Vec3& forward) const = 0;
+
+protected:
+    ~PlaceHolder() = default;
+};
 class Collider;
 struct ContactInfo;
 
@@ -51,12 +64,13 @@ public:
 
     // Transform. Local values are relative to the parent.
     // Setting a value a field already holds, bit for bit, changes nothing (and keeps watchers quiet).
-    // A value given "when read" and replaced before anything read it counts as changed.
+    // A held place not yet read and replaced by a set counts as changed.
     Vec3 LocalPosition() const {
         if (pending_.place) ApplyPendingPlace();
         return localPosition_;
     }
     void SetLocalPosition(Vec3 p) {
+        if (holder_) StopFollowing();
         if (pending_.place) {
             pending_.place = false;
         } else if (SameBits(localPosition_, p)) {
@@ -70,6 +84,7 @@ public:
         return localRotation_;
     }
     void SetLocalRotation(Quat q) {
+        if (holder_) StopFollowing();
         if (pending_.turn) {
             pending_.turn = false;
         } else if (SameBits(localRotation_, q)) {
@@ -91,10 +106,24 @@ public:
     // ancestor changes its local values or its parent.
     Vec3 Position() const { return WorldPose().position; }
     void SetPosition(Vec3 p);
-    // SetPosition(p), with the local position worked out only when something reads it (this
-    // object's pose or a descendant's), from the parent's world values as they are now: the same
-    // bits, for an object moved every frame and seldom looked at, like a flying cash bundle.
-    void SetPositionWhenRead(Vec3 p);
+    // From now on the object stands at place `place` of `holder` (which must outlive the
+    // following): its local values are worked out when something reads its pose or a
+    // descendant's, as SetPosition and, while the place has a facing, SetForward with the place's
+    // values would set them at that moment. The holder calls PlaceMoved() after each change of the
+    // place. Any set of the position or the turn, local or world, ends the following as
+    // Follow(nullptr) does, keeping the pose the place gave; so does being placed by a pool's take.
+    // For an object moved every frame and seldom looked at: a move costs the holder a few stores.
+    void Follow(const PlaceHolder* holder, std::uint32_t place = 0);
+    void PlaceMoved() {
+        if (!holder_) return;
+        pending_.place = pending_.turn = true;
+        PoseChanged();
+    }
+    bool Follows(const PlaceHolder* holder, std::uint32_t place) const {
+        return holder_ == holder && heldPlace_ == place;
+    }
+    // Ends any following and sets both at once, neither worked out from the place first.
+    void SetPositionAndRotation(Vec3 position, Quat rotation);
     Quat Rotation() const { return WorldPose().rotation; }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -111,8 +140,6 @@ public:
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
-    // SetForward(f), worked out when read in the same way.
-    void SetForwardWhenRead(Vec3 f);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
     // Rotates by Euler degrees about the object's own axes.
     void Rotate(Vec3 eulerDeg) { SetLocalRotation(LocalRotation() * Quat::Euler(eulerDeg)); }
@@ -153,6 +180,8 @@ private:
     void ComposePose() const;
     void ApplyPendingPlace() const;
     void ApplyPendingTurn() const;
+    // Takes the held place as it is now and ends the following.
+    void StopFollowing();
     // Where a world point lies under an object with world values `up` (InverseTransformPoint).
     static Vec3 InverseOf(const Pose& up, Vec3 world);
     // This object's world values and those of everything below it must be composed again. A
@@ -186,15 +215,11 @@ private:
     mutable Vec3 localPosition_;  // written when a pending place is read
     mutable Quat localRotation_;  // written when a pending turn is read
     Vec3 localScale_{1, 1, 1};
-    // SetPositionWhenRead and SetForwardWhenRead calls not yet worked out: what each was given
-    // and the parent's world values at the call.
+    const PlaceHolder* holder_ = nullptr;  // followed (see Follow)
+    std::uint32_t heldPlace_ = 0;
+    // What of the held place the local values do not yet hold.
     struct Pending {
         bool place = false, turn = false;
-        bool placeUnderParent = false, turnUnderParent = false;
-        Vec3 position;     // world
-        Pose placeParent;  // the parent's world values at the SetPositionWhenRead
-        Vec3 forward;
-        Quat turnParent;  // the parent's world turn at the SetForwardWhenRead
     };
     mutable Pending pending_;
     mutable Pose pose_;

@@ -2,11 +2,15 @@
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,9 +97,54 @@ bool RepeatLine(std::string_view text, fmt::memory_buffer& line) {
     return true;
 }
 
+bool Escapes() {
+    static const bool escapes = [] {
+        const char* term = std::getenv("TERM");
+        return ::isatty(STDERR_FILENO) == 1 && term && *term && std::string_view(term) != "dumb";
+    }();
+    return escapes;
+}
+
+// The status line at the bottom of standard error. Log lines from any thread and the status line
+// are written one at a time under its lock, so that a line never lands in the middle of another.
+struct StatusLine {
+    std::mutex lock;
+    std::string text;  // as drawn last
+    bool shown = false;
+
+    // Takes the line off the screen, leaving the cursor at the start of an empty line.
+    void Erase() const {
+        if (!shown) return;
+        if (Escapes()) {
+            std::fputs("\r\033[K", stderr);
+            return;
+        }
+        std::string blank = "\r";
+        blank.append(text.size(), ' ');
+        blank += '\r';
+        std::fputs(blank.c_str(), stderr);
+    }
+    void Draw(std::string_view next) {
+        std::string line = "\r";
+        line += next;
+        if (Escapes()) line += "\033[K";  // the new text may be shorter than the last
+        else if (shown && text.size() > next.size()) line.append(text.size() - next.size(), ' ');
+        std::fputs(line.c_str(), stderr);
+        text.assign(next);
+        shown = true;
+    }
+};
+StatusLine& Status() {
+    static StatusLine status;
+    return status;
+}
+
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = spdlog::stderr_color_mt("orchardine");
+        // Colours only where escapes are taken, and not against NO_COLOR's wish.
+        const char* noColor = std::getenv("NO_COLOR");
+        const bool colours = Escapes() && !(noColor && *noColor);
+        auto l = spdlog::stderr_color_mt("orchardine", colours ? spdlog::color_mode::always : spdlog::color_mode::never);
         l->set_pattern("[%l] %v");
         l->set_level(spdlog::level::warn);
         return l;
@@ -127,16 +176,42 @@ void LogLine(LogLevel level, std::string_view text) {
                                         : level == LogLevel::Warning ? spdlog::level::warn
                                                                      : spdlog::level::err;
     if (!Logger().should_log(l)) return;
+    StatusLine& status = Status();
+    std::lock_guard<std::mutex> guard(status.lock);
+    status.Erase();
     if (logClock && !logGame.empty()) Logger().log(l, "[{} t={:.1f}s] {}", logGame, *logClock, text);
     else if (logClock) Logger().log(l, "[t={:.1f}s] {}", *logClock, text);
     else Logger().log(l, "{}", text);
+    if (status.shown) status.Draw(std::string(status.text));
+    std::fflush(stderr);
 }
 
 void SetLogClock(const double* simulatedSeconds, std::string_view game) {
     logClock = simulatedSeconds;
     logGame.assign(game);
-    // A game starts on this thread: the room for its warnings' counts is made now, not at its first warning.
-    if (simulatedSeconds) repeats.Prepare();
+    // A game starts on this thread: its repeats are its own, and the room for their counts is made
+    // now, not at its first warning.
+    if (simulatedSeconds) {
+        repeats.Prepare();
+        repeats.Clear();
+    }
+}
+
+void ShowStatusLine(std::string_view text) {
+    StatusLine& status = Status();
+    std::lock_guard<std::mutex> guard(status.lock);
+    status.Draw(text);
+    std::fflush(stderr);
+}
+
+void EndStatusLine() {
+    StatusLine& status = Status();
+    std::lock_guard<std::mutex> guard(status.lock);
+    if (!status.shown) return;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    status.shown = false;
+    status.text.clear();
 }
 
 void SetLogLevel(std::string_view level) {

@@ -7,7 +7,14 @@
 // receives) is written the first time, then only at its 10th, 100th, 1000th... time, with
 // " (repeated N times)" appended: a session of hours keeps a log of a few lines per fault. The
 // count is per thread and starts afresh with each LogCapture; a capture's Lines() hold every
-// line logged, its Written() what the log wrote of them.
+// line logged, its Written() what the log wrote of them. A game starting on a thread
+// (SetLogClock) starts the counts afresh too, so that a thread playing game after game counts
+// each game's repeats alone.
+//
+// Standard error may also hold one status line (a progress bar) redrawn in place at its bottom: a
+// log line written while it shows goes above it, never onto it. Escape sequences (colours, the
+// clearing of a line) are written only when standard error is a terminal that takes them: not a
+// file or a pipe, not TERM=dumb or unset; NO_COLOR turns the colours off.
 #include <spdlog/fmt/fmt.h>
 
 #include <iterator>
@@ -53,6 +60,11 @@ void SetLogLevel(std::string_view level);
 // a world's time; null for none. `game` names the game when several play at once ("[seed 7
 // t=83.2s]"). Captured lines keep the game's text alone.
 void SetLogClock(const double* simulatedSeconds, std::string_view game = {});
+
+// Draws `text` as the status line at the bottom of standard error, replacing the one shown.
+void ShowStatusLine(std::string_view text);
+// Ends the status line shown, if any, with a newline: it stays as it was last drawn.
+void EndStatusLine();
 
 // Records every line logged on this thread while it lives (captures nest; the innermost wins).
 class LogCapture {

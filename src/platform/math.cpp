@@ -1,8 +1,9 @@
 #include "platform/math.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+
+#include "platform/portable.hpp"
 
 namespace orc {
 
@@ -72,7 +73,7 @@ Quat TurnAboutUnit(float deg, Vec3 n) {
 // A turn by +0 is exactly the identity, sine +0 and cosine 1, so it is not worked out; -0 is not
 // (its sine is -0, which signs the zeros of the turn).
 Quat TurnAboutFrameAxis(float deg, Vec3 axis) {
-    return std::bit_cast<std::uint32_t>(deg) == 0u ? Quat::Identity() : TurnAboutUnit(deg, axis);
+    return BitCast<std::uint32_t>(deg) == 0u ? Quat::Identity() : TurnAboutUnit(deg, axis);
 }
 }  // namespace
 

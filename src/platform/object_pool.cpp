@@ -25,8 +25,9 @@ void ObjectPool::RegisterTemplate(std::string name, TemplateFn fn) {
 bool ObjectPool::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
 GameObject* ObjectPool::Build(TemplateEntry& entry, GameObject* parent) {
+    const World::AwakeMark mark = world_.MarkAwakeQueue();
     GameObject* obj = entry.fn(world_, parent);
-    if (obj) world_.AwakeTree(*obj);
+    if (obj) world_.AwakeTree(*obj, mark);
     return obj;
 }
 
@@ -46,26 +47,7 @@ GameObject* ObjectPool::TakeFromPool(std::string_view templateName, GameObject* 
         return nullptr;
     }
     TemplateEntry& e = it->second;
-    if (e.idle.empty()) {
-        GameObject* obj = Build(e, parent);
-        if (!obj) return nullptr;
-        // The frame that builds a copy makes the room for parking it and for handing it back,
-        // so that a later frame doing either allocates nothing.
-        if (e.idle.capacity() < ++e.copiesMade) e.idle.reserve(2 * e.copiesMade);
-        if (returnQueue_.capacity() < ++copiesMade_) returnQueue_.reserve(2 * copiesMade_);
-        if (poolRoot_) RoomToPark(*poolRoot_);
-        auto info = std::make_unique<GameObject::PoolInfo>();
-        info->templateName = it->first;
-        info->generation = e.generation;
-        info->localPosition = obj->localPosition_;
-        info->localRotation = obj->localRotation_;
-        info->localScale = obj->localScale_;
-        info->name = obj->name;
-        info->tag = obj->tag;
-        info->activeSelf = obj->activeSelf_;
-        obj->pool_ = std::move(info);
-        return obj;
-    }
+    if (e.idle.empty()) return BuildPooled(it, parent);
     GameObject* obj = e.idle.back();
     e.idle.pop_back();
     GameObject::PoolInfo& info = *obj->pool_;
@@ -78,6 +60,54 @@ GameObject* ObjectPool::TakeFromPool(std::string_view templateName, GameObject* 
     obj->SetParent(parent, false);
     obj->SetActive(info.activeSelf);
     return obj;
+}
+
+GameObject* ObjectPool::BuildPooled(Templates::iterator it, GameObject* parent) {
+    TemplateEntry& e = it->second;
+    GameObject* obj = Build(e, parent);
+    if (!obj) return nullptr;
+    // The frame that builds a copy makes the room for parking it and for handing it back,
+    // so that a later frame doing either allocates nothing.
+    if (e.idle.capacity() < ++e.copiesMade) e.idle.reserve(2 * e.copiesMade);
+    if (returnQueue_.capacity() < ++copiesMade_) returnQueue_.reserve(2 * copiesMade_);
+    if (poolRoot_) RoomToPark(*poolRoot_);
+    auto info = std::make_unique<GameObject::PoolInfo>();
+    info->templateName = it->first;
+    info->generation = e.generation;
+    info->localPosition = obj->localPosition_;
+    info->localRotation = obj->localRotation_;
+    info->localScale = obj->localScale_;
+    info->name = obj->name;
+    info->tag = obj->tag;
+    info->activeSelf = obj->activeSelf_;
+    obj->pool_ = std::move(info);
+    return obj;
+}
+
+void ObjectPool::Prepare(std::string_view templateName, int copies) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        LogError("no template named '{}'", templateName);
+        return;
+    }
+    TemplateEntry& e = it->second;
+    while (e.copiesMade < static_cast<std::size_t>(std::max(copies, 0))) {
+        // Built parked, under the inactive root: its creation steps wait for its first take, as
+        // those of a copy built by a take run then.
+        GameObject* obj = BuildPooled(it, &PoolRoot());
+        if (!obj) return;
+        obj->pool_->idle = true;
+        e.idle.push_back(obj);
+    }
+}
+
+GameObject& ObjectPool::PoolRoot() {
+    if (!poolRoot_) {
+        poolRoot_ = world_.CreateObject("Pooled copies");
+        poolRoot_->SetActive(false);
+        RoomToPark(*poolRoot_);
+    }
+    return *poolRoot_;
 }
 
 void ObjectPool::ReturnToPool(GameObject* obj) {
@@ -124,12 +154,7 @@ void ObjectPool::Park(GameObject* obj) {
     };
     endWork(obj, endWork);
     obj->SetActive(false);
-    if (!poolRoot_) {
-        poolRoot_ = world_.CreateObject("Pooled copies");
-        poolRoot_->SetActive(false);
-        RoomToPark(*poolRoot_);
-    }
-    obj->SetParent(poolRoot_, false);
+    obj->SetParent(&PoolRoot(), false);
     obj->pool_->idle = true;
     it->second.idle.push_back(obj);
 }

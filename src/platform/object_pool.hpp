@@ -28,6 +28,8 @@ public:
     bool HasTemplate(std::string_view name) const;
     GameObject* Instantiate(std::string_view templateName, GameObject* parent);
     GameObject* TakeFromPool(std::string_view templateName, GameObject* parent);
+    // Builds idle copies until `copies` of the template have been made (World::PreparePool).
+    void Prepare(std::string_view templateName, int copies);
     void ReturnToPool(GameObject* obj);
     int IdleInPool(std::string_view templateName) const;
 
@@ -45,14 +47,18 @@ private:
         std::uint32_t generation = 0;   // raised when the template is registered anew
         std::size_t copiesMade = 0;     // pooled copies built of this template, all generations
     };
+    using Templates = std::map<std::string, TemplateEntry, std::less<>>;
     GameObject* Build(TemplateEntry& entry, GameObject* parent);
+    // Builds a copy that belongs to the pool of `it`'s template, under `parent`.
+    GameObject* BuildPooled(Templates::iterator it, GameObject* parent);
+    GameObject& PoolRoot();
     void Park(GameObject* obj);
     // Room below the root of parked copies for every copy built so far.
     void RoomToPark(GameObject& root) const;
     void ForgetPooled(GameObject* obj);
 
     World& world_;
-    std::map<std::string, TemplateEntry, std::less<>> templates_;
+    Templates templates_;
     std::vector<GameObject*> returnQueue_;  // copies handed back this frame, parked at its end
     std::size_t copiesMade_ = 0;            // pooled copies built of every template
     GameObject* poolRoot_ = nullptr;        // inactive root holding the parked copies

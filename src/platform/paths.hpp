@@ -6,6 +6,8 @@
 namespace orc {
 const std::string& PersistentDataPath();
 void SetPersistentDataPath(std::string folder);
-// The user's default data folder: $XDG_DATA_HOME/orchardine, else ~/.local/share/orchardine.
+// The user's default data folder, by the XDG base directory rules: $XDG_DATA_HOME/orchardine, else
+// $HOME/.local/share/orchardine (a variable that holds no absolute path is ignored; without HOME,
+// the account's home folder).
 std::string DefaultDataFolder();
 }  // namespace orc

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -22,6 +23,13 @@ namespace {
 constexpr std::size_t kMaxCopyBytes = std::size_t{64} << 20;
 
 std::atomic<FolderSyncHook> folderSyncHook{nullptr};
+std::atomic<FileSyncHook> fileSyncHook{nullptr};
+
+int SyncFile(int fd) {
+    const FileSyncHook hook = fileSyncHook.load(std::memory_order_acquire);
+    if (hook) return hook(fd);
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
 
 int DefaultFolderSync(const char* folder) {
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,7 +124,16 @@ bool FolderOf(const std::string& path, char (&out)[PATH_MAX]) {
 // Keeps the file at `path` as `copy` before it is replaced: a hard link costs no second write;
 // where the file system has none, a copy. Best effort: a missing copy only means less to fall
 // back on.
-void KeepLastGoodCopy(const std::string& path, const std::string& copy) {
+//
+// With `later`, the copy it replaces is held open (a reference to it, O_PATH: never its content)
+// for whoever flushes to let go: removing a file's last name frees it, which waits for the disk
+// while its pages are being written, and the one placing a save must not wait for the disk. Held,
+// the file is freed when the flush lets it go.
+void KeepLastGoodCopy(const std::string& path, const std::string& copy, Unflushed* later = nullptr) {
+    if (later) {
+        const int fd = ::open(copy.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) later->Hold(FileHandle(fd));
+    }
     if (::unlink(copy.c_str()) != 0 && errno != ENOENT) return;
     // link() does not follow a link at `path`: a copy of a link is that link, never its target.
     if (::link(path.c_str(), copy.c_str()) == 0 || errno == ENOENT) return;
@@ -160,7 +177,7 @@ int FileHandle::WriteAll(std::string_view bytes) {
 }
 
 int FileHandle::SyncAndClose() {
-    int err = ::fsync(fd_) == 0 ? 0 : errno;
+    int err = SyncFile(fd_);
     if (::close(fd_) != 0 && err == 0) err = errno;
     fd_ = -1;
     return err;
@@ -243,7 +260,9 @@ std::string MakeFolder(const std::string& path) {
     return {};
 }
 
-std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
+namespace {
+// WriteTemporaryFile, the file left open and unflushed in `open` where one is given.
+std::string WriteTemporary(const std::string& tmp, std::string_view bytes, FileHandle* open) {
     IgnoreFileSizeSignal();
     FileHandle file;
     std::string error = CreateFresh(tmp, file);
@@ -261,16 +280,27 @@ std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
         ::unlink(tmp.c_str());
         return "cannot write " + tmp + ": " + std::strerror(err);
     }
+    if (open) {
+        *open = std::move(file);
+        return {};
+    }
     if (const int err = file.SyncAndClose(); err != 0) {
         ::unlink(tmp.c_str());
         return "cannot flush " + tmp + ": " + std::strerror(err);
     }
     return {};
 }
+}  // namespace
 
-std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy) {
+std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes) {
+    return WriteTemporary(tmp, bytes, nullptr);
+}
+
+namespace {
+std::string Replace(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy,
+                    Unflushed* later) {
     // The old file is linked aside before the rename, so the name always holds a whole file.
-    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy);
+    if (lastGoodCopy) KeepLastGoodCopy(path, *lastGoodCopy, later);
     // rename() replaces whatever is at `path`, a link included, and never writes through it.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         std::string err = "cannot replace " + path + ": " + std::strerror(errno);
@@ -279,17 +309,29 @@ std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path
     }
     return {};
 }
+}  // namespace
 
-std::string SyncFolderOf(const std::string& path) {
-    char folder[PATH_MAX];
-    if (!FolderOf(path, folder)) return "cannot flush the folder of " + path + ": " + std::strerror(ENAMETOOLONG);
+std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy) {
+    return Replace(tmp, path, lastGoodCopy, nullptr);
+}
+
+namespace {
+std::string SyncFolder(const char* folder) {
     const FolderSyncHook hook = folderSyncHook.load(std::memory_order_acquire);
     const int err = hook ? hook(folder) : DefaultFolderSync(folder);
     if (err != 0) return "cannot flush the folder " + std::string(folder) + ": " + std::strerror(err);
     return {};
 }
+}  // namespace
+
+std::string SyncFolderOf(const std::string& path) {
+    char folder[PATH_MAX];
+    if (!FolderOf(path, folder)) return "cannot flush the folder of " + path + ": " + std::strerror(ENAMETOOLONG);
+    return SyncFolder(folder);
+}
 
 FolderSyncHook SetFolderSyncHook(FolderSyncHook hook) { return folderSyncHook.exchange(hook); }
+FileSyncHook SetFileSyncHook(FileSyncHook hook) { return fileSyncHook.exchange(hook); }
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes, FolderSync sync) {
     return WriteFileAtomically(path, path + ".tmp", bytes, nullptr, sync);
@@ -303,15 +345,86 @@ std::string WriteFileAtomically(const std::string& path, const std::string& tmp,
     return error;
 }
 
+std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
+                                const std::string* lastGoodCopy, Unflushed& later) {
+    FileHandle file;
+    std::string error = WriteTemporary(tmp, bytes, &file);
+    if (error.empty()) error = Replace(tmp, path, lastGoodCopy, &later);
+    if (!error.empty()) return error;
+    later.AddFile(std::move(file), path);
+    later.AddFolderOf(path);
+    return {};
+}
+
+void Unflushed::AddFile(FileHandle file, const std::string& path) {
+    if (files_ == fileSlots_.size()) fileSlots_.emplace_back();
+    File& f = fileSlots_[files_++];
+    f.handle = std::move(file);
+    f.path.assign(path);
+}
+
+void Unflushed::AddFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    AddFolder(slash == std::string::npos ? std::string_view(".")
+                                         : std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+}
+
+void Unflushed::AddFolder(std::string_view folder) {
+    for (std::size_t i = 0; i < folders_; ++i) {
+        if (folderSlots_[i] == folder) return;
+    }
+    if (folders_ == folderSlots_.size()) folderSlots_.emplace_back();
+    folderSlots_[folders_++].assign(folder);
+}
+
+void Unflushed::Hold(FileHandle file) {
+    if (held_ == heldSlots_.size()) heldSlots_.emplace_back();
+    heldSlots_[held_++] = std::move(file);
+}
+
+void Unflushed::TakeFrom(Unflushed& other) {
+    for (std::size_t i = 0; i < other.files_; ++i) AddFile(std::move(other.fileSlots_[i].handle), other.fileSlots_[i].path);
+    for (std::size_t i = 0; i < other.folders_; ++i) AddFolder(other.folderSlots_[i]);
+    for (std::size_t i = 0; i < other.held_; ++i) Hold(std::move(other.heldSlots_[i]));
+    other.files_ = other.folders_ = other.held_ = 0;
+}
+
+std::string Unflushed::Flush(bool toDisk) {
+    std::string error;
+    for (std::size_t i = 0; i < files_; ++i) {
+        File& f = fileSlots_[i];
+        if (!toDisk) {
+            f.handle.Close();
+            continue;
+        }
+        if (const int err = f.handle.SyncAndClose(); err != 0 && error.empty())
+            error = "cannot flush " + f.path + ": " + std::strerror(err);
+    }
+    for (std::size_t i = 0; toDisk && i < folders_; ++i) {
+        if (std::string e = SyncFolder(folderSlots_[i].c_str()); !e.empty() && error.empty()) error = std::move(e);
+    }
+    for (std::size_t i = 0; i < held_; ++i) heldSlots_[i].Close();
+    files_ = folders_ = held_ = 0;
+    return error;
+}
+
+void Unflushed::Clear() {
+    for (std::size_t i = 0; i < files_; ++i) fileSlots_[i].handle.Close();
+    for (std::size_t i = 0; i < held_; ++i) heldSlots_[i].Close();
+    files_ = folders_ = held_ = 0;
+}
+
 std::string LastGoodCopyPath(const std::string& path) { return path + ".bak"; }
 
 std::string KeepAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         const std::string candidate = path + ".unreadable-" + std::to_string(n);
         // Never over a name that is taken, a dangling link included.
+#if defined(__GLIBC__)
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return {};
+#endif
         // A file system without the no-replace rename: the name is looked at first.
         struct stat st {};
         if (::lstat(candidate.c_str(), &st) == 0) continue;

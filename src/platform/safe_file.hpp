@@ -102,6 +102,47 @@ std::string WriteTemporaryFile(const std::string& tmp, std::string_view bytes);
 std::string ReplaceWithTemporary(const std::string& tmp, const std::string& path, const std::string* lastGoodCopy);
 std::string SyncFolderOf(const std::string& path);
 
+// The open files a writer put in place without flushing them to disk, and the folders of their
+// renames: a save whose flush is left for later (a writer thread's), so that the one who wrote
+// it does not wait for the disk. A kill keeps what is in place; a power loss, only what was
+// flushed. It keeps its room between uses: filling it again allocates nothing.
+class Unflushed {
+public:
+    Unflushed() = default;
+    Unflushed(const Unflushed&) = delete;
+    Unflushed& operator=(const Unflushed&) = delete;
+    ~Unflushed() { Clear(); }
+
+    // The open file put in place at `path`, flushed and closed by Flush.
+    void AddFile(FileHandle file, const std::string& path);
+    // The folder holding `path`, flushed once by Flush, after every file.
+    void AddFolderOf(const std::string& path);
+    // A file removed by the placing (an old last good copy), held so that it is freed when Flush
+    // lets it go, after the rest.
+    void Hold(FileHandle file);
+    // Takes over everything `other` holds, which is left empty.
+    void TakeFrom(Unflushed& other);
+    bool Empty() const { return files_ == 0 && folders_ == 0 && held_ == 0; }
+    // Flushes every file, then every folder, lets the held files go, closes and forgets them all;
+    // the first error text, empty when all went to disk. With `toDisk` false nothing is flushed.
+    std::string Flush(bool toDisk = true);
+    // Closes and forgets everything, unflushed.
+    void Clear();
+
+private:
+    void AddFolder(std::string_view folder);
+    struct File {
+        FileHandle handle;
+        std::string path;
+    };
+    std::vector<File> fileSlots_;
+    std::vector<std::string> folderSlots_;
+    std::vector<FileHandle> heldSlots_;
+    std::size_t files_ = 0;
+    std::size_t folders_ = 0;
+    std::size_t held_ = 0;
+};
+
 // Writes `bytes` to `path` through the temporary file `path` + ".tmp" in the same folder, flushed
 // and renamed over the old file (then the folder flushed, unless FolderSync::No), so a kill
 // mid-write leaves the old file whole. Returns an error text, empty on success.
@@ -112,6 +153,11 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
 // readable.
 std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
                                 const std::string* lastGoodCopy, FolderSync sync = FolderSync::Yes);
+// The same, the temporary file renamed over `path` without a flush: it is left open in `later`,
+// with the folder to flush after it, for whoever flushes (Unflushed::Flush). The last good copy it
+// replaces is held there too, so that it is freed by the flush.
+std::string WriteFileAtomically(const std::string& path, const std::string& tmp, std::string_view bytes,
+                                const std::string* lastGoodCopy, Unflushed& later);
 // Where the last good copy of `path` is kept.
 std::string LastGoodCopyPath(const std::string& path);
 // Renames `path` to the first free "<path>.unreadable-N" (never over a name that is taken) and
@@ -123,6 +169,10 @@ std::string KeepAside(const std::string& path);
 // or to make that flush fail; null puts the default back. Returns the one it replaces.
 using FolderSyncHook = int (*)(const char* folder);
 FolderSyncHook SetFolderSyncHook(FolderSyncHook hook);
+// What flushes a file written here: by default, fsync. Tests put their own in to see which thread
+// waits for the disk, or to make a flush fail.
+using FileSyncHook = int (*)(int fd);
+FileSyncHook SetFileSyncHook(FileSyncHook hook);
 
 // An exclusive lock on a file, held while the object lives, taken without waiting: one program at
 // a time holds it. The system drops it when the program ends, however it ends (a kill too), so a

@@ -60,13 +60,14 @@ void SaveSet::Commit::Pack(int round, std::span<const Named> files, std::string_
     std::memcpy(p + sizeof head + files.size_bytes(), text.data(), text.size());
 }
 
-bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) {
+bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes,
+                                  Unflushed& later) {
     // Only Pack made these bytes, in this process.
     CommitHead head{};
     std::memcpy(&head, bytes.data(), sizeof head);
     const std::size_t namedBytes = head.files * sizeof(Named);
     if (auto hook = beforeCommitHook.load()) hook(head.round);
-    if (!settings_.WriteBytes(bytes.subspan(sizeof head + namedBytes), kind, notes)) return false;
+    if (!settings_.WriteBytes(bytes.subspan(sizeof head + namedBytes), kind, notes, later)) return false;
     for (std::uint32_t i = 0; i < head.files; ++i) {
         Named n{};
         std::memcpy(&n, bytes.data() + sizeof head + i * sizeof(Named), sizeof n);
@@ -112,13 +113,17 @@ bool SaveSet::Write(RoundFile& file, std::string_view name, std::span<const std:
         e->handed = true;
         return true;
     }
-    writer_->SubmitAndWait(false);
+    writer_->SubmitAndPlace(false);
     ReportFinished();
     return writer_->Written(file);
 }
 
 void SaveSet::WaitForWriter() {
     if (writer_) writer_->WaitAll();
+}
+
+void SaveSet::WaitForDisk() {
+    if (writer_) writer_->WaitFlushed();
 }
 
 bool SaveSet::SaveNow() {
@@ -165,7 +170,7 @@ void SaveSet::HandOff(bool wait) {
     }
     handOffOk_ = ok;
     if (writer_ && wait)
-        writer_->SubmitAndWait(ok);
+        writer_->SubmitAndPlace(ok);
     else if (writer_)
         writer_->Submit(ok);
     if (ok) {

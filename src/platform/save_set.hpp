@@ -22,11 +22,13 @@
 //   - SaveNow(): at once (pause, quit, restart). Whatever ends or restarts the application (an
 //     ad that quits it, the diagnostics' restart) saves through here first.
 //
-// The game's thread only serializes (the files into their writers' buffers, the settings into its
-// own) and hands the save to the set's writer thread (SaveWriter), which writes and fsyncs. A save
-// of SaveAtFrameEnd or SaveNow waits until it is on disk before the frame end (or the call)
-// returns: those are what the player paid for. A save of money moving in portions does not wait;
-// the writer is done with it long before the next one is due.
+// The game's thread never waits for the disk. It serializes (the files into their writers'
+// buffers, the settings into its own) and hands the save to the set's writer (SaveWriter). A save
+// of SaveAtFrameEnd or SaveNow is put in place (each file written and renamed over the old one)
+// before the frame end (or the call) returns, so that a kill right after it keeps it: those are
+// what the player paid for; its flush to disk, which only a power loss needs, is left to the
+// writer thread. A save of money moving in portions is placed and flushed by the writer thread
+// while the game plays on; it is done with it long before the next one is due.
 //
 // A save that fails is logged once, with its reason, until a save succeeds again; the settings
 // are then not written, so they never run ahead of a file that could not be written, and the
@@ -97,12 +99,14 @@ public:
 
     // For a file's WriteSave: hands `bytes` over as the file's next content. During a save it
     // returns at once (the save goes to disk as one, the settings naming the content under
-    // `name`); outside one (an area writing its file on its own: a first start) it waits for the
-    // disk and returns whether it was written.
+    // `name`); outside one (an area writing its file on its own: a first start) it puts the file
+    // in place (its flush left to the writer thread) and returns whether it was.
     bool Write(RoundFile& file, std::string_view name, std::span<const std::uint8_t> bytes, int kind);
-    // Returns once everything handed over is on disk (or failed): before reading a file back. What
-    // the writer met is still told at the next frame end.
+    // Returns once everything handed over is in place (or failed): before reading a file back.
+    // What the writer met is still told at the next frame end.
     void WaitForWriter();
+    // Returns once everything handed over is flushed to disk as well (or failed).
+    void WaitForDisk();
 
     double minInterval = 0.5;  // real seconds between two saves of money moving in portions
 
@@ -118,8 +122,9 @@ public:
 
     // For tools that check saves (the kill campaign). `observer` runs on the game's thread each
     // time a new round is handed over, with its number, when everything of it has been taken (the
-    // game is as the round holds it). `beforeCommit` runs on the writer's thread just before a
-    // round's settings are written, its files on disk, with the round's number.
+    // game is as the round holds it). `beforeCommit` runs where the round is placed (the writer's
+    // thread, or the game's for a save placed in its frame) just before the round's settings are
+    // written, its files in place, with the round's number.
     void ObserveRounds(std::function<void(int)> observer) { roundObserver_ = std::move(observer); }
     static void SetBeforeCommit(void (*beforeCommit)(int round));
 
@@ -129,7 +134,8 @@ private:
     class Commit : public WrittenFile {
     public:
         explicit Commit(Settings& settings) : settings_(settings) {}
-        bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) override;
+        bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes,
+                        Unflushed& later) override;
         // A file of the round and the content the settings name of it.
         struct Named {
             RoundFile* file;

@@ -7,6 +7,7 @@
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 
 namespace orc {
@@ -23,7 +24,7 @@ void AppendInt(std::string& out, int v) {
 // number keeps a ".0". The store holds finite values only (SetFloat refuses the others).
 void AppendFloat(std::string& out, float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+    auto r = ToChars(buf, buf + sizeof buf, static_cast<double>(v));
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     out += text;
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
@@ -223,7 +224,13 @@ bool Settings::Flush() {
     const std::string* text = TakeChanges();
     if (!text) return true;
     std::vector<SaveNote> notes;
-    const bool ok = WriteBytes({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, 0, notes);
+    Unflushed later;
+    bool ok = WriteBytes({reinterpret_cast<const std::uint8_t*>(text->data()), text->size()}, 0, notes, later);
+    // No writer thread here: the flush is the caller's.
+    if (std::string err = later.Flush(); !err.empty()) {
+        notes.push_back({LogLevel::Error, "settings not saved: " + err});
+        ok = false;
+    }
     LogNotes(notes);
     if (!ok) dirty_ = true;
     return ok;
@@ -255,10 +262,10 @@ const std::string* Settings::TakeChanges() {
     return &text_;
 }
 
-bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) {
+bool Settings::WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes, Unflushed& later) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Only a file this store read or wrote is kept as the last good copy.
-    std::string err = WriteFileAtomically(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr);
+    std::string err = WriteFileAtomically(path_, tmpPath_, text, fileGood_ ? &copyPath_ : nullptr, later);
     if (!err.empty()) {
         // Once per reason: the save is tried again and again while the disk refuses it.
         if (err != lastWriteError_) notes.push_back({LogLevel::Error, "settings not saved: " + err});

@@ -58,7 +58,8 @@ public:
     const std::string* TakeChanges();
     // Writes `bytes` (a text of TakeChanges) to the file; on the writer's thread once the store is
     // part of a save set. A failure is told once per reason ("settings not saved: ...").
-    bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes) override;
+    bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes,
+                    Unflushed& later) override;
     const std::string& FilePath() const { return path_; }
 
 private:

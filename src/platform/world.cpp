@@ -101,6 +101,7 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
         awakeQueue_.resize(kept);
         awakeWaiting_ = waiting;
         awakeHoles_ = 0;
+        ++awakeCompactions_;
     }
 }
 
@@ -361,8 +362,10 @@ void World::RegisterTemplate(std::string name, TemplateFn fn) { objectPool_.Regi
 
 bool World::HasTemplate(std::string_view name) const { return objectPool_.HasTemplate(name); }
 
-void World::AwakeTree(GameObject& root) {
-    AwakeWhere([&root](const Behaviour& b) { return b.gameObject->IsChildOf(&root); });
+void World::AwakeTree(GameObject& root, AwakeMark mark) {
+    // Only what joined since the mark can belong to the new tree, unless the queue moved meanwhile.
+    const std::size_t from = mark.compactions == awakeCompactions_ ? std::min(mark.at, awakeQueue_.size()) : 0;
+    AwakeWhere([&root](const Behaviour& b) { return b.gameObject->IsChildOf(&root); }, from);
 }
 
 GameObject* World::Instantiate(std::string_view templateName, GameObject* parent) {
@@ -376,6 +379,8 @@ GameObject* World::TakeFromPool(std::string_view templateName, GameObject* paren
 void World::ReturnToPool(GameObject* obj) { objectPool_.ReturnToPool(obj); }
 
 int World::IdleInPool(std::string_view templateName) const { return objectPool_.IdleInPool(templateName); }
+
+void World::PreparePool(std::string_view templateName, int copies) { objectPool_.Prepare(templateName, copies); }
 
 void World::RunReturns() { objectPool_.RunReturns(); }
 

@@ -100,6 +100,10 @@ public:
     void ReturnToPool(GameObject* obj);
     // Copies of the template waiting in its pool to be taken.
     int IdleInPool(std::string_view templateName) const;
+    // Builds idle copies of the template until `copies` have been made in all, for start-up: play
+    // then takes up to that many at once without building one. The copies wait as returned ones
+    // do; their creation steps run at their first take.
+    void PreparePool(std::string_view templateName, int copies);
     // By path from a root object, e.g. "Kitchen/Maker1/Zone" (inactive objects included).
     GameObject* Find(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -190,8 +194,14 @@ private:
     // Wakes the queued components `pick` accepts, in queue order (AwakePending takes them all).
     template <class Pred>
     void AwakeWhere(Pred&& pick, std::size_t from = 0);
-    // Wakes the components of a tree just built from a template (for the ObjectPool).
-    void AwakeTree(GameObject& root);
+    // Wakes the components of a tree just built from a template (for the ObjectPool), which
+    // joined the queue at `mark` (AwakeMark before the build) or later.
+    struct AwakeMark {
+        std::size_t at = 0;
+        std::uint64_t compactions = 0;
+    };
+    AwakeMark MarkAwakeQueue() const { return {awakeQueue_.size(), awakeCompactions_}; }
+    void AwakeTree(GameObject& root, AwakeMark mark);
     void RunStarts();
     void RunFixedSteps();
     template <class F>
@@ -246,6 +256,7 @@ private:
     int awakeDepth_ = 0;  // nested AwakeWhere walks; the outermost compacts the queue
     std::size_t awakeWaiting_ = 0;  // leading queue entries whose objects are inactive
     std::size_t awakeHoles_ = 0;    // queue entries emptied since the last compaction
+    std::uint64_t awakeCompactions_ = 0;  // each one moves the entries: marks taken before it are void
 };
 
 }  // namespace orc

@@ -37,6 +37,10 @@ void ReadRect(const Fields& f, RectTransform& t) {
 constexpr const char* kObjectKeys[] = {"name", "tag", "position", "rotation", "scale", "active", "components", "rect",
                                        "children"};
 
+// The most copies a pool may be prepared with: far more than any play has out at once, few enough
+// that a mistyped count cannot hold start-up for long.
+constexpr int kMostPooled = 1000;
+
 }  // namespace
 
 void SceneBuilder::CheckTemplate(const nlohmann::json& desc, const std::string& file, const std::string& path) const {
@@ -144,9 +148,10 @@ void SceneBuilder::BuildScene() {
     for (const auto& doc : content_->SceneFiles()) {
         if (!doc.json.is_object()) throw ContentError(doc.file, "", "expected an object with \"objects\"");
         for (const auto& [key, value] : doc.json.items()) {
-            if (key != "objects" && key != "templates")
+            if (key != "objects" && key != "templates" && key != "pools")
                 throw ContentError(doc.file, "/" + key,
-                                   "expected only the fields of a scene file (objects, templates), found a field it does not know");
+                                   "expected only the fields of a scene file (objects, templates, pools), found a field it "
+                                   "does not know");
         }
         RegisterTemplates(doc);
         if (!doc.json.contains("objects")) continue;
@@ -159,6 +164,18 @@ void SceneBuilder::BuildScene() {
     world_.AwakePending();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (pending[i].entry->built) pending[i].entry->built(*made[i], pending[i].Read(world_, content_.get()));
+    }
+    for (const auto& doc : content_->SceneFiles()) PreparePools(doc);
+}
+
+void SceneBuilder::PreparePools(const Content::Document& doc) {
+    if (!doc.json.contains("pools")) return;
+    if (!doc.json["pools"].is_object())
+        throw ContentError(doc.file, "/pools", "expected an object of template names and counts of copies");
+    const Fields f(doc.json["pools"], doc.file, "/pools", BuildScope{});
+    for (const std::string& name : f.Keys()) {
+        if (!world_.HasTemplate(name)) f.Fail(name, "the name of a template of the content");
+        world_.PreparePool(name, f.IntIn(name, 0, 0, kMostPooled, "the number of copies built at start-up"));
     }
 }
 

@@ -2,7 +2,10 @@
 // Builds a world from content: objects with their hierarchy, transforms, tags and active flags
 // first, then every component in creation order (rank, then content order), then the fields of
 // every component (so references to any object of the scene resolve), then the creation steps.
-// Templates in the scene files become world templates that build a fresh copy the same way.
+// Templates in the scene files become world templates that build a fresh copy the same way. A
+// scene file's "pools" names templates with the number of their copies built at start-up and kept
+// idle (World::PreparePool): as many as play ever has out at once, so that taking one during play
+// builds nothing.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -40,6 +43,8 @@ private:
     // Sorts `pending` into creation order and returns the components made, in that order.
     std::vector<Behaviour*> AddComponents(std::vector<PendingComponent>& pending);
     void RegisterTemplates(const Content::Document& doc);
+    // Reads a scene file's "pools" (once every template is registered) and prepares them.
+    void PreparePools(const Content::Document& doc);
     // What a template can be told wrong before its first copy is built (perhaps mid-game, at a
     // hire): the fields of its objects and the types of their components. The fields of the
     // components are checked as each copy is built.

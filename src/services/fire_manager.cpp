@@ -8,6 +8,7 @@
 
 #include "core/settings_keys.hpp"
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 #include "platform/world.hpp"
 #include "services/single_instance.hpp"
@@ -117,7 +118,7 @@ void FireManager::Awake() {
 void FireManager::Start() {
     if (!registered_ || check_.joinable()) return;
     // The check and the set-up after it touch only the service (kept alive by the thread).
-    check_ = std::thread([service = service_, alive = alive_, w = world] {
+    auto check = [service = service_, alive = alive_, w = world] {
         const bool ok = service->CheckDependencies() == AppAnalyticsService::Dependencies::Available;
         if (ok) {
             service->SetCollectionEnabled(true);
@@ -129,7 +130,12 @@ void FireManager::Start() {
             inst->dependencies_ = ok;
             if (!ok) LogWarning("Fire=> app analytics dependencies missing; not set up");
         });
-    });
+    };
+    // A build without threads checks here; the answer still comes at the start of a later frame.
+    if constexpr (kThreads)
+        check_ = std::thread(std::move(check));
+    else
+        check();
 }
 
 void FireManager::LoginEvent() {

@@ -13,7 +13,7 @@ namespace orc {
 void CarrierAI::Join(StaffRoster& r, int id, float speed, int cap, bool restored) {
     roster = &r;
     WaitPoint* wp = r.AvailWaitPoint();
-    if (!wp) LogWarning("Phir wait point nhi mila mja=>");
+    if (!wp) LogWarning("Phir wait point nhi mila mja=> {}", gameObject->name);
     StartLoading(wp, id, speed, cap, restored);
     KeepRoomFor(r.Cap(id, std::numeric_limits<int>::max()));  // the ladder's top rung
 }
@@ -44,7 +44,7 @@ void CarrierAI::DecideNewTask() {
 }
 
 void CarrierAI::OnStuck() {
-    LogWarning("{}", StuckLine());
+    LogWarning("{} {}", StuckLine(), gameObject->name);
     WorkState = WorkerState::Free;
     GotoPickItems();
 }

@@ -17,9 +17,9 @@
 
 namespace orc {
 
-void LabourAI::SetCap(int, bool) { LogError("Not implemented yet=>"); }
+void LabourAI::SetCap(int, bool) { LogError("Not implemented yet=> {}", gameObject->name); }
 
-void LabourAI::DecideNewTask() { LogError("Not implemented yet=>"); }
+void LabourAI::DecideNewTask() { LogError("Not implemented yet=> {}", gameObject->name); }
 
 void LabourAI::Start() {
     if (!controller) controller = gameObject->GetComponent<CharacterController>();
@@ -161,7 +161,7 @@ float LabourAI::Now() const { return static_cast<float>(world->time.time); }
 bool LabourAI::WalkToRest(WaitPoint* wp) {
     constexpr float kNearEnough = 1.0f;  // metres: a rest spot this close is not walked to
     if (!wp) {
-        LogWarning("Phir wait point nhi mila mja=>");
+        LogWarning("Phir wait point nhi mila mja=> {}", gameObject->name);
         return false;
     }
     SetWp(*wp);

@@ -68,6 +68,9 @@ bool PlayerUpgradePanel::PanelShown() const { return upgradePanel && upgradePane
 void PlayerUpgradePanel::UI_Upgrade_UpgradeBtn(bool IsForceToClick) {
     UI_Staff_PanelTab();
     if (upgradeClickForcePanel) upgradeClickForcePanel->SetActive(IsForceToClick);
+    // While the tutorial holds the panel open, closing it would strand the tutorial: its own
+    // button to open the panel is gone and the HUD's is slid away until the first capacity level.
+    if (closeBtn) closeBtn->interactable = !IsForceToClick;
     if (upgradePanel) upgradePanel->SetActive(true);
 }
 
@@ -177,6 +180,7 @@ void PlayerUpgradePanel::RaiseLevel(Row row, int from) {
 
 void PlayerUpgradePanel::EndFirstCapPurchase() {
     UpgradeOffer::ReleaseOverlay(forcePanel, mainCanvas);
+    if (closeBtn) closeBtn->interactable = true;
     UI_Upgrade_CloseBtn();
     // Only the tutorial's own step: a report is taken for every step up to it, and one made
     // earlier would pass steps whose actions never happened.

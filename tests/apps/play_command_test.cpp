@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "content/content.hpp"
 #include "platform/game_object.hpp"
 #include "platform/widgets.hpp"
 #include "platform/world.hpp"
@@ -194,5 +195,43 @@ TEST(PlayCommand, AScreenshotOfEachAreaShowsItWithTheButtonsWhereTheViewPutsThem
                 differ += shots[i].rgb[at] != shots[j].rgb[at] || shots[i].rgb[at + 1] != shots[j].rgb[at + 1];
             EXPECT_GT(differ, shots[i].rgb.size() / 3 / 5) << areas[i] << " and " << areas[j] << " look alike";
         }
+    }
+}
+
+// However the game ends, --screenshot keeps its last picture: at --seconds as at --frames. With
+// --fast the frames run as fast as they can; --start full gives the bought-out restaurant, where
+// --until done stops at once, and is refused on a folder that holds a game.
+TEST(PlayCommand, FastGamesEndAtTheirSecondsOrWhenAllIsBoughtWithTheirLastPicture) {
+    struct Case {
+        std::string args, says;
+        bool shot;
+        int status = 0;
+    };
+    TempFolder folder("play-fast");
+    const std::string held = folder.File("held");
+    WriteAllBought(orc::Content::DefaultDir(), held);
+    const Case cases[] = {
+        {"--bot --seconds 30", "simulated 0:00:30 (1800 frames)", true},
+        {"--seconds 2", "stopped at time", true},
+        {"--bot --start full --until done", "stopped at done; 0 bought, 100% of everything", true},
+        {"--start full --data-dir " + ShellQuote(held), "--start full needs a data folder without a game", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempFolder run("play-fast-run");
+        const std::string shot = run.File("end.png");
+        const std::string data = c.args.find("--data-dir") == std::string::npos
+                                     ? " --data-dir " + ShellQuote(run.File("data"))
+                                     : std::string();
+        CommandResult r = RunCommand(Play("SDL_VIDEODRIVER=offscreen", "--fast --width 400 --height 300 " + c.args +
+                                                                         data + " --screenshot " + ShellQuote(shot)));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(std::filesystem::exists(shot), c.shot);
+        if (!c.shot) continue;
+        const StoredPng png = ReadStoredPng(ReadBytes(shot));
+        EXPECT_EQ(png.error, "");
+        EXPECT_EQ(png.width, 400);
+        EXPECT_EQ(png.height, 300);
     }
 }

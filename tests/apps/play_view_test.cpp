@@ -700,7 +700,7 @@ TEST(PlayViewOnTheShippedGame, CashInFlightIsDrawnLargeWithItsTrail) {
             });
             ASSERT_NE(note, frame.shapes.end());
             EXPECT_GE(note->size, 9.0f);
-            if (Vec3::Distance(c->lastPos, c->gameObject->Position()) > 0.01f) {
+            if (Vec3::Distance(c->Flight().lastPos, c->gameObject->Position()) > 0.01f) {
                 EXPECT_TRUE(std::any_of(frame.shapes.begin(), frame.shapes.end(), [&](const ViewShape& s) {
                     return s.thing == ViewThing::Cash && s.form == ViewShape::Form::Line && Distance(s.p[1], at) < 0.5f;
                 }));

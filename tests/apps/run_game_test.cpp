@@ -82,7 +82,7 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
     const std::string recording = recordings.File("game.jsonl");
     {
         TempFolder data("signal-recorded");
-        CommandResult rec = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim --json --seconds 7200 --record " +
+        CommandResult rec = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim --json --seconds 1200 --record " +
                                        ShellQuote(recording) + " --data-dir " + ShellQuote(data.Path().string()));
         ASSERT_EQ(rec.status, 0) << rec.err;
     }
@@ -95,7 +95,7 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
     const Case cases[] = {
         {"sim, Ctrl-C", {"sim", "--json", "--seconds", "31536000"}, false, SIGINT},
         {"sim, SIGTERM", {"sim", "--json", "--seconds", "31536000"}, false, SIGTERM},
-        {"balance runs, Ctrl-C", {"sim", "--json", "--games", "3", "--threads", "1", "--seconds", "7200"}, true, SIGINT},
+        {"balance runs, Ctrl-C", {"sim", "--json", "--games", "3", "--threads", "1", "--seconds", "600"}, true, SIGINT},
         {"replay, SIGTERM", {"replay", "--json", recording}, false, SIGTERM},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
             if (lines.size() == 2) {
                 const nlohmann::json stopped = nlohmann::json::parse(lines[1]);
                 EXPECT_EQ(stopped.at("failure"), "stopped by " + signalName);
-                EXPECT_LT(stopped.at("simulated_seconds").get<double>(), 7200);
+                EXPECT_LT(stopped.at("simulated_seconds").get<double>(), 600);
             }
             continue;
         }

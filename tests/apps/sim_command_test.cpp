@@ -60,7 +60,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
         {"sim --seed -1", "--seed: expected a whole number"},
         {"sim --log-level loud", "--log-level: expected info, warning, error or off, got 'loud'"},
         {"sim --data-dir ''", "--data-dir: expected a path, got nothing"},
-        {"bogus", "unknown subcommand 'bogus' (expected sim, play, save, replay)"},
+        {"bogus", "unknown subcommand 'bogus' (expected sim, play, save, replay, compare, report"},
         {"play --frames nan", "--frames: expected a number from 0 to"},
         {"play --seed -1", "--seed: expected a whole number"},
         {"play --log-level loud", "--log-level: expected info, warning, error or off"},
@@ -68,7 +68,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         CommandResult r = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " " + c.args);
-        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.status, 64) << "a wrong command line";
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("orchardine: ", 0), 0u) << r.err;

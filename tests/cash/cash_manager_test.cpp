@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "cash/cash.hpp"
+#include "core/base_class.hpp"
 #include "player/player_controller.hpp"
 #include "support/core_scene.hpp"
 
@@ -77,14 +79,14 @@ TEST_F(CashPool, SeventyOneLaunchesReuseTheFirstBundleFromTheNewStartWithoutMaki
     EXPECT_EQ(w->ObjectCount(), objects);
     EXPECT_EQ(m().currCashNum, 1);
     Cash& first = *m().moveableCashes[0];
-    EXPECT_EQ(first.point1, (Vec3{70, 0, 0}));
+    EXPECT_EQ(first.Flight().point1, (Vec3{70, 0, 0}));
     EXPECT_EQ(first.gameObject->Position(), (Vec3{70, 0, 0}));
-    EXPECT_EQ(first.t, 0.0f);
-    EXPECT_EQ(m().moveableCashes[1]->point1, (Vec3{1, 0, 0})) << "the second flight goes on";
+    EXPECT_EQ(first.Flight().t, 0.0f);
+    EXPECT_EQ(m().moveableCashes[1]->Flight().point1, (Vec3{1, 0, 0})) << "the second flight goes on";
     for (Cash* c : m().moveableCashes) EXPECT_TRUE(c->gameObject->ActiveSelf());
     // The pool keeps turning: the 72nd launch takes the second bundle.
     m().SendCash(Vec3{-3, 0, 0}, Vec3{0, 0, 5}, false);
-    EXPECT_EQ(m().moveableCashes[1]->point1, (Vec3{-3, 0, 0}));
+    EXPECT_EQ(m().moveableCashes[1]->Flight().point1, (Vec3{-3, 0, 0}));
     EXPECT_EQ(m().currCashNum, 2);
 }
 
@@ -95,10 +97,10 @@ TEST_F(CashPool, AFlightRisesSixToNineAboveItsStartAndComesDownOnItsEndInHalfASe
         const Vec3 start{1, 2, -3}, end{6, 0.5f, 4};
         m().SendCash(start, end, false);
         Cash& c = *m().moveableCashes[static_cast<std::size_t>(launch)];
-        const float rise = c.midPoint.y - start.y;
+        const float rise = c.Flight().midPoint.y - start.y;
         EXPECT_TRUE(rise == 6 || rise == 7 || rise == 8 || rise == 9) << rise;
         rises.insert(rise);
-        const float spread = std::hypot(c.midPoint.x - end.x, c.midPoint.z - end.z);
+        const float spread = std::hypot(c.Flight().midPoint.x - end.x, c.Flight().midPoint.z - end.z);
         EXPECT_LE(spread, 2.0f + 1e-4f) << "the top of the arc lies within 2 of the end";
         Vec3 last;
         const int frames = FlyToEnd(c, 2 * kFps, &last);
@@ -128,20 +130,77 @@ TEST_F(CashPool, AFlightTowardThePlayerFollowsItWhileItRunsAndLandsAboveIt) {
     const Vec3 start{3, 0, -2};
     m().SendCash(start, Vec3{0, 0.75f, 0}, true);
     Cash& c = *m().moveableCashes[0];
-    const float height = c.midPoint.y;
+    const float height = c.Flight().midPoint.y;
     Vec3 last;
     // The player runs along x at 6 m/s while the bundle flies.
     const int frames = FlyToEnd(c, 2 * kFps, &last, [this, &c, start, height] {
         player()->SetPosition(player()->Position() + Vec3{6.0f / kFps, 0, 0});
-        if (c.t > 0) {
+        if (c.Flight().t > 0) {
             // The top of the arc stays halfway between start and player, at its height.
-            EXPECT_NEAR(c.midPoint.x, (start.x + player()->Position().x - 6.0f / kFps) * 0.5f, 0.02f);
-            EXPECT_EQ(c.midPoint.y, height);
+            EXPECT_NEAR(c.Flight().midPoint.x, (start.x + player()->Position().x - 6.0f / kFps) * 0.5f, 0.02f);
+            EXPECT_EQ(c.Flight().midPoint.y, height);
         }
     });
     EXPECT_NEAR(frames, kFps / 2, 1);
     EXPECT_LT(Vec3::Distance(last, player()->Position() + Vec3{0, 0.75f, 0}), 0.1f);
     EXPECT_GT(player()->Position().x, 2.9f) << "the player did run";
+}
+
+// The pool's flights are advanced together, some toward the player and some not, started on
+// different frames: each bundle stands, bit for bit, where the curve of its own flight puts it.
+TEST_F(CashPool, EachBundleOfManyInTheAirStandsOnItsOwnCurve) {
+    Build();
+    GameObject* ref = w->CreateObject("Reference", m().gameObject);
+    struct Flown {
+        std::size_t bundle;
+        float t = 0;
+    };
+    std::vector<Flown> flown;
+    const auto launch = [&](int i) {
+        const bool toPlayer = i % 3 == 0;
+        flown.push_back({static_cast<std::size_t>(m().currCashNum)});
+        m().SendCash(Vec3{static_cast<float>(i), 1, -2}, toPlayer ? Vec3{0, 0.75f, 0} : Vec3{3, 0, static_cast<float>(i)},
+                     toPlayer);
+    };
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame % 7 == 0) launch(frame / 7);
+        player()->SetPosition(player()->Position() + Vec3{0.01f, 0, 0.02f});
+        w->Step();
+        for (Flown& f : flown) {
+            Cash& c = *m().moveableCashes[f.bundle];
+            const CashFlight flight = c.Flight();
+            if (!flight.flying) continue;
+            f.t = Mathf::Clamp01(f.t + w->time.deltaTime * Cash::moveSpeed);
+            ASSERT_EQ(flight.t, f.t);
+            Vec3 end = flight.endP;
+            if (flight.isPlayerTarget) end = player()->Position() + flight.endP;
+            ref->SetPosition(BaseClass::QuadraticBezierPoint(f.t, flight.point1, flight.midPoint, end));
+            ASSERT_TRUE(SameBits(c.gameObject->Position(), ref->Position())) << "bundle " << f.bundle << " frame " << frame;
+        }
+    }
+    EXPECT_GE(flown.size(), 28u);
+}
+
+TEST_F(CashPool, ABundleSwitchedOffInFlightRestsAtItsStartUntilItsNextLaunch) {
+    Build();
+    m().SendCash(Vec3{1, 2, 3}, Vec3{8, 0, 0}, false);
+    m().SendCash(Vec3{0, 0, 0}, Vec3{8, 0, 0}, false);
+    Cash& c = *m().moveableCashes[0];
+    w->RunFrames(20);
+    ASSERT_EQ(m().Flying(), 2);
+    c.gameObject->SetActive(false);
+    EXPECT_EQ(m().Flying(), 1);
+    EXPECT_FALSE(c.Flight().flying);
+    EXPECT_EQ(c.gameObject->Position(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(c.gameObject->Rotation(), Quat::Identity());
+    c.gameObject->SetActive(true);
+    w->RunFrames(5);
+    EXPECT_EQ(c.gameObject->Position(), (Vec3{1, 2, 3})) << "nothing flies it";
+    m().currCashNum = 0;
+    m().SendCash(Vec3{0, 1, 0}, Vec3{0, 0, 8}, false);
+    EXPECT_EQ(m().Flying(), 2);
+    EXPECT_NEAR(FlyToEnd(c, 2 * kFps), kFps / 2, 1);
+    EXPECT_EQ(m().Flying(), 0);
 }
 
 TEST(CashPoolWithoutTemplate, AMissingTemplateIsAContentError) {

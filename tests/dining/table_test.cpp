@@ -185,9 +185,9 @@ TEST_F(CashIn, OnScreenAPaymentOf25FliesAsThreeBundlesThatLandAsThirty) {
     EXPECT_EQ(Flying(tw.cash()), 3);
     for (int i = 0; i < 3; ++i) {
         Cash& c = *tw.cash().moveableCashes[static_cast<std::size_t>(i)];
-        EXPECT_EQ(c.point1, (payer->gameObject->Position() + Vec3{0, 1, 0})) << "from above the paying customer";
-        EXPECT_EQ(c.endP, t().cashes[0]->Position()) << "to the stack's first slot";
-        EXPECT_FALSE(c.isPlayerTarget);
+        EXPECT_EQ(c.Flight().point1, (payer->gameObject->Position() + Vec3{0, 1, 0})) << "from above the paying customer";
+        EXPECT_EQ(c.Flight().endP, t().cashes[0]->Position()) << "to the stack's first slot";
+        EXPECT_FALSE(c.Flight().isPlayerTarget);
     }
     EXPECT_TRUE(t().IsInvoking("AddTempCashToCash"));
     tw.world().RunFor(0.5);
@@ -248,7 +248,7 @@ TEST_F(CashIn, ASeatOfAPerSeatTableKeepsItsOwnCashAndCannotBeServedMeanwhile) {
     ASSERT_TRUE(seat.OnScreen());
     seat.AddCash(10);
     EXPECT_EQ(Flying(tw.cash()), 1);
-    EXPECT_EQ(tw.cash().moveableCashes[0]->point1, (c.gameObject->Position() + Vec3{0, 1, 0}));
+    EXPECT_EQ(tw.cash().moveableCashes[0]->Flight().point1, (c.gameObject->Position() + Vec3{0, 1, 0}));
     tw.world().RunFor(0.55);
     EXPECT_EQ(seat.CashAmount, 28.0f);
     EXPECT_EQ(seat.CashIndex, 3);

@@ -182,15 +182,15 @@ TEST(WorkerWatchdog, AWorkerStandingInAWorkingStateFor10SecondsIsResetAndDeliver
     wk.WorkState = WorkerState::PickingItems;
     wk.lastProgressTime = static_cast<float>(f.w().time.time);
     f.w().RunFor(9.9);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
     f.w().RunFor(0.2);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 1);
+    EXPECT_EQ(log.Count("Resetting worker state=> " + wk.gameObject->name), 1) << "the line names the worker";
     EXPECT_EQ(wk.WorkState, WorkerState::GoingToDrop) << "planning starts over with the load it has";
     // A Free worker is never reset, however long it stands.
     ASSERT_TRUE(f.RunUntil([&] { return wk.WorkState == WorkerState::Free && !wk.Moving; }, 30));
     log.Clear();
     f.w().RunFor(15);
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
 }
 
 // Time without progress is what the watchdog measures: a walk of more than 10 s to a far source
@@ -207,7 +207,7 @@ TEST(WorkerWatchdog, ALongWalkAndThePicksAfterItAreNotCut) {
     ASSERT_TRUE(f.RunUntil([&] { return wk.StockCount == wk.pickCapacity; }, 120));
     EXPECT_GT(f.w().time.time - start, LabourAI::kStuckTime) << "the walk alone took longer than the watchdog waits";
     ASSERT_TRUE(f.RunUntil([&] { return f.kw.Maker(0).pickedItemsStocks[0] > 0; }, 120)) << "it delivers";
-    EXPECT_EQ(log.Count("Resetting worker state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
 }
 
 TEST(WorkerTrip, ASourcePointWithinOneMetreIsAskedAgainEverySecondInsteadOfWalked) {

@@ -281,7 +281,7 @@ TEST(WaiterStall, AWalkLongerThanTheWatchdogWaitsIsNotCut) {
     ASSERT_TRUE(s.RunUntil([&] { return w.StockCount == 2; }, 120));
     EXPECT_GT(s.w().time.time - start, LabourAI::kStuckTime) << "the walk alone took longer than the watchdog waits";
     ASSERT_TRUE(s.RunUntil([&] { return s.Need(o) == 0; }, 120));
-    EXPECT_EQ(log.Count("Resetting waiter state=>"), 0);
+    EXPECT_EQ(log.Count("Resetting waiter state=>", true), 0);
 }
 
 // ---- Hiring and levels ------------------------------------------------------------------------

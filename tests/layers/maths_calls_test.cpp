@@ -29,7 +29,7 @@ struct Exempt {
 };
 const Exempt kExempt[] = {
     {"apps/play_window.cpp", "the desktop window: the stick's circle and the wheel's zoom factor, drawn only"},
-    {"apps/game_plot.cpp", "the plot's axis steps"},
+    {"apps/plot_frame.cpp", "the plots' axis steps, drawn only"},
 };
 
 // The text with comments, string and character literals blanked (line breaks kept), so that only

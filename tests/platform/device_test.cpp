@@ -43,7 +43,7 @@ TEST(Device, AWorldLogsWhatItIsAskedUntilAFrontEndInstallsItsOwn) {
 }
 
 // The Linux figure files are read strictly: a figure that does not parse counts as not known.
-TEST(LinuxFigures, MemoryProcessorAndResidentFiguresAreReadStrictly) {
+TEST(LinuxFigures, MemoryAndProcessorFiguresAreReadStrictly) {
     EXPECT_EQ(LinuxFigures::MemTotalMB("MemTotal:       16314328 kB\nMemFree:  1000 kB\n"), 15931);
     EXPECT_EQ(LinuxFigures::MemTotalMB("MemFree: 1000 kB\n"), 0);
     EXPECT_EQ(LinuxFigures::MemTotalMB("MemTotal: lots kB\n"), 0);
@@ -51,21 +51,25 @@ TEST(LinuxFigures, MemoryProcessorAndResidentFiguresAreReadStrictly) {
     EXPECT_EQ(LinuxFigures::MemTotalMB("MemTotal: 4096000\n"), 0) << "no unit";
     EXPECT_EQ(LinuxFigures::FastestCpuMHz("processor\t: 0\ncpu MHz\t\t: 2399.998\n\nprocessor\t: 1\ncpu MHz\t\t: 3600.125\n"), 3600);
     EXPECT_EQ(LinuxFigures::FastestCpuMHz("processor\t: 0\nmodel name\t: some arm core\n"), 0);
-    EXPECT_EQ(LinuxFigures::ResidentBytes("52000 13000 2000 100 0 9000 0\n", 4096), 13000ull * 4096);
-    EXPECT_EQ(LinuxFigures::ResidentBytes("52000", 4096), 0u);
-    EXPECT_EQ(LinuxFigures::ResidentBytes("", 4096), 0u);
 }
 
-// The machine the tests run on is a Linux one: it reports its memory and the game's own.
+// The machine the tests run on is a Linux one: it reports its memory, and the allocator's figures
+// follow what the game holds (but for a sanitizer's build, whose allocator is its own).
 TEST(LinuxFigures, TheDefaultDeviceReadsThisMachine) {
     Device d;
     EXPECT_GT(d.Hardware().systemMemorySize, 0);
     EXPECT_EQ(d.Hardware().graphicsMemorySize, 0) << "not known on Linux";
-    std::vector<char> held(8 << 20, 1);
-    const MemoryFigures m = d.Memory();
-    // The pages just written are resident; the allocator's own count may miss them when a
-    // sanitizer brings an allocator of its own.
-    EXPECT_GE(m.reserved, held.size());
-    EXPECT_GE(m.reserved, m.allocated);
+    const MemoryFigures before = d.Memory();
+    EXPECT_GE(before.reserved, before.allocated);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ORCHARDINE_SANITIZED)  // the sanitizer keeps its own heap
+    constexpr std::uint64_t kHeld = 8 << 20;
+    auto held = std::make_unique<char[]>(kHeld);
+    static_cast<volatile char*>(held.get())[kHeld - 1] = 1;  // the block is used: it cannot be left out
+    const MemoryFigures holding = d.Memory();
+    EXPECT_GE(holding.allocated, before.allocated + kHeld);
+    EXPECT_GE(holding.reserved, holding.allocated);
+    held.reset();
+    EXPECT_LE(d.Memory().allocated + kHeld, holding.allocated);
+#endif
     d.CollectGarbage();
 }

@@ -69,6 +69,20 @@ TEST(Log, ManyDistinctTextsAreEachCountedAndTheCountsStayBounded) {
     EXPECT_EQ(log.Written().size(), static_cast<std::size_t>(texts) + 2);
 }
 
+// A thread that plays game after game (a balance run's) counts each game's repeats alone: a
+// warning the second game meets once is written once, plainly, whatever the first game logged.
+TEST(Log, EachGameOnAThreadCountsItsRepeatsAlone) {
+    LogCapture log;
+    const double clock = 0;
+    SetLogClock(&clock, "seed 1");
+    for (int i = 0; i < 9; ++i) LogWarning("Resetting worker state=> Worker 1");
+    SetLogClock(nullptr);
+    SetLogClock(&clock, "seed 2");
+    LogWarning("Resetting worker state=> Worker 1");
+    SetLogClock(nullptr);
+    EXPECT_EQ(log.Written(), (std::vector<std::string>{"Resetting worker state=> Worker 1", "Resetting worker state=> Worker 1"}));
+}
+
 // Each capture counts afresh, so a test sees the first line of a fault a test before it met too.
 TEST(Log, ACaptureStartsTheCountsAfresh) {
     for (int round = 0; round < 2; ++round) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.hpp"
+#include "platform/portable.hpp"
 
 using namespace orc;
 
@@ -93,7 +94,7 @@ TEST(Math, HeadingIsTheYOfEulerAnglesToTheBit) {
     for (const Quat& q : turns) {
         const float heading = q.Heading();
         const float y = q.EulerAngles().y;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(heading), std::bit_cast<std::uint32_t>(y))
+        EXPECT_EQ(BitCast<std::uint32_t>(heading), BitCast<std::uint32_t>(y))
             << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }

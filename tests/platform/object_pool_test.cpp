@@ -200,3 +200,35 @@ TEST(WorldPool, ATemplateRegisteredAnewDropsTheCopiesOfTheOldOne) {
     ASSERT_NE(p.w.TakeFromPool("Cup", p.holderB), nullptr);
     EXPECT_EQ(p.built, 3);
 }
+
+// Copies prepared at start-up wait as handed-back ones do: play takes that many at once without
+// a copy built, and each runs its creation steps at its first take, not before.
+TEST(WorldPool, PreparedCopiesAreTakenWithoutBuildingAndWakeAtTheirFirstTake) {
+    PoolWorld p;
+    p.w.PreparePool("Cup", 3);
+    p.w.PreparePool("Cup", 2);  // fewer than made: nothing more
+    EXPECT_EQ(p.built, 3);
+    EXPECT_EQ(p.w.IdleInPool("Cup"), 3);
+    p.w.Step();
+    const int objects = p.w.ObjectCount();
+    std::vector<GameObject*> cups;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* cup = p.w.TakeFromPool("Cup", p.holderB);
+        ASSERT_NE(cup, nullptr);
+        EXPECT_EQ(cup->Parent(), p.holderB);
+        EXPECT_TRUE(cup->ActiveInHierarchy());
+        EXPECT_TRUE(SameBits(cup->LocalPosition(), kTemplatePos));
+        EXPECT_EQ(PoolWorld::C(cup).awakes, 1) << "woken at its take";
+        EXPECT_EQ(PoolWorld::C(cup).enables, 1);
+        cups.push_back(cup);
+    }
+    EXPECT_EQ(p.built, 3);
+    EXPECT_EQ(p.w.ObjectCount(), objects);
+    p.w.Step();
+    for (GameObject* cup : cups) EXPECT_EQ(PoolWorld::C(cup).starts, 1);
+    EXPECT_NE(p.w.TakeFromPool("Cup", p.holderA), nullptr);
+    EXPECT_EQ(p.built, 4) << "one more than prepared is built as before";
+    LogCapture capture;
+    p.w.PreparePool("Saucer", 2);
+    EXPECT_EQ(capture.Count("no template named 'Saucer'", true), 1);
+}

@@ -378,6 +378,71 @@ TEST(Physics, GroundedOnTheFloorOrABoxAndFallingWithSimpleMove) {
     EXPECT_NEAR(pw.mover->Position().y, -1.0f, 1e-4f);
 }
 
+// A character the ground holds stands where it is, bit for bit, however often it is pressed down;
+// moved, placed anew or with the ground changed under it, it falls and settles again.
+TEST(Physics, ACharacterHeldByTheGroundStandsStillUntilMovedPlacedOrTheGroundChanges) {
+    struct Case {
+        const char* what;
+        float startX;  // 0: over the box; 3: beside it, on the floor
+        void (*change)(PhysicsWorld&, Collider& box);
+        float settlesAt;  // the height it comes to rest at after the change
+    };
+    const Case cases[] = {
+        {"the box taken away", 0, [](PhysicsWorld&, Collider& box) { box.SetEnabled(false); }, 0.0f},
+        {"the box lowered", 0, [](PhysicsWorld&, Collider& box) { box.gameObject->SetPosition({0, 0.1f, 0}); }, 0.35f},
+        {"the floor lowered", 3, [](PhysicsWorld& pw, Collider&) { pw.w.GetPhysics().floorHeight = -1; }, -1.0f},
+        {"placed higher", 3, [](PhysicsWorld& pw, Collider&) { pw.mover->SetPosition({3, 2, 0}); }, 0.0f},
+        {"moved sideways onto the box", 1.6f, [](PhysicsWorld& pw, Collider&) { pw.cc->Move({-0.8f, 0.6f, 0}); }, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld pw({c.startX, 1, 0});
+        Collider* box = pw.Box("Box", {0, 0.25f, 0}, {2, 0.5f, 2}, false);
+        pw.w.AwakePending();
+        const auto press = [&pw](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                pw.cc->Move({0, -0.003f, 0});
+                pw.w.Step();
+            }
+        };
+        pw.cc->Move({0, -2, 0});  // lands
+        press(3);
+        const Vec3 at = pw.mover->Position();
+        const std::uint64_t version = pw.mover->PoseVersion();
+        press(200);
+        EXPECT_TRUE(SameBits(pw.mover->Position(), at));
+        EXPECT_EQ(pw.mover->PoseVersion(), version) << "not even turned or placed again";
+        EXPECT_TRUE(pw.cc->IsGrounded());
+        EXPECT_EQ(pw.cc->Velocity(), Vec3(0, 0, 0));
+
+        c.change(pw, *box);
+        for (int i = 0; i < 120; ++i) {
+            pw.cc->Move({0, -0.05f, 0});
+            pw.w.Step();
+        }
+        EXPECT_NEAR(pw.mover->Position().y, c.settlesAt, 0.01f);
+        EXPECT_TRUE(pw.cc->IsGrounded());
+        const Vec3 again = pw.mover->Position();
+        press(50);
+        EXPECT_TRUE(SameBits(pw.mover->Position(), again)) << "settled again";
+    }
+}
+
+// Pressed down on a rounded top, a character slides off rather than standing.
+TEST(Physics, ACharacterPressedDownOnARoundedTopSlidesOff) {
+    PhysicsWorld pw({0.4f, 2, 0});
+    GameObject* ball = pw.w.CreateObject("Ball");
+    ball->AddComponent<Collider>()->SetSphere({0, 0, 0}, 1);
+    pw.w.AwakePending();
+    pw.cc->Move({0, -1.5f, 0});
+    for (int i = 0; i < 300; ++i) {
+        pw.cc->Move({0, -0.05f, 0});
+        pw.w.Step();
+    }
+    EXPECT_GT(pw.mover->Position().x, 1.4f) << "off the ball, on the floor beside it";
+    EXPECT_NEAR(pw.mover->Position().y, 0.0f, 1e-3f);
+}
+
 TEST(Physics, DisabledControllerNeitherMovesNorCollides) {
     PhysicsWorld pw;
     pw.Box("Zone", {0, 1, 0}, {3, 2, 3}, true);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -244,10 +245,73 @@ TEST(SafeFile, EveryFileOfASaveHasItsFolderFlushedAfterItsLastRename) {
         w.GetSettings().SetInt("TutIndex", 12);
         w.GetSaves().SaveAtFrameEnd();
         w.Step();
+        w.GetSaves().WaitForDisk();  // the flush is the writer thread's, after the frame
+        w.Step();
         EXPECT_TRUE(w.GetSaves().LastSaveFailed());
-        EXPECT_EQ(log.Count("settings not saved: cannot flush the folder " + tw.DataDir() + ":", true), 1);
+        EXPECT_EQ(log.Count("save failed=> cannot flush the folder " + tw.DataDir() + ":", true), 1);
         tw.End();
     }
+}
+
+namespace {
+// Counts the file flushes, and fails them with `fileFlushError` while it is set.
+std::atomic<int> fileFlushes{0};
+std::atomic<int> fileFlushError{0};
+int CountingFileSync(int fd) {
+    ++fileFlushes;
+    if (const int err = fileFlushError.load()) return err;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+struct CountedFileSyncs {
+    CountedFileSyncs() {
+        fileFlushes = 0;
+        fileFlushError = 0;
+        previous = SetFileSyncHook(&CountingFileSync);
+    }
+    ~CountedFileSyncs() { SetFileSyncHook(previous); }
+    FileSyncHook previous = nullptr;
+};
+}  // namespace
+
+// A file put in place with its flush left for later is whole at its name at once (what a kill
+// keeps), the old one kept as its copy; the flush comes later, each file once, then each folder
+// once, and a flush that fails is told with the file's name.
+TEST(SafeFile, AFileWhoseFlushIsLeftForLaterIsInPlaceAtOnce) {
+    TempFolder f("safe-later");
+    const std::string a = f.File("a"), b = f.File("b"), copy = LastGoodCopyPath(a);
+    ASSERT_EQ(WriteFileAtomically(a, "old a"), "");
+    CountedFileSyncs files;
+    WatchedSyncs folders({a, b}, 0);
+    Unflushed later;
+    ASSERT_EQ(WriteFileAtomically(a, a + ".tmp", "new a", &copy, later), "");
+    ASSERT_EQ(WriteFileAtomically(b, b + ".tmp", "new b", nullptr, later), "");
+    EXPECT_EQ(ReadText(a), "new a");
+    EXPECT_EQ(ReadText(copy), "old a");
+    EXPECT_EQ(ReadText(b), "new b");
+    EXPECT_FALSE(fs::exists(a + ".tmp"));
+    EXPECT_EQ(fileFlushes, 0);
+    EXPECT_TRUE(folders.Flushes().empty());
+
+    Unflushed handed;  // as a writer thread takes them over
+    handed.TakeFrom(later);
+    EXPECT_TRUE(later.Empty());
+    EXPECT_EQ(handed.Flush(), "");
+    EXPECT_EQ(fileFlushes, 2);
+    EXPECT_EQ(folders.Flushes(), (std::vector<SyncWatch::Flush>{{f.Path().string(), {"new a", "new b"}}}));
+    EXPECT_TRUE(handed.Empty());
+
+    ASSERT_EQ(WriteFileAtomically(a, a + ".tmp", "newer a", &copy, later), "");
+    EXPECT_EQ(ReadText(copy), "new a");
+    fileFlushError = EIO;
+    const std::string error = later.Flush();
+    EXPECT_NE(error.find("cannot flush " + a + ": "), std::string::npos) << error;
+    EXPECT_EQ(ReadText(a), "newer a");
+
+    fileFlushes = 0;
+    ASSERT_EQ(WriteFileAtomically(b, b + ".tmp", "newer b", nullptr, later), "");
+    EXPECT_EQ(later.Flush(false), "");
+    EXPECT_EQ(fileFlushes, 0) << "asked not to go to disk";
+    EXPECT_EQ(ReadText(b), "newer b");
 }
 
 // One holder of a lock at a time, whoever asks; let go, it is free again. A holder that removes

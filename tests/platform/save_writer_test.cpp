@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -44,10 +45,12 @@ struct ScriptedFile : RoundFile {
     std::condition_variable cv;
     bool held = false, fail = false;
     int entered = 0;
+    std::thread::id writerThread;  // of the last write
 
-    bool WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes) override {
+    bool WriteBytes(std::span<const std::uint8_t> bytes, int, std::vector<SaveNote>& notes, Unflushed&) override {
         std::unique_lock lock(m);
         ++entered;
+        writerThread = std::this_thread::get_id();
         cv.notify_all();
         cv.wait_for(lock, 2s, [&] { return !held; });
         const std::string content(bytes.begin(), bytes.end());
@@ -152,14 +155,14 @@ TEST(SaveWriter, AFailingFileHoldsTheLastFileBackUntilALaterRoundWritesIt) {
                                                          "kitchen:2", "settings:1"}));
 }
 
-// A save that waits while the writer thread is busy waits for the busy round and its own, in order;
-// one that waits while the writer is idle is written before it returns, without the thread.
+// A save placed on the caller's thread while the writer thread is placing waits for that round,
+// then places its own, in order; one placed while the writer is idle is placed before it returns.
 TEST(SaveWriter, AWaitedSaveComesAfterTheRoundInFlight) {
     Journal journal;
     ScriptedFile farm("farm", journal), settings("settings", journal);
     SaveWriter writer;
     writer.Stage(farm, Bytes("0"));
-    writer.SubmitAndWait(true);
+    writer.SubmitAndPlace(true);
     EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0"}));
 
     farm.Hold();
@@ -172,7 +175,7 @@ TEST(SaveWriter, AWaitedSaveComesAfterTheRoundInFlight) {
     });
     writer.Stage(farm, Bytes("2"));
     writer.Stage(settings, Bytes("2"), 0, true);
-    writer.SubmitAndWait(true);
+    writer.SubmitAndPlace(true);
     EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0", "farm:1", "farm:2", "settings:2"}));
     release.join();
 }
@@ -275,4 +278,35 @@ TEST(SaveSetEnd, EndingMidWriteLosesNothingHandedOver) {
     EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:0", "farm:1"}));
     EXPECT_NE(test::ReadText(dir.File("settings.json")).find("\"TutIndex\": 2"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.File("settings.json.tmp")));
+}
+
+// A writer without a thread of its own (a build without threads) writes each hand-off in Submit,
+// on the caller's thread, in the same order and with the same hold-back of the last file while
+// another fails.
+TEST(SaveWriter, WithoutAThreadEachHandOffIsWrittenInSubmitOnTheCallersThread) {
+    Journal journal;
+    ScriptedFile farm("farm", journal), settings("settings", journal);
+    SaveWriter writer(false);
+    farm.Fail(true);
+    writer.Stage(farm, Bytes("1"));
+    writer.Stage(settings, Bytes("1"), 0, true);
+    writer.Submit(true);
+    EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:1 failed"})) << "written before Submit returns";
+    SaveWriter::Finished done;
+    ASSERT_TRUE(writer.TakeFinished(done));
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.failedSaves, 1);
+    ASSERT_EQ(done.notes.size(), 1u);
+    EXPECT_FALSE(writer.Written(settings)) << "held back behind the failing file";
+
+    farm.Fail(false);
+    writer.Stage(farm, Bytes("2"));
+    writer.Submit(false);
+    EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"farm:1 failed", "farm:2", "settings:1"}));
+    EXPECT_TRUE(writer.Written(farm));
+    EXPECT_TRUE(writer.Written(settings));
+    ASSERT_TRUE(writer.TakeFinished(done));
+    EXPECT_TRUE(done.ok);
+    EXPECT_EQ(done.failedSaves, 0);
+    EXPECT_EQ(farm.writerThread, std::this_thread::get_id());
 }

@@ -170,6 +170,10 @@ TEST_F(PlayerPanelTest, TheFirstCapacityLevelEndsTheTutorial) {
     ASSERT_TRUE(p.forcePanel->ActiveSelf());
     ASSERT_TRUE(Rig()->IsCamZoomIn);
     const int slidIn = UIManager::inst->upgradeBtn->TriggerCount("In");
+    // Closed here, the tutorial could not go on: no button would open the panel again.
+    EXPECT_FALSE(p.closeBtn->CanPress());
+    EXPECT_FALSE(p.closeBtn->Press());
+    ASSERT_TRUE(p.PanelShown());
 
     ASSERT_TRUE(p.playerCapUpBtn->Press());
     EXPECT_EQ(PanelWorld::Wallet(), 50);
@@ -193,6 +197,7 @@ TEST_F(PlayerPanelTest, TheFirstCapacityLevelEndsTheTutorial) {
     EXPECT_TRUE(p.PanelShown());
     EXPECT_EQ(Stored(Keys::PlayerCapLvl), 3);
     EXPECT_EQ(events.sent.back(), "Map1:Player:Capacity3");
+    EXPECT_TRUE(p.closeBtn->CanPress()) << "a plain panel from here on";
     w.Step();
 }
 

@@ -71,6 +71,7 @@ public:
             const int step = Get(w.GetSettings(), Keys::TutIndex);
             if (byStep_.count(step)) continue;
             byStep_[step] = root_.Path() / std::to_string(step);
+            w.GetSaves().WaitForDisk();  // the writer thread is done with the folder while it is copied
             CopyFolder(tw.DataDir(), byStep_[step]);
             secondsAt_[step] = w.time.time;
         }

@@ -4,9 +4,11 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#if defined(__GLIBC__)
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +147,11 @@ float HorizontalGap(Vec3 a, const float* b) { return Mathf::Hypot(a.x - b[0], a.
 // it is linked in), so that a mesh file made by another Recast is never taken for this one's.
 // Empty when the file carries none.
 std::string RecastBuildId() {
+#if !defined(__GLIBC__)
+    // No loaded ELF files to read (the web build has Recast inside its one module): its compiler
+    // tells the builds apart.
+    return std::string("compiled by ") + __VERSION__;
+#else
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&rcBuildPolyMesh), &info) || !info.dli_fbase) return {};
     struct Search {
@@ -185,6 +192,7 @@ std::string RecastBuildId() {
         },
         &search);
     return search.id;
+#endif
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/portable.hpp"
+
 namespace orc::nrbf {
 
 static_assert(std::endian::native == std::endian::little, "Int32 values are copied as they lie in memory");
 
 void ByteSink::Grow(std::size_t n) {
     std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{256}});
-    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    auto bigger = MakeUninitialisedArray<std::uint8_t>(capacity);
     if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
     data_ = std::move(bigger);
     capacity_ = capacity;

@@ -12,6 +12,9 @@
 
 namespace orc::nrbf {
 
+// Appends that metadata of `info`, with `libraryId` for every class it names and its own.
+void AppendMetadata(ByteSink& out, const ClassInfo& info, std::int32_t libraryId);
+
 class MetadataImages {
 public:
     std::span<const std::uint8_t> Of(const ClassInfo& info, std::int32_t libraryId);

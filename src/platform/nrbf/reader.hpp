@@ -9,10 +9,12 @@
 // the end record. Work and memory are bounded by the stream's size; nothing is allocated in
 // proportion to a length before that length is checked against the bytes that are left.
 //
-// It reads in two passes: the first walks the records, checks each against the class tables and
-// keeps their values as a flat list of words; the second builds the C++ objects from the root.
+// A stream laid out exactly as the reference writes it is read in one pass (DirectReader); any
+// other is read in two passes: the first walks the records, checks each against the class tables
+// and keeps their values as a flat list of words; the second builds the C++ objects from the root.
 // A Reader keeps its buffers between calls; it is not thread-safe, use one per thread.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/nrbf/class_map.hpp"
+#include "platform/nrbf/direct_reader.hpp"
 #include "platform/nrbf/id_table.hpp"
 #include "platform/nrbf/metadata.hpp"
 
@@ -35,6 +38,23 @@ class Reader {
 public:
     template <MappedClass T>
     ReadResult<T> Read(std::span<const std::uint8_t> bytes) {
+        ReadResult<T> result;
+        ReadInto(bytes, result.value, result.error);
+        return result;
+    }
+    // Read, into a place of the caller's: true with `out` set, or false with `error` set.
+    template <MappedClass T>
+    bool ReadInto(std::span<const std::uint8_t> bytes, std::optional<T>& out, std::string& error) {
+        if (direct_.Read(bytes, out)) return true;
+        ReadResult<T> r = ReadInTwoPasses<T>(bytes);
+        out = std::move(r.value);
+        error = std::move(r.error);
+        return out.has_value();
+    }
+    // Read without the quick path of the reference's own layout (direct_reader.hpp): what Read
+    // gives for every stream, by the two passes alone.
+    template <MappedClass T>
+    ReadResult<T> ReadInTwoPasses(std::span<const std::uint8_t> bytes) {
         return ReadRoot<T>(bytes, {InfoOf<T>()});
     }
     // A stream whose root is any of the classes of the std::variant V.
@@ -106,7 +126,7 @@ private:
     template <MappedClass C>
     void Build(std::int32_t id, std::optional<C>& out, int depth) {
         Entry& e = Enter(id, EntryKind::Class, InfoOf<C>(), depth);
-        const std::int32_t* word = words_.data() + e.begin;
+        const std::int32_t* word = words_.get() + e.begin;
         ForEachMember<C>(out.emplace(), [&](const auto&, auto& field) { Assign(field, *word++, depth); });
         e.state = State::Built;
     }
@@ -169,10 +189,12 @@ private:
     [[noreturn]] void RootMismatch(std::string_view found) const;
     [[noreturn]] static void Fail(const std::string& message);
 
+    DirectReader direct_;
     std::span<const std::uint8_t> bytes_;
     const Schema* schema_ = nullptr;
     std::vector<Entry> entries_;
-    std::vector<std::int32_t> words_;
+    std::unique_ptr<std::int32_t[]> words_;  // the values of the records, in stream order
+    std::size_t wordCapacity_ = 0;
     IdTable ids_;
     MetadataImages metadata_;
     std::int32_t rootId_ = 0;

@@ -69,6 +69,104 @@ TEST(NrbfReader, ASharedReferenceGivesEachPlaceItsOwnCopy) {
     EXPECT_EQ(r.value->leaves, expected);
 }
 
+// What the quick path makes of a stream: the root, or nothing when it gives up.
+std::optional<Tree> ReadDirectly(std::span<const std::uint8_t> bytes) {
+    DirectReader direct;
+    std::optional<Tree> out;
+    if (!direct.Read(bytes, out)) return std::nullopt;
+    return out;
+}
+
+TEST(NrbfReader, TheQuickPathReadsTheReferenceLayoutAsTheTwoPassesDo) {
+    Tree deep;  // as deep as the bound lets a stream be
+    Tree* at = &deep;
+    for (int i = 0; i < 15; ++i) {
+        at->children = std::vector<std::optional<Tree>>{Tree{}};
+        at = &*(*at->children)[0];
+    }
+    Tree nulls;  // every form of a run of nulls, arrays of one
+    nulls.numbers = std::vector{7};
+    nulls.colors = std::vector{Color::Green};
+    nulls.leaves = std::vector<std::optional<Leaf>>(300);
+    (*nulls.leaves)[0] = Leaf{1, true, Color::Red};
+    (*nulls.leaves)[3] = Leaf{2, false, Color::Green};
+    (*nulls.leaves)[5] = Leaf{3, true, Color::Green};
+    for (const Tree& t : {Tree{}, FullTree(), deep, nulls}) {
+        std::vector<std::uint8_t> bytes = Bytes(t);
+        std::optional<Tree> direct = ReadDirectly(bytes);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(*direct, t);
+        Reader r;
+        ReadResult<Tree> twoPasses = r.ReadInTwoPasses<Tree>(bytes);
+        ASSERT_TRUE(twoPasses.value) << twoPasses.error;
+        EXPECT_EQ(*twoPasses.value, t);
+    }
+}
+
+// Streams the reference does not write are left to the two passes, which read them.
+TEST(NrbfReader, TheQuickPathLeavesOtherLayoutsToTheTwoPasses) {
+    struct Case {
+        const char* what;
+        Stream stream;
+    };
+    std::vector<Case> cases;
+    {
+        Stream s = TreeWithLeaves();
+        s.ObjectArray(3, "Leaf", 2).Ref(4).Ref(4);
+        s.FirstLeaf(4, 8, false, -5, Color::Green).End();
+        cases.push_back({"a shared reference", s});
+    }
+    {
+        Stream s;
+        s.Header().Library().TreeClass(1).Null().Null().Null().Ref(4).Null();
+        s.ObjectArray(4, "Leaf", 0).End();
+        cases.push_back({"another numbering", s});
+    }
+    {
+        std::vector<MemberDecl> tree = Stream::TreeMembers();
+        for (MemberDecl& m : tree) {
+            if (m.type == BinaryType::Class) m.extra[m.extra.size() - 4] = 5;  // the library id, little-endian
+        }
+        Stream s;
+        s.Header().Library(5, "Elsewhere");
+        s.Class(1, "Tree", tree, 5).Null().Null().Null().Null().Null().End();
+        cases.push_back({"another library id", s});
+    }
+    {
+        Stream s = TreeWithLeaves();
+        s.ObjectArray(3, "Leaf", 2).Ref(4).Ref(5);
+        s.FirstLeaf(4, 1, true, -6, Color::Red);
+        s.LeafClass(5).I32(2).U8(0).ClassWithId(-7, -6).I32(1).End();  // metadata written twice
+        cases.push_back({"a class's metadata again", s});
+    }
+    {
+        Stream s = TreeWithLeaves();
+        s.ObjectArray(3, "Leaf", 2).Ref(4).Ref(5);
+        s.FirstLeaf(4, 1, true, -6, Color::Red);
+        s.ClassWithId(5, 4).I32(2).U8(0).ClassWithId(-7, -6).I32(1);
+        s.IntArray(8, {}).End();  // a record nothing refers to
+        cases.push_back({"a record after the last", s});
+    }
+    for (Case& c : cases) {
+        EXPECT_FALSE(ReadDirectly(c.stream)) << c.what;
+        Reader r;
+        ReadResult<Tree> read = r.Read<Tree>(c.stream);
+        ReadResult<Tree> twoPasses = r.ReadInTwoPasses<Tree>(c.stream);
+        EXPECT_EQ(read.value.has_value(), twoPasses.value.has_value()) << c.what;
+        EXPECT_EQ(read.error, twoPasses.error) << c.what;
+        if (read.value && twoPasses.value) {
+            EXPECT_EQ(*read.value, *twoPasses.value) << c.what;
+        }
+    }
+    // The two passes read all but the last: it holds a record the root does not reach.
+    Reader r;
+    for (std::size_t i = 0; i + 1 < cases.size(); ++i) {
+        ReadResult<Tree> read = r.Read<Tree>(cases[i].stream);
+        EXPECT_TRUE(read.value) << cases[i].what << ": " << read.error;
+    }
+    EXPECT_FALSE(r.Read<Tree>(cases.back().stream).value);
+}
+
 TEST(NrbfReader, TakesReferencesBackwardAndMetadataOfAnyEarlierRecord) {
     Stream s;
     s.Header().Library(2, "Any library at all").Library(9, "and a second one");
@@ -267,6 +365,7 @@ TEST(NrbfReader, EveryTruncatedStreamIsAnError) {
         ReadResult<Tree> r = Read(std::span(bytes).first(n));
         EXPECT_FALSE(r.value) << n << " bytes";
         EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(ReadDirectly(std::span(bytes).first(n))) << n << " bytes";
     }
 }
 
@@ -278,6 +377,13 @@ TEST(NrbfReader, AFlippedBitGivesAnErrorOrAValueThatWritesBackTheSame) {
         for (int bit = 0; bit < 8; ++bit) {
             bytes[i] ^= static_cast<std::uint8_t>(1 << bit);
             ReadResult<Tree> r = reader.Read<Tree>(bytes);
+            // The quick path takes no stream the two passes refuse, and reads the same value.
+            ReadResult<Tree> twoPasses = reader.ReadInTwoPasses<Tree>(bytes);
+            ASSERT_EQ(r.value.has_value(), twoPasses.value.has_value()) << "byte " << i << " bit " << bit;
+            if (r.value && twoPasses.value) {
+                EXPECT_EQ(*r.value, *twoPasses.value) << "byte " << i << " bit " << bit;
+            }
+            EXPECT_EQ(r.error, twoPasses.error);
             if (r.value) {
                 ++read;
                 ReadResult<Tree> again = Read(Bytes(*r.value));
