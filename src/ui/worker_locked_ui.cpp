@@ -12,10 +12,6 @@
 #include "ui/upgrade_offer.hpp"
 
 namespace orc {
-namespace {
-// The roster a row's member belongs to: the farm's workers or the kitchen's waiters.
-StaffRoster* RosterOf(bool worker) { return StaffRoster::Find(worker ? NpcType::Worker : NpcType::Waiter); }
-}  // namespace
 
 void WorkerLockedUI::SetUI(int id, bool worker, std::string_view name, std::string_view charSp, int price) {
     Id = id;
@@ -28,7 +24,7 @@ void WorkerLockedUI::SetUI(int id, bool worker, std::string_view name, std::stri
 
 void WorkerLockedUI::UI_UnlockWorkerBtn() {
     if (Wallet::Amount() < unlockPrice) return;
-    StaffRoster* roster = RosterOf(isworker);
+    StaffRoster* roster = StaffRoster::Find(isworker ? NpcType::Worker : NpcType::Waiter);
     UnlockPriceData* entry = roster ? roster->Entry(Id) : nullptr;
     if (!entry) {
         LogWarning("no such staff member to hire=> {} {}", isworker ? "worker" : "waiter", Id);
