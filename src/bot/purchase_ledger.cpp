@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bot/stations.hpp"
 #include "core/game_manager.hpp"
 #include "core/settings_keys.hpp"
 #include "core/tutorial_step.hpp"
@@ -15,6 +16,7 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/save_set.hpp"
 #include "platform/world.hpp"
+#include "staff/staff_roster.hpp"
 #include "staff/unlock_npc.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/upgrade_offer.hpp"
@@ -74,13 +76,10 @@ void PurchaseLedger::AddStations() {
         }
     }
     // Hires come after the stations they serve, as the game offers them.
-    if (FarmManager* fm = GameManager::FarmManager()) {
-        for (UnlockNPC* z : fm->workersUnlocks) add(z, Kind::Hire);
-    }
-    if (KitchenManager* km = GameManager::KitchenManager()) {
-        for (UnlockNPC* z : km->waitersUnlocks) add(z, Kind::Hire);
-    }
-    if (DiningManager* dm = GameManager::DiningManager()) add(dm->supervisorUnlock, Kind::Hire);
+    auto addHire = [&add](UnlockNPC* z) { add(z, Kind::Hire); };
+    if (FarmManager* fm = GameManager::FarmManager()) ForEachHiringZone(fm->staff, addHire);
+    if (KitchenManager* km = GameManager::KitchenManager()) ForEachHiringZone(km->staff, addHire);
+    if (DiningManager* dm = GameManager::DiningManager()) ForEachHiringZone(dm->staff, addHire);
 }
 
 void PurchaseLedger::AddRungs() {
@@ -98,17 +97,11 @@ void PurchaseLedger::AddRungs() {
                       &ladders->capacityUpgrades, Kind::MakerLevel);
         }
     }
-    if (FarmManager* fm = GameManager::FarmManager()) {
-        for (std::size_t i = 0; i < fm->workersUnlocks.size() && i < fm->workersLvlupSos.size(); ++i) {
-            const WorkerUpgradeSo& so = fm->workersLvlupSos[i];
-            AddLadder(Owner::Worker, static_cast<int>(i), fm->workersUnlocks[i], "Worker " + std::to_string(i + 1),
-                      &so.speedUpgrades, &so.capacityUpgrades, Kind::StaffLevel);
-        }
-    }
-    if (KitchenManager* km = GameManager::KitchenManager()) {
-        for (std::size_t i = 0; i < km->waitersUnlocks.size() && i < km->workersLvlupSos.size(); ++i) {
-            const WorkerUpgradeSo& so = km->workersLvlupSos[i];
-            AddLadder(Owner::Waiter, static_cast<int>(i), km->waitersUnlocks[i], "Waiter " + std::to_string(i + 1),
+    for (auto [owner, roster] : {std::pair{Owner::Worker, StaffRoster::Find(NpcType::Worker)},
+                                 std::pair{Owner::Waiter, StaffRoster::Find(NpcType::Waiter)}}) {
+        for (std::size_t i = 0; roster && i < roster->unlocks.size() && i < roster->ladders.size(); ++i) {
+            const WorkerUpgradeSo& so = roster->ladders[i];
+            AddLadder(owner, static_cast<int>(i), roster->unlocks[i], std::string(ToString(roster->kind.type)) + " " + std::to_string(i + 1),
                       &so.speedUpgrades, &so.capacityUpgrades, Kind::StaffLevel);
         }
     }
@@ -214,16 +207,9 @@ const WorkerUpgrade* PurchaseLedger::RungOf(const Entry& e) const {
             }
             break;
         case Owner::Worker:
-            if (const FarmManager* fm = GameManager::FarmManager()) {
-                const WorkerUpgradeSo& so = fm->workersLvlupSos[static_cast<std::size_t>(e.index)];
-                ladder = speed ? &so.speedUpgrades : &so.capacityUpgrades;
-            }
-            break;
         case Owner::Waiter:
-            if (const KitchenManager* km = GameManager::KitchenManager()) {
-                const WorkerUpgradeSo& so = km->workersLvlupSos[static_cast<std::size_t>(e.index)];
-                ladder = speed ? &so.speedUpgrades : &so.capacityUpgrades;
-            }
+            if (const StaffRoster* r = StaffRoster::Find(e.owner == Owner::Worker ? NpcType::Worker : NpcType::Waiter))
+                ladder = r->Ladder(e.index + 1, speed);
             break;
     }
     const std::size_t k = static_cast<std::size_t>(e.level - 1);

@@ -10,9 +10,18 @@
 #include "farm/item_source.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "staff/staff_roster.hpp"
 #include "staff/unlock_npc.hpp"
 
 namespace orc {
+
+// The hiring zones of an area's staff, kind by kind.
+template <class Visit>
+void ForEachHiringZone(AreaStaff& staff, Visit& visit) {
+    for (StaffRoster& r : staff.All()) {
+        for (UnlockNPC* z : r.unlocks) visit(z);
+    }
+}
 
 template <class Visit>
 void ForEachStation(Visit&& visit) {
@@ -21,15 +30,15 @@ void ForEachStation(Visit&& visit) {
         if (auto* bar = dynamic_cast<DiningBar*>(dm->diningBar)) {
             for (BarPiece* piece : bar->pieces) visit(piece);
         }
-        visit(dm->supervisorUnlock);
+        ForEachHiringZone(dm->staff, visit);
     }
     if (KitchenManager* km = GameManager::KitchenManager()) {
         for (ItemMaker* m : km->itemMakers) visit(m);
-        for (UnlockNPC* z : km->waitersUnlocks) visit(z);
+        ForEachHiringZone(km->staff, visit);
     }
     if (FarmManager* fm = GameManager::FarmManager()) {
         for (ItemSource* s : fm->itemSources) visit(s);
-        for (UnlockNPC* z : fm->workersUnlocks) visit(z);
+        ForEachHiringZone(fm->staff, visit);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "cash/cash_manager.hpp"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
 
@@ -140,8 +140,8 @@ std::uint32_t MaskOf(bool on) { return 0u - static_cast<std::uint32_t>(on); }
 // `a` where `mask` is all ones, `b` where it is zero, bit for bit. A choice made of bits rather
 // than a branch lets the compiler run a loop of them on whole groups of entries.
 float Pick(std::uint32_t mask, float a, float b) {
-    const auto ua = std::bit_cast<std::uint32_t>(a), ub = std::bit_cast<std::uint32_t>(b);
-    return std::bit_cast<float>((ua & mask) | (ub & ~mask));
+    const auto ua = BitCast<std::uint32_t>(a), ub = BitCast<std::uint32_t>(b);
+    return BitCast<float>((ua & mask) | (ub & ~mask));
 }
 
 }  // namespace

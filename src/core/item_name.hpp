@@ -19,19 +19,30 @@ enum class CustomerWork : int {
     None = 0, GoingInQueue = 1, InQueue = 2, GoingOnTable = 3, FoodWait = 4, EatingWait = 5, GoingBack = 6, HomeEnd = 7
 };
 
-inline constexpr std::array<std::string_view, 7> kItemNameTexts = {
-    "Apple", "AppleGlass", "Grape", "GrapeGlass", "MixedGlass", "MixedBowl", "None"};
-
-inline std::string_view ToString(ItemName n) {
-    int i = static_cast<int>(n);
-    return i >= 0 && i < static_cast<int>(kItemNameTexts.size()) ? kItemNameTexts[i] : std::string_view{};
+// The name of an enumeration's value by its number, and back; empty (or none) outside the names.
+template <class E, std::size_t N>
+std::string_view EnumText(const std::array<std::string_view, N>& texts, E e) {
+    const int i = static_cast<int>(e);
+    return i >= 0 && i < static_cast<int>(N) ? texts[static_cast<std::size_t>(i)] : std::string_view{};
 }
-inline std::optional<ItemName> ItemNameFromString(std::string_view s) {
-    for (std::size_t i = 0; i < kItemNameTexts.size(); ++i) {
-        if (kItemNameTexts[i] == s) return static_cast<ItemName>(i);
+template <class E, std::size_t N>
+std::optional<E> EnumFromText(const std::array<std::string_view, N>& texts, std::string_view s) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (texts[i] == s) return static_cast<E>(i);
     }
     return std::nullopt;
 }
+
+inline constexpr std::array<std::string_view, 7> kItemNameTexts = {
+    "Apple", "AppleGlass", "Grape", "GrapeGlass", "MixedGlass", "MixedBowl", "None"};
+inline std::string_view ToString(ItemName n) { return EnumText(kItemNameTexts, n); }
+inline std::optional<ItemName> ItemNameFromString(std::string_view s) { return EnumFromText<ItemName>(kItemNameTexts, s); }
+
+// The staff kinds' names, as content and design events spell them.
+inline constexpr std::array<std::string_view, 3> kNpcTypeTexts = {"Waiter", "Worker", "Supervisor"};
+inline std::string_view ToString(NpcType t) { return EnumText(kNpcTypeTexts, t); }
+inline std::optional<NpcType> NpcTypeFromString(std::string_view s) { return EnumFromText<NpcType>(kNpcTypeTexts, s); }
+
 inline bool IsIngredient(ItemName n) { return n == ItemName::Apple || n == ItemName::Grape; }
 
 }  // namespace orc

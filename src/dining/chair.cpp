@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/game_manager.hpp"
-#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/render_checking.hpp"
 #include "core/unlockable_station.hpp"
@@ -11,7 +10,6 @@
 #include "dining/dining_manager.hpp"
 #include "dining/table.hpp"
 #include "farm/farm_manager.hpp"
-#include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/tweens.hpp"
 #include "platform/world.hpp"
@@ -82,29 +80,11 @@ void Chair::RemoveItem() {
 }
 
 void Chair::ReceiveItem(const std::vector<Item*>& carried, ReceiveAction act) {
-    KitchenManager* kitchen = GameManager::KitchenManager();
-    Customer* customer = MyCustomer;
-    bool open = false;
-    if (kitchen && customer) {
-        open = std::any_of(kitchen->AllOrders.begin(), kitchen->AllOrders.end(),
-                           [customer](const OrderPtr& o) { return o && o->MyCustomer == customer; });
-    }
-    const OrderPtr order = customer ? customer->myOrder : nullptr;
-    if (!open || !order || order->Qty - order->ServedQty <= 0 || !Table::Carries(carried, order->OrderName)) {
-        act(false, ItemName::Apple);
+    if (!myTable) {
+        act(false, ItemName::None);
         return;
     }
-    order->ServedQty += 1;
-    if (customer->NeedFoodItemCount() <= 0) {
-        // Straight out of the list: the waiters are not told from a seat.
-        auto& all = kitchen->AllOrders;
-        all.erase(std::remove(all.begin(), all.end(), order), all.end());
-    }
-    const ItemName kind = order->OrderName;
-    if (Hud::inst) Hud::inst->UpdateOrder(kind, -1);
-    const int eat = SpawnNewItem(kind);
-    act(true, kind);
-    customer->ServedCustomer(eat);
+    myTable->Serve(this, carried, act);
 }
 
 bool Chair::OnScreen() const { return rndChecker && rndChecker->IsVisible; }

@@ -48,8 +48,9 @@ public:
     int SpawnNewItem(ItemName itemName);
     // Takes the first placed item away; the rest drop one place. Nothing on an empty pile.
     void RemoveItem();
-    // Serves this seat's customer one item of its order from the caller's carried items. Calls
-    // `act` exactly once, before returning: (true, kind), or (false, Apple) when nothing fits.
+    // Serves this seat's customer one item of its order from the caller's carried items, as its
+    // table serves (Table::Serve). Calls `act` exactly once, before returning: (true, kind), or
+    // (false, None) when nothing fits.
     void ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act);
 
     // The customer on this seat pays `amount` into the seat's own stack.

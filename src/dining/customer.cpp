@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "core/game_manager.hpp"
-#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/item_so.hpp"
 #include "core/tutorial_step.hpp"
@@ -234,7 +233,7 @@ void Customer::PlaceOrder() {
     if (orderCanvas) world->GetTweens().Scale(orderCanvas, Vec3::One(), kBubbleSeconds);
     orderCanvShowing = true;
 
-    if (Hud::inst) Hud::inst->UpdateOrder(item, myOrder->Qty);
+    // The kitchen's list of orders shows it on the order board.
     if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddNewPlacedOrder(myOrder);
 }
 

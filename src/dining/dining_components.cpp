@@ -15,7 +15,7 @@
 #include "dining/supervisor.hpp"
 #include "dining/table.hpp"
 #include "platform/engine.hpp"
-#include "staff/unlock_npc.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 namespace {
@@ -48,18 +48,11 @@ void ReadCustomerAnim(CustomerAnim& a, const Fields& f) {
         f.Fail("customer", "a customer, or a model placed inside its customer");
 }
 
-// The supervisor is optional: a dining area without its zone hires none.
-void ReadSupervisorParts(DiningManager& m, const Fields& f, Content& content) {
-    if (!f.Has("supervisorUnlock")) return;
-    m.supervisorUnlock = f.Component<UnlockNPC>("supervisorUnlock");
-    if (m.supervisorUnlock->npcType != NpcType::Supervisor)
-        f.Fail("supervisorUnlock", "a hiring zone of npcType Supervisor");
-    m.supervisorLvlupSo = content.Asset<WorkerUpgradeSo>(f.String("supervisorLvlupSo"), f);
-    m.supervisorTemplate = f.String("supervisorTemplate");
-    if (World* w = f.Scope().world; w && !w->HasTemplate(m.supervisorTemplate))
-        f.Fail("supervisorTemplate", "the name of a template (a scene file's \"templates\"), found '" + m.supervisorTemplate + "'");
-    m.sprSpawnPoint = f.Object("sprSpawnPoint");
-}
+// The dining supervisor: one member, which offers itself work (its own looks every 3 s), shows
+// no camera and no panel row, has no level events and no share of the area's completion.
+constexpr StaffKind kSupervisors{NpcType::Supervisor, "supervisor", /*assignCall*/ "", -1, -1,
+                                 /*levelEvents*/ false, /*shownOnHire*/ false, /*rowsOnPanel*/ false, /*firstHireStep*/ -1,
+                                 /*inProgress*/ false, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 50};
 
 void ReadSupervisor(Supervisor& s, const Fields& f) {
     ReadWalkerParts(s, f, "supervisor");
@@ -106,7 +99,12 @@ void ReadDiningManager(DiningManager& m, const Fields& f) {
     m.firstCustSpawnPoint = f.Object("firstCustSpawnPoint");
     m.spawnP2 = f.Object("spawnP2");
     m.customersToSpawn = f.IntIn("customersToSpawn", m.customersToSpawn, 0, ContentRange::kMostCapacity, "a whole number");
-    ReadSupervisorParts(m, f, *content);
+    // The supervisor is optional: a dining area without its zone hires none.
+    if (f.Has("supervisorUnlock")) {
+        DiningData& rec = m.diningSo.diningData;
+        ReadStaffRoster(m.staff.Add(m, kSupervisors, StaffRecord::One(rec.supervisorUnlock, rec.supervisorSpeedLvl, rec.supervisorCapLvl)),
+                        f, {"supervisorUnlock", "supervisorTemplate", "sprSpawnPoint", "", "supervisorLvlupSo", "diningSo"});
+    }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "platform/animator.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
@@ -68,7 +67,7 @@ void DiningManager::LoadData() {
             return;
         case AreaLoad::Loaded:
             // The hiring zone lets go of the entry in the record about to be replaced.
-            if (supervisorUnlock) supervisorUnlock->DetachRecord();
+            staff.DetachRecord();
             diningSo.diningData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
@@ -86,9 +85,7 @@ void DiningManager::ClearDefaultProgress() {
             if (entry) entry->paidAmount = 0;
         }
     }
-    if (rec.supervisorUnlock) rec.supervisorUnlock->paidAmount = 0;
-    rec.supervisorSpeedLvl = 0;
-    rec.supervisorCapLvl = 0;
+    staff.ClearProgress();
 }
 
 void DiningManager::StartTables() {
@@ -108,87 +105,37 @@ void DiningManager::StartTables() {
         }
     }
     if (diningBar) diningBar->LoadStart(rec.barUnlockPrices, rec.unlockBarOnce);
-    StartSupervisor();
+    staff.Load();
 }
 
 // --- Supervisor --------------------------------------------------------------------------------
 
-namespace {
-// A supervisor without a ladder walks and carries as a new one does.
-constexpr float kNoLadderSpeed = 5.0f;
-constexpr int kNoLadderCap = 50;
-constexpr float kFirstCheckAfterLoad = 7.0f;
-constexpr float kFirstCheckAfterHire = 2.0f;
-}  // namespace
-
-float DiningManager::SupervisorSpeed(int level) const {
-    const WorkerUpgrade* r = WorkerUpgradeSo::Rung(supervisorLvlupSo.speedUpgrades, level);
-    return r ? r->targetVal : kNoLadderSpeed;
-}
-
-int DiningManager::SupervisorCap(int level) const {
-    const WorkerUpgrade* r = WorkerUpgradeSo::Rung(supervisorLvlupSo.capacityUpgrades, level);
-    return r ? static_cast<int>(r->targetVal) : kNoLadderCap;
-}
-
-void DiningManager::StartSupervisor() {
-    DiningData& rec = diningSo.diningData;
-    if (!rec.supervisorUnlock) return;
-    if (supervisorUnlock) supervisorUnlock->LoadStart(*rec.supervisorUnlock);
-    if (rec.supervisorUnlock->paidAmount < rec.supervisorUnlock->unlockPrice) return;
-    if (rec.supervisorSpeedLvl < 1 || rec.supervisorCapLvl < 1) {
-        // Earlier versions saved the hire's payment before its levels: the supervisor is hired.
-        LogWarning("supervisor paid for at level 0, brought to level 1=>");
-        GrantSupervisorLevels();
-    }
-    // A load run once more keeps the supervisor it made the first time.
-    if (supervisor) return;
-    MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterLoad);
-}
-
-void DiningManager::MakeSupervisor(int speedLvl, int capLvl, float firstCheck) {
-    GameObject* obj = world->Instantiate(supervisorTemplate, gameObject);
-    Supervisor* s = obj ? obj->GetComponent<Supervisor>() : nullptr;
-    if (!s) {
-        LogError("supervisor template makes no Supervisor=> {}", supervisorTemplate);
-        if (obj) world->Destroy(obj);
-        return;
-    }
-    obj->name = "Supervisor";
-    supervisor = s;
-    s->StartLoading(sprSpawnPoint, SupervisorSpeed(speedLvl), SupervisorCap(capLvl), firstCheck);
-}
-
 void DiningManager::UnlockSupervisor() {
-    if (supervisor) {
-        LogWarning("the supervisor is hired already=>");
-        return;
-    }
-    GrantSupervisorLevels();
-    const DiningData& rec = diningSo.diningData;
-    MakeSupervisor(rec.supervisorSpeedLvl, rec.supervisorCapLvl, kFirstCheckAfterHire);
-    world->GetSaves().SaveAtFrameEnd();
-}
-
-void DiningManager::GrantSupervisorLevels() {
-    DiningData& rec = diningSo.diningData;
-    rec.supervisorSpeedLvl = std::max(rec.supervisorSpeedLvl, 1);
-    rec.supervisorCapLvl = std::max(rec.supervisorCapLvl, 1);
+    if (StaffRoster* r = Supervisors()) r->Hire(1);
 }
 
 void DiningManager::LvlupCharSpeed() {
-    const int level = ++diningSo.diningData.supervisorSpeedLvl;
-    if (supervisor) supervisor->SetSpeed(SupervisorSpeed(level), true);
-    world->GetSaves().SaveAtFrameEnd();
+    if (StaffRoster* r = Supervisors()) r->LvlupSpeed(1);
 }
 
 void DiningManager::LvlupCharCap() {
-    const int level = ++diningSo.diningData.supervisorCapLvl;
-    if (supervisor) supervisor->SetCap(SupervisorCap(level), true);
-    world->GetSaves().SaveAtFrameEnd();
+    if (StaffRoster* r = Supervisors()) r->LvlupCap(1);
 }
 
-GameObject* DiningManager::SupervisorObject() const { return supervisor ? supervisor->gameObject : nullptr; }
+UnlockNPC* DiningManager::SupervisorZone() const {
+    const StaffRoster* r = Supervisors();
+    return r ? r->Zone(1) : nullptr;
+}
+
+Supervisor* DiningManager::GetSupervisor() const {
+    const StaffRoster* r = Supervisors();
+    return r ? r->Get<Supervisor>(0) : nullptr;
+}
+
+GameObject* DiningManager::SupervisorObject() const {
+    const Supervisor* s = GetSupervisor();
+    return s ? s->gameObject : nullptr;
+}
 
 bool DiningManager::SaveData() { return Data::SaveData(diningSo.datName, diningSo.diningData); }
 
@@ -406,7 +353,7 @@ void DiningManager::DoStartDinings() {
         if (diningTables[i]) diningTables[i]->LoadStart();
     }
     if (diningBar) diningBar->LoadStart();
-    if (supervisorUnlock) supervisorUnlock->LoadStart();
+    for (StaffRoster& r : staff.All()) r.RefreshZones();
 }
 
 // --- Queries ---------------------------------------------------------------------------------

@@ -6,18 +6,19 @@
 // holding cash, eating speed, map progress.
 //
 // The bar is held as a Table that may be missing (no stool is then ever offered). The supervisor
-// is hired at its zone and made from its template at sprSpawnPoint, at the levels of the record.
+// is the one member of the area's staff roster (staff): hired at its zone and made from its
+// template at its spawn point (sprSpawnPoint), at the levels of the record.
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/item_name.hpp"
 #include "core/save_records.hpp"
-#include "core/worker_upgrade_so.hpp"
 #include "dining/dining_so.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
 #include "platform/math.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 
@@ -55,11 +56,9 @@ public:
     bool customerStartComeIn = false;       // StartCustomersIn has started the spawn cycle
     bool resetingQueuePoses = false;
     std::vector<Customer*> waitingCusts;    // working list of one seat search
-    WorkerUpgradeSo supervisorLvlupSo;      // the supervisor's ladders: targetVal is the speed or capacity of a level
-    UnlockNPC* supervisorUnlock = nullptr;  // the supervisor's hiring zone
-    std::string supervisorTemplate;         // the template the supervisor is made from
-    GameObject* sprSpawnPoint = nullptr;    // the supervisor's start, rest and drop point
-    Supervisor* supervisor = nullptr;       // the hired supervisor, or none
+    // The dining area's staff: the supervisor's roster (its zone, ladders, template and start,
+    // rest and drop point), read with the area's content when it has a supervisor.
+    AreaStaff staff;
 
     // The record in use; tables hold pointers into it, so it is replaced only by LoadData.
     DiningData& GetDiningData() { return diningSo.diningData; }
@@ -117,13 +116,15 @@ public:
     // Staff.
     // The supervisor's zone completed: levels 1, the supervisor made at the first rungs.
     void UnlockSupervisor();
-    // The levels hiring the supervisor gives (1 and 1; a level already above stays), written into
-    // the record when the price is paid, so that the save of that frame holds the hire whole.
-    void GrantSupervisorLevels();
     // One level more of the supervisor's speed or capacity, announced.
     void LvlupCharSpeed();
     void LvlupCharCap();
-    // The supervisor's object, for the camera; null before the hire.
+    // The supervisor's roster (null for an area without one), its hiring zone, the hired
+    // supervisor and its object; null before the hire.
+    StaffRoster* Supervisors() { return staff.Of(NpcType::Supervisor); }
+    const StaffRoster* Supervisors() const { return staff.Of(NpcType::Supervisor); }
+    UnlockNPC* SupervisorZone() const;
+    Supervisor* GetSupervisor() const;
     GameObject* SupervisorObject() const;
 
     // Points around `center` drawn with the world's generator; the queue layout uses the X form.
@@ -140,10 +141,6 @@ private:
     bool SeatGroupAtFreeTable();
     bool SeatCustomerAtStool();
     void AdvanceQueuePoint();
-    void StartSupervisor();
-    void MakeSupervisor(int speedLvl, int capLvl, float firstCheck);
-    float SupervisorSpeed(int level) const;
-    int SupervisorCap(int level) const;
 
     bool defaultsWritten_ = false;  // this run began without a dining file
     unsigned layoutRun_ = 0;        // counts queue layouts, so that one can tell another ran inside it

@@ -8,6 +8,7 @@
 #include "dining/table.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 namespace {
@@ -15,11 +16,10 @@ constexpr Vec3 kAboveSupervisor{0, 0.75f, 0};
 constexpr float kNearRest = 1.0f;  // metres: closer than this to the rest point it does not walk
 }  // namespace
 
-float Supervisor::Now() const { return static_cast<float>(world->time.time); }
-
-void Supervisor::ChangeState(WorkerState s) {
-    lastProgressTime = Now();
-    WorkState = s;
+void Supervisor::Join(StaffRoster& r, int id, float speed, int cap, bool restored) {
+    roster = &r;
+    Id = id;
+    StartLoading(r.spawnPoint, speed, cap, restored ? kFirstCheckAfterLoad : kFirstCheckAfterHire);
 }
 
 void Supervisor::StartLoading(GameObject* spawnPoint, float speed, int cap, float startGap) {
@@ -31,7 +31,7 @@ void Supervisor::StartLoading(GameObject* spawnPoint, float speed, int cap, floa
     SetSpeed(speed, false);
     SetCap(cap, false);
     ControllerEnabled = true;
-    lastProgressTime = Now();
+    MarkProgress();
     ScheduleChecks(startGap);
 }
 
@@ -45,18 +45,12 @@ void Supervisor::ScheduleChecks(float first) {
     InvokeRepeating("CheckForWork", first, kCheckEvery, [this] { CheckForWork(); });
 }
 
-void Supervisor::Update() {
-    if (!ControllerEnabled) return;
-    LabourAI::Update();
+void Supervisor::OnStuck() {
     // A walk whose path never came (or failed) leaves the supervisor standing in a walking state
-    // with nothing to end it; after a while it goes back to its checks, keeping what it carries.
-    const bool walkingState = WorkState == WorkerState::GoingForItem || WorkState == WorkerState::GoingToDrop;
-    if (walkingState && !Moving && Now() > lastProgressTime + kStuckTime) {
-        LogWarning("Resetting supervisor state=> {}", gameObject->name);
-        ChangeState(WorkerState::Free);
-        CancelInvoke("PickingNow");
-        CheckForWork();
-    }
+    // with nothing to end it; it goes back to its checks, keeping what it carries.
+    LogWarning("Resetting supervisor state=> {}", gameObject->name);
+    ChangeState(WorkerState::Free);
+    CheckForWork();
 }
 
 void Supervisor::DecideNewTask() {
@@ -88,6 +82,7 @@ void Supervisor::FindCash() {
 void Supervisor::CheckForWork() {
     if (WorkState != WorkerState::Free && WorkState != WorkerState::GoingOnRest) return;
     CancelInvoke("CheckForWork");
+    EndTask();  // a new round
     FindCash();
     if (chairsHaveCash.empty()) {
         if (pickedCash > 0) GoForDrop();
@@ -135,11 +130,10 @@ void Supervisor::GoToNearestCash() {
 }
 
 void Supervisor::PickingNow() {
-    lastProgressTime = Now();
     Chair* seat = TargetChair;
     auto take = [this](auto& stack) {
         stack.SendCash([this](float amount, Vec3 from) { PickCash(amount, from); });
-        Invoke("PickingNow", pickGap, [this] { PickingNow(); });
+        task_.After("PickingNow", pickGap, [this] { PickingNow(); });
     };
     if (seat && seat->isChair) {
         Table* table = seat->myTable;
@@ -158,6 +152,7 @@ void Supervisor::PickingNow() {
 
 void Supervisor::PickCash(float amount, Vec3 from) {
     pickedCash += amount;
+    MarkProgress();
     if (CashManager::inst) CashManager::inst->SendCash(from, gameObject->Position() + kAboveSupervisor, false);
 }
 
@@ -169,6 +164,7 @@ void Supervisor::GoForDrop() {
     }
     TargetPos = restPoint->Position();
     if (Vec3::Distance(gameObject->Position(), TargetPos) < kNearRest) {
+        StandStill();
         DroppingNow();  // already there: no walk would end to call it
         return;
     }
@@ -187,8 +183,12 @@ void Supervisor::DroppingNow() {
 
 void Supervisor::SendOnRest() {
     ChangeState(WorkerState::GoingOnRest);
+    EndTask();  // the round is over
     ScheduleChecks(kCheckEvery);
-    if (!restPoint || Vec3::Distance(gameObject->Position(), restPoint->Position()) <= kNearRest) return;
+    if (!restPoint || Vec3::Distance(gameObject->Position(), restPoint->Position()) <= kNearRest) {
+        StandStill();
+        return;
+    }
     TargetPos = restPoint->Position();
     CalculateAiPath();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/game_manager.hpp"
-#include "core/hud.hpp"
 #include "core/item.hpp"
 #include "core/render_checking.hpp"
 #include "core/tutorial_step.hpp"
@@ -49,26 +48,27 @@ bool Table::Carries(const std::vector<Item*>& pickedItems, ItemName kind) {
     return std::any_of(pickedItems.begin(), pickedItems.end(), [kind](const Item* i) { return i && i->itemName == kind; });
 }
 
-void Table::ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act) {
+void Table::ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act) { Serve(nullptr, pickedItems, act); }
+
+void Table::Serve(const Chair* only, const std::vector<Item*>& carried, ReceiveAction& act) {
     KitchenManager* kitchen = GameManager::KitchenManager();
     ordersOfTable.clear();
     if (kitchen) {
         for (const OrderPtr& o : kitchen->AllOrders) {
-            if (o && o->MyCustomer && HasSeat(o->MyCustomer->MyChair) && Carries(pickedItems, o->OrderName))
-                ordersOfTable.push_back(o);
+            const Chair* seat = o && o->Outstanding() && o->MyCustomer ? o->MyCustomer->MyChair : nullptr;
+            if (!seat || (only ? seat != only : !HasSeat(seat)) || !Carries(carried, o->OrderName)) continue;
+            ordersOfTable.push_back(o);
         }
     }
     if (ordersOfTable.empty()) {
         act(false, ItemName::None);
         return;
     }
-    // The oldest open order of the table that the carried items can satisfy.
+    // The oldest open order of the seats that the carried items can satisfy.
     currOrder = ordersOfTable.front();
     currOrderCust = currOrder->MyCustomer;
-    currOrder->ServedQty += 1;
-    if (currOrderCust->NeedFoodItemCount() <= 0) kitchen->RemoveServedOrder(currOrder);
     const ItemName kind = currOrder->OrderName;
-    if (Hud::inst) Hud::inst->UpdateOrder(kind, -1);
+    kitchen->ItemServed(currOrder);
     const int eat = currOrderCust->MyChair->SpawnNewItem(kind);
     act(true, kind);
     currOrderCust->ServedCustomer(eat);

@@ -64,6 +64,12 @@ public:
     // oldest open order of the table that a carried item satisfies. Calls `act` exactly once,
     // before returning; changes nothing when nothing fits. Does not change `pickedItems`.
     void ReceiveItem(const std::vector<Item*>& pickedItems, ReceiveAction act);
+    // The one way an item is served, at a table or at one of its seats (`only`; null for any
+    // seat): the oldest open order of those seats that a carried item satisfies is served one item
+    // (KitchenManager::ItemServed keeps the order, its claims and the order board), the item is
+    // placed before its customer, `act` is told (true, kind), then the customer. Nothing fitting:
+    // `act` with (false, None) and no change.
+    void Serve(const Chair* only, const std::vector<Item*>& carried, ReceiveAction& act);
 
     bool HaveCash() const;
     // The customer on `seat` pays `amount` (per-seat stacks pass it to the seat).

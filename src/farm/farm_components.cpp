@@ -11,7 +11,8 @@
 #include "farm/worker.hpp"
 #include "farm/worker_anim.hpp"
 #include "platform/engine.hpp"
-#include "staff/unlock_npc.hpp"
+#include "core/tutorial_steps.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 namespace {
@@ -69,39 +70,13 @@ void CheckRecordMatchesSources(const FarmManager& m, const Fields& f) {
             f.Fail("itemSources", "sources that the default record names, " + std::string(ToString(key.first)) + " " +
                                       std::to_string(key.second) + " has no entry");
     }
-    std::size_t workers = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    std::size_t speeds = rec.laboursSpeedLvl ? rec.laboursSpeedLvl->size() : 0;
-    std::size_t caps = rec.laboursCapLvl ? rec.laboursCapLvl->size() : 0;
-    if (speeds != workers || caps != workers || m.workersLvlupSos.size() != workers)
-        f.Fail("workersLvlupSos", "one ladder per worker entry of the default record (" + std::to_string(workers) +
-                                      "), with as many speed and capacity levels");
 }
 
-// The workers' part of the farm: one hiring zone per worker entry of the record, in id order, a
-// template that makes a Worker, a spawn point and the rest spots.
-void ReadStaff(FarmManager& m, const Fields& f) {
-    m.workersUnlocks = f.Has("workersUnlocks") ? f.Components<UnlockNPC>("workersUnlocks") : std::vector<UnlockNPC*>{};
-    const InventoryData& rec = m.inventorySo.inventoryData;
-    const std::size_t entries = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    if (m.workersUnlocks.size() != entries)
-        f.Fail("workersUnlocks", "one hiring zone per worker entry of the default record (" + std::to_string(entries) + "), found " +
-                                     std::to_string(m.workersUnlocks.size()));
-    for (std::size_t i = 0; i < entries; ++i) {
-        const auto& e = (*rec.workersUnlock)[i];
-        if (!e || e->id != static_cast<int>(i) + 1)
-            f.Fail("inventorySo", "worker entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
-        if (m.workersUnlocks[i]->npcType != NpcType::Worker) f.Fail("workersUnlocks", "zones that hire farm workers (npcType Worker)");
-    }
-    if (entries == 0) return;
-    m.workerTemplate = f.String("workerTemplate");
-    if (World* w = f.Scope().world; w && !w->HasTemplate(m.workerTemplate))
-        f.Fail("workerTemplate", "the name of a template (a scene file's \"templates\"), found '" + m.workerTemplate + "'");
-    m.spawnPoint = f.Object("spawnPoint");
-    m.waitPoints.clear();
-    for (GameObject* o : f.Objects("waitPoints")) m.waitPoints.push_back({o, false});
-    if (m.waitPoints.size() < entries)
-        f.Fail("waitPoints", "at least one rest spot per worker (" + std::to_string(entries) + "), found " + std::to_string(m.waitPoints.size()));
-}
+// The farm workers: hired at the farm's zones, their work offered half a second after a hire
+// (and by the makers and sources, not at a load); the first one's hire is a tutorial step.
+constexpr StaffKind kWorkers{NpcType::Worker, "farm worker", "AssignWorkToWorkers", 0.5f, -1,
+                             /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, TutSteps::FarmWorker1Hired,
+                             /*inProgress*/ true, /*reachedOnceHired*/ false, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 
 void ReadFarmManager(FarmManager& m, const Fields& f) {
     Content* content = f.Scope().content;
@@ -109,12 +84,12 @@ void ReadFarmManager(FarmManager& m, const Fields& f) {
     m.inventorySo = content->Asset<InventorySo>(f.String("inventorySo"), f);
     m.itemSources = f.Components<ItemSource>("itemSources");
     m.itemSo = content->Asset<ItemSo>(f.String("itemSo"), f);
-    m.workersLvlupSos.clear();
-    if (f.Has("workersLvlupSos")) {
-        for (const std::string& name : f.Strings("workersLvlupSos")) m.workersLvlupSos.push_back(content->Asset<WorkerUpgradeSo>(name, f));
-    }
     CheckRecordMatchesSources(m, f);
-    ReadStaff(m, f);
+    // The workers: one hiring zone per worker entry of the record, in id order, their ladders, a
+    // template that makes a Worker, a spawn point and the rest spots.
+    InventoryData& rec = m.inventorySo.inventoryData;
+    ReadStaffRoster(m.staff.Add(m, kWorkers, StaffRecord::Many(rec.workersUnlock, rec.laboursSpeedLvl, rec.laboursCapLvl)), f,
+                    {"workersUnlocks", "workerTemplate", "spawnPoint", "waitPoints", "workersLvlupSos", "inventorySo"});
 }
 
 void ReadWorker(Worker& w, const Fields& f) {

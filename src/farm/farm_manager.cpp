@@ -1,10 +1,8 @@
 #include "farm/farm_manager.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
-#include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
@@ -14,14 +12,9 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
-
-int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
-    return levels && i < levels->size() ? (*levels)[i] : 0;
-}
 
 // The kind's name, or its number for a value the enumeration does not name (a foreign save).
 std::string KindText(ItemName kind) {
@@ -58,16 +51,14 @@ void FarmManager::LoadData() {
             for (ItemSource* s : itemSources) {
                 if (s) s->DetachRecord();
             }
-            for (UnlockNPC* z : workersUnlocks) {
-                if (z) z->DetachRecord();
-            }
+            staff.DetachRecord();
             inventorySo.inventoryData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
             break;
     }
     StartItemSources();
-    StartWorkers();
+    staff.Load();
 }
 
 bool FarmManager::SaveData() { return Data::SaveData(inventorySo.datName, inventorySo.inventoryData); }
@@ -82,17 +73,7 @@ void FarmManager::ClearDefaultProgress() {
             }
         }
     }
-    if (rec.workersUnlock) {
-        for (auto& entry : *rec.workersUnlock) {
-            if (entry) entry->paidAmount = 0;
-        }
-    }
-    if (rec.laboursSpeedLvl) {
-        for (std::size_t i = 0; i < rec.laboursSpeedLvl->size(); ++i) {
-            (*rec.laboursSpeedLvl)[i] = 0;
-            if (rec.laboursCapLvl && i < rec.laboursCapLvl->size()) (*rec.laboursCapLvl)[i] = 0;
-        }
-    }
+    staff.ClearProgress();
 }
 
 void FarmManager::StartItemSources() {
@@ -114,26 +95,6 @@ void FarmManager::StartItemSources() {
     }
     for (ItemSource* source : itemSources) {
         if (source && !source->UnlockData()) Log("item source has no saved entry, stays locked=> {}", source->gameObject->name);
-    }
-}
-
-void FarmManager::StartWorkers() {
-    InventoryData& rec = inventorySo.inventoryData;
-    if (!rec.workersUnlock) return;
-    for (std::size_t i = 0; i < rec.workersUnlock->size(); ++i) {
-        auto& entry = (*rec.workersUnlock)[i];
-        if (!entry) continue;
-        if (i < workersUnlocks.size() && workersUnlocks[i]) workersUnlocks[i]->LoadStart(*entry);
-        if (entry->paidAmount < entry->unlockPrice) continue;
-        const int id = static_cast<int>(i) + 1;
-        if (LevelAt(rec.laboursSpeedLvl, i) < 1 || LevelAt(rec.laboursCapLvl, i) < 1) {
-            // Earlier versions saved a hire's payment before its levels: such a worker is hired.
-            LogWarning("farm worker {} paid for at level 0, brought to level 1=>", id);
-            GrantHireLevels(id);
-        }
-        // A load run once more keeps the workers it made the first time.
-        if (std::any_of(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; })) continue;
-        MakeWorker(id, SpeedOf(id, LevelAt(rec.laboursSpeedLvl, i)), CapOf(id, LevelAt(rec.laboursCapLvl, i)), true);
     }
 }
 
@@ -177,21 +138,9 @@ float FarmManager::CalculatePercent() const {
         sum += static_cast<float>(unlocked) / static_cast<float>(itemSources.size());
         ++parts;
     }
-    const InventoryData& rec = inventorySo.inventoryData;
-    const std::size_t workers = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    if (workers > 0) {
-        long long reached = 0, most = 0;
-        for (std::size_t i = 0; i < workers; ++i) {
-            long long m = 1;
-            if (i < workersLvlupSos.size())
-                m += static_cast<long long>(workersLvlupSos[i].speedUpgrades.size() + workersLvlupSos[i].capacityUpgrades.size());
-            long long speed = LevelAt(rec.laboursSpeedLvl, i), cap = LevelAt(rec.laboursCapLvl, i);
-            long long r = speed > 0 || cap > 0 ? speed + cap + 1 : 0;
-            // Levels beyond the ladders (a save from other content) count as its top.
-            reached += std::clamp(r, 0LL, m);
-            most += m;
-        }
-        sum += static_cast<float>(reached) / static_cast<float>(most);
+    float workers = 0;
+    if (staff.Share(workers)) {
+        sum += workers;
         ++parts;
     }
     return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
@@ -223,112 +172,12 @@ void FarmManager::GetItemSource(ItemName key, ItemSourceAction action) {
     action(false, Vec3::Zero(), nullptr);
 }
 
-void FarmManager::AssignWorkToWorkers() {
-    CancelInvoke("AssignWorkToWorkers");
-    for (Worker* w : workers) {
-        if (w && w->Avail()) w->AssignWork();
-    }
-}
-
 // --- Staff ---------------------------------------------------------------------------------------
 
-Worker* FarmManager::MakeWorker(int id, float speed, int cap, bool placeOnWp) {
-    Worker* worker = LabourAI::MakeStaff<Worker>(*gameObject, workerTemplate, spawnPoint, "Worker " + std::to_string(id));
-    if (!worker) return nullptr;
-    WaitPoint* wp = AvailWaitPoint();
-    if (!wp) LogWarning("Phir wait point nhi mila mja=> {}", worker->gameObject->name);
-    worker->StartLoading(wp, id, speed, cap, placeOnWp);
-    worker->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
-    workers.push_back(worker);
-    return worker;
-}
-
-bool FarmManager::GrantHireLevels(int id) {
-    InventoryData& rec = inventorySo.inventoryData;
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
-        LogError("no such worker in the farm record=> {}", id);
-        return false;
-    }
-    GrantLevelOne(rec.laboursSpeedLvl, i);
-    GrantLevelOne(rec.laboursCapLvl, i);
-    return true;
-}
-
-void FarmManager::UnlockWorker(int id) {
-    if (!GrantHireLevels(id)) return;
-    // A hire reaches the disk in its frame: the paid price alone would restore no worker.
-    world->GetSaves().SaveAtFrameEnd();
-    const InventoryData& rec = inventorySo.inventoryData;
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (!MakeWorker(id, SpeedOf(id, LevelAt(rec.laboursSpeedLvl, i)), CapOf(id, LevelAt(rec.laboursCapLvl, i)), false))
-        return;
-    Invoke("AssignWorkToWorkers", 0.5f, [this] { AssignWorkToWorkers(); });
-}
-
-void FarmManager::LvlupCharSpeed(int id) {
-    LvlupChar(inventorySo.inventoryData.laboursSpeedLvl, id, "Map1:Labour:Worker:Speed",
-              [this, id](Worker& w, int level) { w.SetSpeed(SpeedOf(id, level), true); });
-}
-
-void FarmManager::LvlupCharCap(int id) {
-    LvlupChar(inventorySo.inventoryData.laboursCapLvl, id, "Map1:Labour:Worker:Capacity",
-              [this, id](Worker& w, int level) { w.SetCap(CapOf(id, level), true); });
-}
-
-void FarmManager::LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Worker&, int)> apply) {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || !levels || i >= levels->size()) {
-        LogError("no such worker in the farm record=> {}", id);
-        return;
-    }
-    const int level = ++(*levels)[i];
-    world->GetSaves().SaveAtFrameEnd();
-    auto it = std::find_if(workers.begin(), workers.end(), [id](const Worker* w) { return w && w->Id == id; });
-    if (it != workers.end()) apply(**it, level);
-    ReportDesignEvent(std::string(eventName) + std::to_string(level));
-}
-
-namespace {
-// A worker without a ladder walks and carries as a new staff member does.
-constexpr float kNoLadderSpeed = 5.0f;
-constexpr int kNoLadderCap = 3;
-}  // namespace
-
-float FarmManager::SpeedOf(int id, int level) const {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderSpeed;
-    return WorkerUpgradeSo::TargetAt(workersLvlupSos[i].speedUpgrades, level, kNoLadderSpeed);
-}
-
-int FarmManager::CapOf(int id, int level) const {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderCap;
-    return static_cast<int>(WorkerUpgradeSo::TargetAt(workersLvlupSos[i].capacityUpgrades, level, kNoLadderCap));
-}
-
-int FarmManager::WorkerUnlockPrice(int workerId) const {
-    const InventoryData& rec = inventorySo.inventoryData;
-    const auto i = static_cast<std::size_t>(workerId - 1);
-    if (workerId >= 1 && rec.workersUnlock && i < rec.workersUnlock->size() && (*rec.workersUnlock)[i]) {
-        const UnlockPriceData& e = *(*rec.workersUnlock)[i];
-        return e.unlockPrice - e.paidAmount;
-    }
-    LogError("no such worker in the farm record=> {}", workerId);
-    return kNoPrice;
-}
-
-void FarmManager::DoStartWorkerUnlocker() {
-    for (UnlockNPC* z : workersUnlocks) {
-        if (z) z->LoadStart();
-    }
-}
-
 Worker* FarmManager::GetWorkerByIndex(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < workers.size() ? workers[static_cast<std::size_t>(index)] : nullptr;
+    const StaffRoster* r = Workers();
+    return r ? r->Get<Worker>(index) : nullptr;
 }
-
-WaitPoint* FarmManager::AvailWaitPoint() { return FirstFree(waitPoints); }
 
 const ItemSo::ItemTemplate* FarmManager::GetItemByName(ItemName itemName) const {
     int i = itemSo.IndexOf(itemName);

@@ -3,8 +3,9 @@
 // of the game (SaveSet: the pause's among them), starts every item source with its entry of the
 // record, answers the staff's question where an item of a kind can be taken now, reports the farm's
 // share of the map's completion, and holds the item catalogue from which every item object of the
-// game is made. It also owns the farm workers: their hiring zones, rest spots and template, the
-// hire, the restore of hired workers at load and their level-ups.
+// game is made. It also owns the farm workers, through their roster (staff): the hiring zones,
+// rest spots and template, the hire, the restore of hired workers at load and their level-ups;
+// the staff operations here forward to it.
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,13 +21,12 @@
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
 #include "platform/small_fn.hpp"
-#include "staff/wait_point.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 
 class Item;
 class ItemSource;
-class UnlockNPC;
 class Worker;
 
 class FarmManager : public Behaviour, public SavedFile {
@@ -34,12 +34,13 @@ public:
     InventorySo inventorySo;                       // this run's copy of the farm asset
     std::vector<ItemSource*> itemSources;          // every source of the farm, in a fixed order
     ItemSo itemSo;                                 // the item catalogue
-    std::vector<WorkerUpgradeSo> workersLvlupSos;  // per farm worker, index worker number - 1
-    GameObject* spawnPoint = nullptr;              // where a newly hired worker is placed
-    std::vector<UnlockNPC*> workersUnlocks;        // the hiring zones, index worker number - 1
-    std::string workerTemplate;                    // the template workers are made from
-    std::vector<Worker*> workers;                  // the hired workers, in the order they were made
-    std::vector<WaitPoint> waitPoints;             // the rest spots of the farm's workers; fixed once loaded
+    // The farm's staff: the workers' roster (their zones, ladders, rest spots, template and
+    // members), read with the farm's content.
+    AreaStaff staff;
+
+    // The workers' roster; null for a farm built without one.
+    StaffRoster* Workers() { return staff.Of(NpcType::Worker); }
+    const StaffRoster* Workers() const { return staff.Of(NpcType::Worker); }
 
     // The current farm record; sources hold pointers into it, so it is replaced only by LoadData.
     InventoryData& GetInventoryData() { return inventorySo.inventoryData; }
@@ -69,30 +70,31 @@ public:
     // Answers through `action`, exactly once and before returning: a random one of the unlocked
     // sources of kind `key` with stock, else the kitchen's answer.
     void GetItemSource(ItemName key, ItemSourceAction action);
-    // Offers work to every available worker, in workers order; cancels a pending delayed call.
-    void AssignWorkToWorkers();
+    // Offers work to every available worker, in the order they were made; cancels a pending
+    // delayed offer.
+    void AssignWorkToWorkers() {
+        if (StaffRoster* r = Workers()) r->AssignWork();
+    }
 
     // Staff operations; worker ids from 1.
     static constexpr int kNoPrice = 0x7fffffff;  // nothing to buy there: never affordable
-    // Hires worker `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
-    // offered 0.5 s later.
-    void UnlockWorker(int id);
-    // The levels hiring worker `id` gives (1 and 1; a level already above stays), written into the
-    // record when the price is paid, so that the save of that frame holds the hire whole. False,
-    // logged, for an id the record lacks.
-    bool GrantHireLevels(int id);
+    // Hires worker `id`: levels 1 and 1, made at the spawn point, walking to a free rest spot;
+    // work is offered 0.5 s later.
+    void UnlockWorker(int id) { if (StaffRoster* r = Workers()) r->Hire(id); }
     // Raise worker `id`'s speed or capacity level by one and apply the new rung.
-    void LvlupCharSpeed(int id);
-    void LvlupCharCap(int id);
+    void LvlupCharSpeed(int id) { if (StaffRoster* r = Workers()) r->LvlupSpeed(id); }
+    void LvlupCharCap(int id) { if (StaffRoster* r = Workers()) r->LvlupCap(id); }
     // Remaining price of hiring entry `workerId`; kNoPrice, logged, for an entry the record lacks.
-    int WorkerUnlockPrice(int workerId) const;
+    int WorkerUnlockPrice(int workerId) const { return Workers() ? Workers()->UnlockPrice(workerId) : kNoPrice; }
     // The tutorial's refresh of every hiring zone, in order.
-    void DoStartWorkerUnlocker();
-    // The worker at 0-based `index` of workers; null outside.
+    void DoStartWorkerUnlocker() {
+        if (StaffRoster* r = Workers()) r->RefreshZones();
+    }
+    // The worker at 0-based `index` of the hired ones; null outside.
     Worker* GetWorkerByIndex(int index) const;
-    int GetWorkerCount() const { return static_cast<int>(workers.size()); }
-    // The first rest spot not in use, or null.
-    WaitPoint* AvailWaitPoint();
+    int GetWorkerCount() const { return Workers() ? Workers()->Count() : 0; }
+    // The first rest spot of the workers not in use, or null.
+    WaitPoint* AvailWaitPoint() { return Workers() ? Workers()->AvailWaitPoint() : nullptr; }
 
     // Catalogue lookups by kind. GetItemByName is null for None and for a kind without template.
     const ItemSo::ItemTemplate* GetItemByName(ItemName itemName) const;
@@ -115,16 +117,6 @@ public:
 private:
     void ClearDefaultProgress();
     void StartItemSources();
-    // The end of a load: every hiring zone with its entry, and the hired workers restored.
-    void StartWorkers();
-    Worker* MakeWorker(int id, float speed, int cap, bool placeOnWp);
-    // The target value of rung `level` - 1 of worker `id`'s ladder, clamped to the ladder; the
-    // worker's own default without a ladder.
-    float SpeedOf(int id, int level) const;
-    int CapOf(int id, int level) const;
-    // Raises entry id - 1 of a level array by one, gives the first worker of that id the new
-    // level and sends the design event `eventName` followed by the level.
-    void LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Worker&, int)> apply);
     ItemSource* FindSource(ItemName kind, int id) const;
 
     bool defaultsWritten_ = false;  // this run began without a farm file

@@ -9,14 +9,12 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
-#include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
 constexpr float kNearEnough = 1.0f;       // metres: a point this close is not walked to
 constexpr float kRecheckSourceAfter = 1.0f;
 constexpr float kReplanAfter = 0.5f;
-constexpr float kBinAfter = 0.5f;
 constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.2f;
 }  // namespace
@@ -25,38 +23,17 @@ void Worker::Update() {
     if (!ControllerEnabled) return;
     LabourAI::Update();
     holding_.SetBool(animator, "Holding", StockCount > 0);
-    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting worker state=> {}", gameObject->name);
-        WorkState = WorkerState::Free;
-        GotoPickItems();
-    }
 }
 
-void Worker::DecideNewTask() {
-    switch (WorkState) {
-        case WorkerState::Free:
-            GotoPickItems();
-            break;
-        case WorkerState::GoingForItem:
-            PickingItemsNow();
-            break;
+void Worker::ArrivedWithoutStep(WorkerState state) {
+    switch (state) {
         case WorkerState::PickingItems:
             GoForDropItems();
-            break;
-        case WorkerState::GoingToDrop:
-            DropingItems();
             break;
         case WorkerState::Droping:
             LogError("Not implement yet=> {}", gameObject->name);
             break;
-        case WorkerState::GoingToBin:
-            Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
-            break;
-        case WorkerState::GoingOnRest:
-            WorkState = WorkerState::Free;
-            if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
-            break;
-        case WorkerState::BinIt:
+        default:
             LogError("Unknown state=> {}", gameObject->name);
             break;
     }
@@ -65,8 +42,8 @@ void Worker::DecideNewTask() {
 // --- Planning ----------------------------------------------------------------------------------
 
 void Worker::GotoPickItems() {
-    // A plan made now replaces one still waiting to be made.
-    CancelInvoke("GotoPickItems");
+    // A plan made now is a new trip: nothing still pending from the last one runs in it.
+    EndTask();
     if (StockCount > 0) {
         GoForDropItems();
         return;
@@ -119,19 +96,23 @@ void Worker::AskSourceForFirstNeeded() {
 void Worker::OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* sender) {
     if (isFound) {
         itemSource = sender;
-        lastStateChangeTime = Now();
+        MarkProgress();
         TargetPos = pickPos;
         WorkState = WorkerState::GoingForItem;
         if (Vec3::Distance(gameObject->Position(), pickPos) > kNearEnough) {
             CalculateAiPath(true);
-        } else if (rechecking_) {
+            return;
+        }
+        // At the source already: a walk still under way elsewhere must not end this trip's way.
+        StandStill();
+        if (rechecking_) {
             // Asked again while standing at the source: the worker is there, so it takes. Another
             // recheck would repeat forever and, with the time refreshed each time, out of the
             // watchdog's reach. Whatever the picking asks next is not this recheck's answer.
             rechecking_ = false;
             PickingItemsNow();
         } else {
-            Invoke("RecheckForItem", kRecheckSourceAfter, [this] { RecheckForItem(); });
+            task_.After("RecheckForItem", kRecheckSourceAfter, [this] { RecheckForItem(); });
         }
         return;
     }
@@ -152,7 +133,7 @@ void Worker::OnItemSourceResult(bool isFound, Vec3 pickPos, ItemSourceBase* send
     // ignores a Free worker). It lets the maker go and plans again once the sources had time to
     // grow.
     ReleaseDropMaker();
-    Invoke("GotoPickItems", kRecheckSourceAfter, [this] { GotoPickItems(); });
+    task_.After("GotoPickItems", kRecheckSourceAfter, [this] { GotoPickItems(); });
 }
 
 void Worker::RecheckForItem() {
@@ -185,8 +166,8 @@ void Worker::PickingItemsNow() {
         auto it = ItemsNeeded->find(k);
         if (it == ItemsNeeded->end()) {
             ReleaseDropMaker();
-            CancelInvoke("PickingItemsNow");
-            Invoke("GotoPickItems", kReplanAfter, [this] { GotoPickItems(); });
+            task_.Cancel("PickingItemsNow");
+            task_.After("GotoPickItems", kReplanAfter, [this] { GotoPickItems(); });
             return;
         }
         const int n = --it->second;
@@ -199,7 +180,7 @@ void Worker::PickingItemsNow() {
             GoForDropItems();
             return;
         }
-        Invoke("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
+        task_.After("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
         return;
     }
     if (StockCount <= 0) {
@@ -207,9 +188,9 @@ void Worker::PickingItemsNow() {
             ReleaseDropMaker();
             GotoPickItems();
         } else {
-            // Waiting at the source; a fresh time keeps the watchdog quiet.
-            lastStateChangeTime = Now();
-            Invoke("PickingItemsNow", kRecheckSourceAfter, [this] { PickingItemsNow(); });
+            // Waiting at the source counts as progress: it keeps the watchdog quiet.
+            MarkProgress();
+            task_.After("PickingItemsNow", kRecheckSourceAfter, [this] { PickingItemsNow(); });
         }
         return;
     }
@@ -218,22 +199,7 @@ void Worker::PickingItemsNow() {
     else AskSourceForFirstNeeded();
 }
 
-void Worker::PickItem(ItemName itemName) {
-    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
-    StockCount = std::clamp(StockCount + 1, 0, pickCapacity);
-}
-
-void Worker::DropItem(Item* item) {
-    auto it = std::find(PickedItems.begin(), PickedItems.end(), item);
-    if (!item || it == PickedItems.end()) {
-        LogWarning("dropped item is not carried=> {}", item ? item->gameObject->name : std::string("none"));
-        return;
-    }
-    PickedItems.erase(it);
-    StockCount = std::clamp(StockCount - 1, 0, pickCapacity);
-    ReturnItem(item);
-    Restack(PickedItems, pickedOffsetY, kRestackTime);
-}
+void Worker::DropItem(Item* item) { DropCarried(item, kRestackTime); }
 
 // --- Dropping ----------------------------------------------------------------------------------
 
@@ -271,8 +237,8 @@ ItemReceiver* Worker::MakerWantingLoad() const {
 }
 
 void Worker::GoToDropAt(ItemReceiver* maker) {
-    CancelInvoke("RecheckSaveToBin");
-    CancelInvoke("BinItNow");
+    task_.Cancel("RecheckSaveToBin");
+    task_.Cancel("BinItNow");
     ChangeState(WorkerState::GoingToDrop);
     Mark(maker);
     HeadFor(maker->WorkerDropPosition());
@@ -321,10 +287,10 @@ void Worker::DropingItems() {
         }
     }
     if (StockCount > 0) {
-        Invoke("DropingItems", pickDropGap, [this] { DropingItems(); });
+        task_.After("DropingItems", pickDropGap, [this] { DropingItems(); });
         return;
     }
-    CancelInvoke("DropingItems");
+    task_.Cancel("DropingItems");
     ReleaseDropMaker();
     GotoPickItems();
 }
@@ -337,39 +303,18 @@ void Worker::GoForBin() {
         KitchenManager* kitchen = GameManager::KitchenManager();
         HeadFor(kitchen ? kitchen->NearestBinPoint(gameObject->Position()) : gameObject->Position());
     }
-    Invoke("RecheckSaveToBin", kBinRecheckEvery, [this] { RecheckSaveToBin(); });
+    task_.After("RecheckSaveToBin", kBinRecheckEvery, [this] { RecheckSaveToBin(); });
 }
 
 void Worker::RecheckSaveToBin() { GoForDropItems(); }
 
 void Worker::BinItNow() {
-    CancelInvoke("RecheckSaveToBin");
+    task_.Cancel("RecheckSaveToBin");
     if (ItemReceiver* m = MakerWantingLoad()) {
         GoToDropAt(m);
         return;
     }
     InstantBin();
-}
-
-void Worker::InstantBin() {
-    ChangeState(WorkerState::BinIt);
-    StockCount = 0;
-    pickedOffsetY = 0;
-    ReturnAll(PickedItems);
-    GotoPickItems();
-}
-
-// --- Resting -----------------------------------------------------------------------------------
-
-void Worker::SendOnRest() {
-    if (waitPoint) {
-        WorkState = WorkerState::Free;
-        return;
-    }
-    ChangeState(WorkerState::GoingOnRest);
-    FarmManager* farm = GameManager::FarmManager();
-    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
-    if (!WalkToRest(farm ? farm->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
 }
 
 }  // namespace orc

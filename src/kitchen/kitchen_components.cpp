@@ -10,7 +10,7 @@
 #include "kitchen/kitchen_manager.hpp"
 #include "kitchen/waiter.hpp"
 #include "platform/engine.hpp"
-#include "staff/unlock_npc.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 namespace {
@@ -111,42 +111,13 @@ void CheckRecordMatchesMakers(const KitchenManager& k, const Fields& f) {
         if (e->unlockData->unlockPrice < 0 || e->unlockData->paidAmount < 0)
             f.Fail("kitchenSo", "prices and paid amounts of 0 or more in " + at);
     }
-    const std::size_t waiters = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    const std::size_t speeds = rec.waitersSpeedLvl ? rec.waitersSpeedLvl->size() : 0;
-    const std::size_t caps = rec.waitersCapLvl ? rec.waitersCapLvl->size() : 0;
-    if (speeds != waiters || caps != waiters)
-        f.Fail("kitchenSo", "a default record with as many waitersSpeedLvl and waitersCapLvl as workersUnlock entries (" +
-                                std::to_string(waiters) + ")");
-    // A waiter without a ladder walks and carries at a new staff member's defaults.
-    if (!k.workersLvlupSos.empty() && k.workersLvlupSos.size() != waiters)
-        f.Fail("workersLvlupSos", "one ladder per waiter entry of the default record (" + std::to_string(waiters) + ")");
 }
 
-// The waiters' part of the kitchen: one hiring zone per waiter entry of the record, in id order,
-// a template that makes a Waiter, the spawn point and the rest spots.
-void ReadWaiterStaff(KitchenManager& k, const Fields& f) {
-    k.waitersUnlocks = f.Has("waitersUnlocks") ? f.Components<UnlockNPC>("waitersUnlocks") : std::vector<UnlockNPC*>{};
-    const KitchenData& rec = k.kitchenSo.kitchenData;
-    const std::size_t entries = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    if (k.waitersUnlocks.size() != entries)
-        f.Fail("waitersUnlocks", "one hiring zone per waiter entry of the default record (" + std::to_string(entries) + "), found " +
-                                     std::to_string(k.waitersUnlocks.size()));
-    for (std::size_t i = 0; i < entries; ++i) {
-        const auto& e = (*rec.workersUnlock)[i];
-        if (!e || e->id != static_cast<int>(i) + 1)
-            f.Fail("kitchenSo", "waiter entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
-        if (k.waitersUnlocks[i]->npcType != NpcType::Waiter) f.Fail("waitersUnlocks", "zones that hire waiters (npcType Waiter)");
-    }
-    if (entries == 0) return;
-    k.waiterTemplate = f.String("waiterTemplate");
-    if (World* w = f.Scope().world; w && !w->HasTemplate(k.waiterTemplate))
-        f.Fail("waiterTemplate", "the name of a template (a scene file's \"templates\"), found '" + k.waiterTemplate + "'");
-    if (!k.spawnPoint) f.Fail("spawnPoint", "where a newly hired waiter is placed");
-    k.waitPoints.clear();
-    for (GameObject* o : f.Objects("waitPoints")) k.waitPoints.push_back({o, false});
-    if (k.waitPoints.size() < entries)
-        f.Fail("waitPoints", "at least one rest spot per waiter (" + std::to_string(entries) + "), found " + std::to_string(k.waitPoints.size()));
-}
+// The kitchen waiters: their work offered half a second after a hire and two seconds after a
+// load that restored some; their levels count in the kitchen's completion once hired.
+constexpr StaffKind kWaiters{NpcType::Waiter, "waiter", "AssignWorkToWaiters", 0.5f, 2.0f,
+                             /*levelEvents*/ true, /*shownOnHire*/ true, /*rowsOnPanel*/ true, /*firstHireStep*/ -1,
+                             /*inProgress*/ true, /*reachedOnceHired*/ true, /*noLadderSpeed*/ 5, /*noLadderCap*/ 3};
 
 void ReadWaiter(Waiter& w, const Fields& f) {
     ReadCarrierParts(w, f, "waiter");
@@ -162,13 +133,12 @@ void ReadKitchenManager(KitchenManager& k, const Fields& f) {
     k.makersLvlupSo.clear();
     for (const std::string& name : f.Strings("makersLvlupSo")) k.makersLvlupSo.push_back(content->Asset<MakerLvlupSo>(name, f));
     k.binPoints = f.Objects("binPoints");
-    k.workersLvlupSos.clear();
-    if (f.Has("workersLvlupSos")) {
-        for (const std::string& name : f.Strings("workersLvlupSos")) k.workersLvlupSos.push_back(content->Asset<WorkerUpgradeSo>(name, f));
-    }
-    k.spawnPoint = f.OptionalObject("spawnPoint");
     CheckRecordMatchesMakers(k, f);
-    ReadWaiterStaff(k, f);
+    // The waiters: one hiring zone per waiter entry of the record, in id order, their ladders, a
+    // template that makes a Waiter, the spawn point and the rest spots.
+    KitchenData& rec = k.kitchenSo.kitchenData;
+    ReadStaffRoster(k.staff.Add(k, kWaiters, StaffRecord::Many(rec.workersUnlock, rec.waitersSpeedLvl, rec.waitersCapLvl)), f,
+                    {"waitersUnlocks", "waiterTemplate", "spawnPoint", "waitPoints", "workersLvlupSos", "kitchenSo"});
     // Every animator of the scene has its controller by now.
     for (ItemMaker* m : k.itemMakers) {
         std::string error;

@@ -1,9 +1,7 @@
 #include "kitchen/kitchen_manager.hpp"
 
 #include <algorithm>
-#include <limits>
 
-#include "core/analytics_sender.hpp"
 #include "core/area_load.hpp"
 #include "core/data.hpp"
 #include "core/game_manager.hpp"
@@ -14,14 +12,9 @@
 #include "kitchen/waiter.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
-#include "staff/unlock_npc.hpp"
 
 namespace orc {
 namespace {
-
-int LevelAt(const Array<std::int32_t>& levels, std::size_t i) {
-    return levels && i < levels->size() ? (*levels)[i] : 0;
-}
 
 bool IsPaid(const std::optional<UnlockPriceData>& u) { return u && u->paidAmount >= u->unlockPrice; }
 
@@ -34,8 +27,6 @@ const WorkerUpgrade& Rung(const std::vector<WorkerUpgrade>& ladder, int lvl) {
 
 bool Gives(const ItemMaker* m, ItemName key) { return m && m->Unlocked && m->madeItem == key && m->BakedStock > 0; }
 
-constexpr float kWaitersFirstWork = 2.0f;  // seconds after a load before restored waiters are offered work
-constexpr float kHireFirstWork = 0.5f;     // seconds after a hire before work is offered
 }  // namespace
 
 void KitchenManager::Awake() {
@@ -63,9 +54,7 @@ void KitchenManager::LoadData() {
             // The makers and hiring zones may hold pointers into the old record (a second
             // load): let go first.
             DetachMakers();
-            for (UnlockNPC* z : waitersUnlocks) {
-                if (z) z->DetachRecord();
-            }
+            staff.DetachRecord();
             kitchenSo.kitchenData = std::move(*loaded);
             break;
         case AreaLoad::KeepDefaults:
@@ -74,28 +63,7 @@ void KitchenManager::LoadData() {
     std::string error;
     if (StartMakers(error)) SetProbVals();
     else LogError("=> " + error);
-    StartWaiters();
-    if (!waiters.empty()) Invoke("AssignWorkToWaiters", kWaitersFirstWork, [this] { AssignWorkToWaiters(); });
-}
-
-void KitchenManager::StartWaiters() {
-    KitchenData& rec = kitchenSo.kitchenData;
-    if (!rec.workersUnlock) return;
-    for (std::size_t i = 0; i < rec.workersUnlock->size(); ++i) {
-        auto& entry = (*rec.workersUnlock)[i];
-        if (!entry) continue;
-        if (i < waitersUnlocks.size() && waitersUnlocks[i]) waitersUnlocks[i]->LoadStart(*entry);
-        if (entry->paidAmount < entry->unlockPrice) continue;
-        const int id = static_cast<int>(i) + 1;
-        if (LevelAt(rec.waitersSpeedLvl, i) < 1 || LevelAt(rec.waitersCapLvl, i) < 1) {
-            // Earlier versions saved a hire's payment before its levels: such a waiter is hired.
-            LogWarning("waiter {} paid for at level 0, brought to level 1=>", id);
-            GrantHireLevels(id);
-        }
-        // A load run once more keeps the waiters it made the first time.
-        if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) continue;
-        MakeWaiter(id, SpeedOf(id, LevelAt(rec.waitersSpeedLvl, i)), CapOf(id, LevelAt(rec.waitersCapLvl, i)), true);
-    }
+    staff.Load();
 }
 
 bool KitchenManager::StartMakers(std::string& error) {
@@ -149,13 +117,7 @@ void KitchenManager::ClearDefaultProgress() {
             entry->capLvl = 0;
         }
     }
-    if (rec.workersUnlock) {
-        for (std::size_t k = 0; k < rec.workersUnlock->size(); ++k) {
-            if (auto& entry = (*rec.workersUnlock)[k]) entry->paidAmount = 0;
-            if (rec.waitersSpeedLvl && k < rec.waitersSpeedLvl->size()) (*rec.waitersSpeedLvl)[k] = 0;
-            if (rec.waitersCapLvl && k < rec.waitersCapLvl->size()) (*rec.waitersCapLvl)[k] = 0;
-        }
-    }
+    staff.ClearProgress();
 }
 
 bool KitchenManager::SaveData() {
@@ -257,18 +219,9 @@ float KitchenManager::CalculatePercent() const {
         sum += static_cast<float>(makerScore) / static_cast<float>(makerTotal);
         ++parts;
     }
-    const std::size_t waiters = rec.workersUnlock ? rec.workersUnlock->size() : 0;
-    long long waiterScore = 0, waiterTotal = 0;
-    for (std::size_t i = 0; i < waiters; ++i) {
-        long long most = 1;
-        if (i < workersLvlupSos.size())
-            most += static_cast<long long>(workersLvlupSos[i].speedUpgrades.size() + workersLvlupSos[i].capacityUpgrades.size());
-        waiterTotal += most;
-        if (IsPaid((*rec.workersUnlock)[i]))
-            waiterScore += std::clamp(static_cast<long long>(LevelAt(rec.waitersSpeedLvl, i)) + LevelAt(rec.waitersCapLvl, i) + 1, 0LL, most);
-    }
-    if (waiterTotal > 0) {
-        sum += static_cast<float>(waiterScore) / static_cast<float>(waiterTotal);
+    float waiters = 0;
+    if (staff.Share(waiters)) {
+        sum += waiters;
         ++parts;
     }
     return parts == 0 ? 1.0f : sum / static_cast<float>(parts);
@@ -437,121 +390,35 @@ ItemName KitchenManager::RandItemCanOrder_Old() {
 
 void KitchenManager::AddNewPlacedOrder(OrderPtr order) {
     if (!order) return;
+    if (Hud::inst) Hud::inst->UpdateOrder(order->OrderName, order->Qty);
     AllOrders.push_back(std::move(order));
     AssignWorkToWaiters();
+}
+
+void KitchenManager::ItemServed(const OrderPtr& order) {
+    if (!order) return;
+    order->ServedQty += 1;
+    if (!order->Outstanding()) RemoveServedOrder(order);
+    if (Hud::inst) Hud::inst->UpdateOrder(order->OrderName, -1);
 }
 
 void KitchenManager::RemoveServedOrder(const OrderPtr& order) {
     auto it = std::find(AllOrders.begin(), AllOrders.end(), order);
     if (it != AllOrders.end()) AllOrders.erase(it);
-    // No waiter lets go of a claim on an order the player served; it would stay for the session.
     if (order && !order->Outstanding()) std::erase(AssignedOrders, order);
-    for (Waiter* w : waiters) {
-        if (w) w->RemoveServedOrder();
-    }
-}
-
-void KitchenManager::AssignWorkToWaiters() {
-    CancelInvoke("AssignWorkToWaiters");
-    // Orders served at a seat leave AllOrders without a word to anyone; their claims go here.
-    std::erase_if(AssignedOrders, [](const OrderPtr& o) { return !o || !o->Outstanding(); });
-    for (Waiter* w : waiters) {
-        if (w && w->Avail()) w->AssignWork();
+    if (StaffRoster* r = Waiters()) {
+        for (int i = 0; i < r->Count(); ++i) {
+            if (Waiter* w = r->Get<Waiter>(i)) w->RemoveServedOrder();
+        }
     }
 }
 
 // --- Staff ---------------------------------------------------------------------------------------
 
-Waiter* KitchenManager::MakeWaiter(int id, float speed, int cap, bool placeOnWp) {
-    Waiter* waiter = LabourAI::MakeStaff<Waiter>(*gameObject, waiterTemplate, spawnPoint, "Waiter " + std::to_string(id));
-    if (!waiter) return nullptr;
-    WaitPoint* wp = AvailWaitPoint();
-    if (!wp) LogWarning("Phir wait point nhi mila mja=> {}", waiter->gameObject->name);
-    waiter->StartLoading(wp, id, speed, cap, placeOnWp);
-    waiter->KeepRoomFor(CapOf(id, std::numeric_limits<int>::max()));  // the ladder's top rung
-    waiters.push_back(waiter);
-    return waiter;
-}
-
-bool KitchenManager::GrantHireLevels(int id) {
-    KitchenData& rec = kitchenSo.kitchenData;
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || !rec.workersUnlock || i >= rec.workersUnlock->size()) {
-        LogError("no such waiter in the kitchen record=> {}", id);
-        return false;
-    }
-    GrantLevelOne(rec.waitersSpeedLvl, i);
-    GrantLevelOne(rec.waitersCapLvl, i);
-    return true;
-}
-
-void KitchenManager::UnlockWaiter(int id) {
-    if (std::any_of(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; })) {
-        LogWarning("waiter already hired=> {}", id);
-        return;
-    }
-    if (!GrantHireLevels(id)) return;
-    // A hire reaches the disk in its frame, as its payment does.
-    world->GetSaves().SaveAtFrameEnd();
-    const KitchenData& rec = kitchenSo.kitchenData;
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (!MakeWaiter(id, SpeedOf(id, LevelAt(rec.waitersSpeedLvl, i)), CapOf(id, LevelAt(rec.waitersCapLvl, i)), false))
-        return;
-    Invoke("AssignWorkToWaiters", kHireFirstWork, [this] { AssignWorkToWaiters(); });
-}
-
-void KitchenManager::LvlupCharSpeed(int id) {
-    LvlupChar(kitchenSo.kitchenData.waitersSpeedLvl, id, "Map1:Labour:Waiter:Speed",
-              [this, id](Waiter& w, int level) { w.SetSpeed(SpeedOf(id, level), true); });
-}
-
-void KitchenManager::LvlupCharCap(int id) {
-    LvlupChar(kitchenSo.kitchenData.waitersCapLvl, id, "Map1:Labour:Waiter:Capacity",
-              [this, id](Waiter& w, int level) { w.SetCap(CapOf(id, level), true); });
-}
-
-void KitchenManager::LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Waiter&, int)> apply) {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || !levels || i >= levels->size()) {
-        LogError("no such waiter in the kitchen record=> {}", id);
-        return;
-    }
-    const int level = ++(*levels)[i];
-    world->GetSaves().SaveAtFrameEnd();
-    auto it = std::find_if(waiters.begin(), waiters.end(), [id](const Waiter* w) { return w && w->Id == id; });
-    if (it != waiters.end()) apply(**it, level);
-    ReportDesignEvent(std::string(eventName) + std::to_string(level));
-}
-
-namespace {
-// A waiter without a ladder walks and carries as a new staff member does.
-constexpr float kNoLadderSpeed = 5.0f;
-constexpr int kNoLadderCap = 3;
-}  // namespace
-
-float KitchenManager::SpeedOf(int id, int level) const {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderSpeed;
-    return WorkerUpgradeSo::TargetAt(workersLvlupSos[i].speedUpgrades, level, kNoLadderSpeed);
-}
-
-int KitchenManager::CapOf(int id, int level) const {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || i >= workersLvlupSos.size()) return kNoLadderCap;
-    return static_cast<int>(WorkerUpgradeSo::TargetAt(workersLvlupSos[i].capacityUpgrades, level, kNoLadderCap));
-}
-
-void KitchenManager::DoStartWaiters() {
-    for (UnlockNPC* z : waitersUnlocks) {
-        if (z) z->LoadStart();
-    }
-}
-
 Waiter* KitchenManager::GetWaiterByIndex(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < waiters.size() ? waiters[static_cast<std::size_t>(index)] : nullptr;
+    const StaffRoster* r = Waiters();
+    return r ? r->Get<Waiter>(index) : nullptr;
 }
-
-WaitPoint* KitchenManager::AvailWaitPoint() { return FirstFree(waitPoints); }
 
 void KitchenManager::BakeNow() {
     for (ItemMaker* m : itemMakers) {

@@ -3,9 +3,13 @@
 // with every save of the game (SaveSet: the pause's among them), looks up the makers' level
 // ladders, keeps the order catalogue (what customers may order and how a customer's order is
 // chosen) and the list of placed orders, and answers the farm workers' and waiters' questions about
-// which makers can take or give items. It also owns the waiters: their hiring zones, rest spots and
-// template, the hire, the restore of hired waiters at load, their level-ups and the offer of work
-// to idle ones.
+// which makers can take or give items. It also owns the waiters, through their roster (staff):
+// their hiring zones, rest spots and template, the hire, the restore of hired waiters at load,
+// their level-ups and the offer of work to idle ones; the staff operations here forward to it.
+//
+// The list of open orders is kept here alone, and so is the order board that shows it: an order
+// placed counts up its line, each item served counts it down (ItemServed), and a completed order
+// leaves the list, its claims and the waiters' trips in one step.
 #include <array>
 #include <map>
 #include <string>
@@ -23,13 +27,12 @@
 #include "platform/behaviour.hpp"
 #include "platform/save_set.hpp"
 #include "platform/small_fn.hpp"
-#include "staff/wait_point.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 
 class ItemMaker;
 class ItemReceiver;
-class UnlockNPC;
 class Waiter;
 
 class KitchenManager : public Behaviour, public SavedFile {
@@ -43,12 +46,9 @@ public:
     std::vector<MakerLvlupSo> makersLvlupSo;  // per maker, index Id - 1
     ItemMaker* LvlupMaker = nullptr;       // the maker whose level-up panel is open
     std::vector<GameObject*> binPoints;    // where staff throw unwanted items away
-    std::vector<WorkerUpgradeSo> workersLvlupSos;  // per waiter, index waiter id - 1
-    GameObject* spawnPoint = nullptr;      // where a newly hired waiter is placed
-    std::vector<UnlockNPC*> waitersUnlocks;  // the hiring zones, same index as the record's workersUnlock
-    std::string waiterTemplate;            // the template waiters are made from
-    std::vector<Waiter*> waiters;          // the hired waiters, in the order of hiring
-    std::vector<WaitPoint> waitPoints;     // the waiters' rest spots; fixed once loaded
+    // The kitchen's staff: the waiters' roster (their zones, ladders, rest spots, template and
+    // members), read with the kitchen's content.
+    AreaStaff staff;
     std::vector<ItemName> ItemsCanOrder;   // the order catalogue, in the order items joined it
     std::vector<OrderPtr> AllOrders;       // placed and not fully served, in placing order
     std::vector<OrderPtr> AssignedOrders;  // claimed by a waiter
@@ -120,31 +120,40 @@ public:
     bool IsOrderable(std::size_t makerIndex) const;
 
     // Orders.
+    // A new order: open, on the order board, and offered to the waiters.
     void AddNewPlacedOrder(OrderPtr order);
+    // One item of `order` served (at a table or a seat alike): counted, off the order board, and
+    // once the order is complete out of the open orders.
+    void ItemServed(const OrderPtr& order);
+    // A completed order leaves the open orders and the claims; every waiter is told.
     void RemoveServedOrder(const OrderPtr& order);
 
     // Offers work to every available waiter, in hiring order (so earlier hires choose first);
-    // cancels a pending delayed call.
-    void AssignWorkToWaiters();
+    // cancels a pending delayed offer.
+    void AssignWorkToWaiters() {
+        if (StaffRoster* r = Waiters()) r->AssignWork();
+    }
 
     // Staff operations; waiter ids from 1.
-    // Hires waiter `id`: levels 1 and 1, made at spawnPoint, walking to a free rest spot; work is
-    // offered 0.5 s later.
-    void UnlockWaiter(int id);
-    // The levels hiring waiter `id` gives (1 and 1; a level already above stays), written into the
-    // record when the price is paid, so that the save of that frame holds the hire whole. False,
-    // logged, for an id the record lacks.
-    bool GrantHireLevels(int id);
+    // Hires waiter `id`: levels 1 and 1, made at the spawn point, walking to a free rest spot;
+    // work is offered 0.5 s later.
+    void UnlockWaiter(int id) { if (StaffRoster* r = Waiters()) r->Hire(id); }
     // Raise waiter `id`'s speed or capacity level by one and apply the new rung.
-    void LvlupCharSpeed(int id);
-    void LvlupCharCap(int id);
+    void LvlupCharSpeed(int id) { if (StaffRoster* r = Waiters()) r->LvlupSpeed(id); }
+    void LvlupCharCap(int id) { if (StaffRoster* r = Waiters()) r->LvlupCap(id); }
     // The tutorial's refresh of every hiring zone, in order.
-    void DoStartWaiters();
-    // The waiter at 0-based `index` of waiters; null outside.
+    void DoStartWaiters() {
+        if (StaffRoster* r = Waiters()) r->RefreshZones();
+    }
+    // The waiter at 0-based `index` of the hired ones (the hiring zone shows the first); null
+    // outside.
     Waiter* GetWaiterByIndex(int index) const;
-    int GetWaiterCount() const { return static_cast<int>(waiters.size()); }
-    // The first rest spot not in use, or null.
-    WaitPoint* AvailWaitPoint();
+    int GetWaiterCount() const { return Waiters() ? Waiters()->Count() : 0; }
+    // The waiters' roster; null for a kitchen built without one.
+    StaffRoster* Waiters() { return staff.Of(NpcType::Waiter); }
+    const StaffRoster* Waiters() const { return staff.Of(NpcType::Waiter); }
+    // The first rest spot of the waiters not in use, or null.
+    WaitPoint* AvailWaitPoint() { return Waiters() ? Waiters()->AvailWaitPoint() : nullptr; }
     // The maker of `madeItem`, or null (for scene controls).
     ItemMaker* GetMakerByMadeName(ItemName madeItem) const { return FindMaker(madeItem); }
     // Starts every unlocked, idle maker (for scene controls).
@@ -157,16 +166,6 @@ private:
     // cannot be (the makers after it keep their scene state).
     bool StartMakers(std::string& error);
     void DetachMakers();
-    // The end of a load: every hiring zone with its entry, and the hired waiters restored.
-    void StartWaiters();
-    Waiter* MakeWaiter(int id, float speed, int cap, bool placeOnWp);
-    // The target value of rung `level` - 1 of waiter `id`'s ladder, clamped to the ladder; a new
-    // waiter's own default without a ladder.
-    float SpeedOf(int id, int level) const;
-    int CapOf(int id, int level) const;
-    // Raises entry id - 1 of a level array by one, gives the waiter of that id the new level and
-    // sends the design event `eventName` followed by the level.
-    void LvlupChar(Array<std::int32_t>& levels, int id, std::string_view eventName, SmallFn<void(Waiter&, int)> apply);
 
     bool defaultsWritten_ = false;  // this run began without a kitchen file
 };

@@ -11,12 +11,10 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
-#include "staff/wait_point.hpp"
 
 namespace orc {
 namespace {
 constexpr float kSeatRetryAfter = 1.0f;
-constexpr float kBinAfter = 0.5f;
 constexpr float kBinRecheckEvery = 1.0f;
 constexpr float kRestackTime = 0.1f;
 
@@ -29,43 +27,7 @@ void Tally(void (*count)(PlayTally&)) {
 }
 }  // namespace
 
-void Waiter::Update() {
-    if (!ControllerEnabled) return;
-    LabourAI::Update();
-    // A path that never came (or failed) leaves a waiter standing in a working state; nothing
-    // else would ever move it again, and its claims would keep other waiters off those orders.
-    if (StuckFor(lastStateChangeTime, WorkState != WorkerState::Free, kStuckTime)) {
-        LogWarning("Resetting waiter state=> {}", gameObject->name);
-        WorkState = WorkerState::Free;
-        GotoPickItems();
-    }
-}
-
-void Waiter::DecideNewTask() {
-    switch (WorkState) {
-        case WorkerState::Free:
-            GotoPickItems();
-            break;
-        case WorkerState::GoingForItem:
-            PickingItemsNow();
-            break;
-        case WorkerState::GoingToDrop:
-            DropingItems();
-            break;
-        case WorkerState::GoingToBin:
-            Invoke("BinItNow", kBinAfter, [this] { BinItNow(); });
-            break;
-        case WorkerState::GoingOnRest:
-            WorkState = WorkerState::Free;
-            if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
-            break;
-        case WorkerState::PickingItems:
-        case WorkerState::Droping:
-        case WorkerState::BinIt:
-            LogError("Not implement yet=> {}", gameObject->name);
-            break;
-    }
-}
+void Waiter::ArrivedWithoutStep(WorkerState) { LogError("Not implement yet=> {}", gameObject->name); }
 
 void Waiter::RemoveServedOrder() {
     if (myOrders.empty()) return;
@@ -83,13 +45,12 @@ void Waiter::Claim(const OrderPtr& order) {
 
 void Waiter::ReleaseClaims() {
     if (KitchenManager* kitchen = GameManager::KitchenManager()) {
-        // The distinct orders of the others, in their first order. Served ones go too: nobody
-        // will ever let go of them otherwise, and the list would grow for the whole session.
+        // The distinct orders of the others, in their first order.
         auto& all = kitchen->AssignedOrders;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
             const OrderPtr& o = all[i];
-            if (!o || !o->Outstanding() || Holds(myOrders, o)) continue;
+            if (!o || Holds(myOrders, o)) continue;
             if (std::find(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), o) != all.begin() + static_cast<std::ptrdiff_t>(kept))
                 continue;
             all[kept++] = o;
@@ -130,14 +91,6 @@ bool Waiter::AnyOutstanding() const {
     return kitchen && std::any_of(kitchen->AllOrders.begin(), kitchen->AllOrders.end(), [](const OrderPtr& o) { return o && o->Outstanding(); });
 }
 
-void Waiter::CancelTripSteps() {
-    CancelInvoke("PickingItemsNow");
-    CancelInvoke("DropingItems");
-    CancelInvoke("GoForDropItems");
-    CancelInvoke("BinItNow");
-    CancelInvoke("RecheckSaveToBin");
-}
-
 void Waiter::HeadFor(Vec3 point) {
     TargetPos = point;
     CalculateAiPath(true);
@@ -146,8 +99,8 @@ void Waiter::HeadFor(Vec3 point) {
 // --- Planning ----------------------------------------------------------------------------------
 
 void Waiter::GotoPickItems() {
-    // A plan made now replaces every step still pending from the last one.
-    CancelTripSteps();
+    // A plan made now is a new trip: nothing still pending from the last one runs in it.
+    EndTask();
     KitchenManager* kitchen = GameManager::KitchenManager();
     if (!kitchen) return;
     if (kitchen->AllOrders.empty()) {
@@ -255,7 +208,7 @@ void Waiter::PickingItemsNow() {
             auto it = std::find_if(ItemsNeeded.begin(), ItemsNeeded.end(), [kind](const auto& e) { return e.first == kind; });
             if (it != ItemsNeeded.end()) {
                 if (--it->second > 0) {
-                    Invoke("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
+                    task_.After("PickingItemsNow", pickDropGap, [this] { PickingItemsNow(); });
                     return;
                 }
                 ItemsNeeded.erase(it);
@@ -275,22 +228,13 @@ void Waiter::PickingItemsNow() {
     GoForDropItems();
 }
 
-void Waiter::PickItem(ItemName itemName) {
-    if (!StackItem(itemName, pickedParent, PickedItems, pickedOffsetY)) return;
-    StockCount += 1;
-}
-
 void Waiter::DropItem(ItemName itemName) {
     auto it = std::find_if(PickedItems.begin(), PickedItems.end(), [itemName](const Item* i) { return i && i->itemName == itemName; });
     if (it == PickedItems.end()) {
         LogWarning("dropped item is not carried=> {}", ToString(itemName));
         return;
     }
-    Item* item = *it;
-    PickedItems.erase(it);
-    ReturnItem(item);
-    StockCount = std::max(StockCount - 1, 0);
-    Restack(PickedItems, pickedOffsetY, kRestackTime);
+    DropCarried(*it, kRestackTime);
 }
 
 // --- Serving -----------------------------------------------------------------------------------
@@ -307,7 +251,7 @@ void Waiter::GoForDropItems() {
     Chair* seat = customer ? customer->MyChair : nullptr;
     if (!seat) {
         LogWarning("=> {}", customer ? customer->gameObject->name : std::string("none"));
-        Invoke("GoForDropItems", kSeatRetryAfter, [this] { GoForDropItems(); });
+        task_.After("GoForDropItems", kSeatRetryAfter, [this] { GoForDropItems(); });
         return;
     }
     dropChair = seat;
@@ -332,7 +276,7 @@ void Waiter::DropingItems() {
         DropItem(kind);
         Tally([](PlayTally& t) { t.ItemCarried(); });
         if (customer->NeedFoodItemCount() <= 0) Tally([](PlayTally& t) { ++t.ordersServedByWaiters; });
-        if (customer->NeedFoodItemCount() > 0 && StockCount > 0) Invoke("DropingItems", pickDropGap, [this] { DropingItems(); });
+        if (customer->NeedFoodItemCount() > 0 && StockCount > 0) task_.After("DropingItems", pickDropGap, [this] { DropingItems(); });
         else GotoPickItems();
         return;
     }
@@ -356,8 +300,8 @@ void Waiter::DropingItems() {
 bool Waiter::ServeOrder(const OrderPtr& order) {
     Chair* seat = order && order->MyCustomer ? order->MyCustomer->MyChair : nullptr;
     if (!seat) return false;
-    CancelInvoke("RecheckSaveToBin");
-    CancelInvoke("BinItNow");
+    task_.Cancel("RecheckSaveToBin");
+    task_.Cancel("BinItNow");
     Claim(order);
     dropChair = seat;
     ChangeState(WorkerState::GoingToDrop);
@@ -371,8 +315,8 @@ void Waiter::GoForBin() {
     KitchenManager* kitchen = GameManager::KitchenManager();
     ChangeState(WorkerState::GoingToBin);
     HeadFor(kitchen ? kitchen->NearestBinPoint(gameObject->Position()) : gameObject->Position());
-    CancelInvoke("RecheckSaveToBin");
-    InvokeRepeating("RecheckSaveToBin", kBinRecheckEvery, kBinRecheckEvery, [this] { RecheckSaveToBin(); });
+    task_.Cancel("RecheckSaveToBin");
+    task_.Every("RecheckSaveToBin", kBinRecheckEvery, kBinRecheckEvery, [this] { RecheckSaveToBin(); });
 }
 
 void Waiter::RecheckSaveToBin() {
@@ -382,30 +326,9 @@ void Waiter::RecheckSaveToBin() {
 void Waiter::BinItNow() {
     // Decided on arriving at the bin; a waiter sent to a customer since keeps what it carries.
     if (WorkState != WorkerState::GoingToBin) return;
-    CancelInvoke("RecheckSaveToBin");
+    task_.Cancel("RecheckSaveToBin");
     if (OrderPtr o = OrderForAnyCarried(); o && ServeOrder(o)) return;
     InstantBin();
-}
-
-void Waiter::InstantBin() {
-    ChangeState(WorkerState::BinIt);
-    StockCount = 0;
-    pickedOffsetY = 0;
-    ReturnAll(PickedItems);
-    GotoPickItems();
-}
-
-// --- Resting -----------------------------------------------------------------------------------
-
-void Waiter::SendOnRest() {
-    if (waitPoint) {
-        ChangeState(WorkerState::Free);
-        return;
-    }
-    ChangeState(WorkerState::GoingOnRest);
-    KitchenManager* kitchen = GameManager::KitchenManager();
-    // Walking, it arrives as GoingOnRest; otherwise it rests where it stands.
-    if (!WalkToRest(kitchen ? kitchen->AvailWaitPoint() : nullptr)) WorkState = WorkerState::Free;
 }
 
 }  // namespace orc

@@ -6,8 +6,11 @@
 // away at the nearest bin what nobody wants any more, and rests on a free rest spot of the
 // kitchen when there is nothing to do. Trips and claims are not saved.
 //
-// Beyond the plain loop: a waiter that has stood still in a working state for 10 s (a path that
-// never came, a seat that never freed) lets its claims go and plans anew, as a farm worker does;
+// A delivery trip is one task: it starts with the plan (GotoPickItems) and every step it
+// schedules ends with it.
+//
+// Beyond the plain loop: a waiter that has made no progress in a working state for 10 s (a path
+// that never came, a seat that never freed) lets its claims go and plans anew, as a farm worker does;
 // a trip whose last kind has no maker in stock goes on to the maker found for an earlier kind and
 // lets the orders of the missing kinds go, instead of resting on claims nobody else may take; the
 // bin decision made on arrival is dropped when the waiter was sent to a customer meanwhile.
@@ -27,6 +30,8 @@ class ItemSourceBase;
 
 class Waiter : public CarrierAI {
 public:
+    static constexpr NpcType kKind = NpcType::Waiter;
+
     // Items still to fetch on this trip, by kind, in the order the kinds were added.
     std::vector<std::pair<ItemName, int>> ItemsNeeded;
     std::vector<OrderPtr> myOrders;             // the orders claimed for this trip
@@ -40,25 +45,26 @@ public:
         myOrders.reserve(2 * kMaxOrders);
     }
 
-    void AssignWork() { GotoPickItems(); }
-    void DecideNewTask() override;
+    NpcType Kind() const override { return kKind; }
+    // Plans a delivery trip: claims open orders up to its capacity and four, heads for a maker.
+    void GotoPickItems() override;
+    // At the maker: one item a step, as many as the trip needs of its kind.
+    void PickingItemsNow() override;
+    // To the seat of the first order it holds that is still open.
+    void GoForDropItems();
     // Drops the fully served orders; a waiter heading for a seat re-plans when that dropped any.
     void RemoveServedOrder();
-
-    // Trip steps.
-    void GotoPickItems();
-    void PickingItemsNow();
-    void GoForDropItems();
-    void DropingItems();
-    void GoForBin();
-    void RecheckSaveToBin();
-    void BinItNow();
-    void InstantBin();
-    void SendOnRest();
-    void PickItem(ItemName itemName);
+    // At the seat: one item a step while the customer needs more.
+    void DropingItems() override;
     void DropItem(ItemName itemName);
+    void GoForBin();
+    // Every second on the way to the bin: an order for a carried kind turns the waiter to it.
+    void RecheckSaveToBin();
+    void BinItNow() override;
 
-    void Update() override;
+protected:
+    void ArrivedWithoutStep(WorkerState state) override;
+    const char* StuckLine() const override { return "Resetting waiter state=>"; }
 
 private:
     void HeadFor(Vec3 point);
@@ -76,7 +82,6 @@ private:
     bool AnyOutstanding() const;
     // Claims `order` and walks to its customer's seat; false when the customer has no seat.
     bool ServeOrder(const OrderPtr& order);
-    void CancelTripSteps();
 };
 
 }  // namespace orc

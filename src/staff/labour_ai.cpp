@@ -31,22 +31,53 @@ void LabourAI::Update() {
     if (!ControllerEnabled) return;
     if (Moving) {
         MoveTowardsTarget();
+    } else {
+        // Standing: a small push down keeps the member on the ground.
+        const float dt = world->time.deltaTime;
+        Dist = Vec3::Up() * (gravity * dt);
+        if (controller) controller->Move(Dist * dt);
+        standingMoveVal_.SetFloat(animator, "MoveVal", 0.0f);
+    }
+    Watchdog();
+}
+
+void LabourAI::Watchdog() {
+    constexpr float kStillSpeed = 0.05f;  // metres per second: at most this counts as standing still
+    const float now = Now();
+    if (Moving && controller && controller->Velocity().SqrMagnitude() > kStillSpeed * kStillSpeed) {
+        lastProgressTime = now;
         return;
     }
-    // Standing: a small push down keeps the member on the ground.
-    const float dt = world->time.deltaTime;
-    Dist = Vec3::Up() * (gravity * dt);
-    if (controller) controller->Move(Dist * dt);
-    standingMoveVal_.SetFloat(animator, "MoveVal", 0.0f);
+    if (!Watched() || now <= lastProgressTime + kStuckTime) return;
+    lastProgressTime = now;  // the next reset waits as long
+    EndTask();
+    OnStuck();
+}
+
+void LabourAI::ChangeState(WorkerState s) {
+    MarkProgress();
+    WorkState = s;
+}
+
+void LabourAI::RestHere() {
+    WorkState = WorkerState::Free;
+    if (waitPoint && waitPoint->waitPoint) gameObject->SetRotation(waitPoint->waitPoint->Rotation());
+}
+
+void LabourAI::StandStill() {
+    Moving = false;
+    pathPending_ = false;
+    if (seeker) seeker->CancelPath();
 }
 
 void LabourAI::MoveTowardsTarget() {
     if (path.empty() && !Moving) return;
     standingMoveVal_.Forget();  // the walk step damps "MoveVal" toward the way-point's distance
     if (currWpNum >= static_cast<int>(path.size())) {
-        // The last way-point was reached on an earlier frame: the walk ends now.
+        // The last way-point was reached on an earlier frame: the walk ends now. While the next
+        // path is being computed the member waits for it: the arrival is that walk's.
         Moving = false;
-        DecideNewTask();
+        if (!pathPending_) DecideNewTask();
         return;
     }
     const Vec3 waypoint = path[static_cast<std::size_t>(currWpNum)];
@@ -58,6 +89,7 @@ void LabourAI::CalculateAiPath() {
         LogError("A calculation fail with an error=> {} has no Seeker", gameObject->name);
         return;
     }
+    pathPending_ = true;
     seeker->StartPath(gameObject->Position(), TargetPos, [this](const PathResult& p) { OnPathCalculate(p); });
 }
 
@@ -67,6 +99,7 @@ void LabourAI::CalculateAiPath(bool resetWp) {
 }
 
 void LabourAI::OnPathCalculate(const PathResult& p) {
+    pathPending_ = false;
     if (!AdoptPath(p, path)) return;
     currWpNum = 0;
     Moving = true;
@@ -125,18 +158,6 @@ void LabourAI::StartStaff(WaitPoint* wp, float speed, int cap, bool placeOnWp) {
 
 float LabourAI::Now() const { return static_cast<float>(world->time.time); }
 
-bool LabourAI::StuckFor(float& lastChange, bool working, float stuckTime) const {
-    constexpr float kStillSpeed = 0.05f;  // metres per second: at most this counts as standing still
-    const float now = Now();
-    if (!working || now <= lastChange + stuckTime) return false;
-    // Only a member that has been working long enough is measured: the speed's square root is
-    // the dearest part of this frame-by-frame check.
-    const float speed = controller ? controller->Velocity().Magnitude() : 0.0f;
-    if (speed > kStillSpeed) return false;
-    lastChange = now;
-    return true;
-}
-
 bool LabourAI::WalkToRest(WaitPoint* wp) {
     constexpr float kNearEnough = 1.0f;  // metres: a rest spot this close is not walked to
     if (!wp) {
@@ -145,7 +166,10 @@ bool LabourAI::WalkToRest(WaitPoint* wp) {
     }
     SetWp(*wp);
     TargetPos = wp->waitPoint ? wp->waitPoint->Position() : gameObject->Position();
-    if (Vec3::Distance(gameObject->Position(), TargetPos) <= kNearEnough) return false;
+    if (Vec3::Distance(gameObject->Position(), TargetPos) <= kNearEnough) {
+        StandStill();
+        return false;
+    }
     CalculateAiPath(false);
     return true;
 }

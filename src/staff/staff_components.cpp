@@ -1,8 +1,11 @@
 // Content names of the staff components.
+#include <optional>
 #include <string>
 
 #include "content/component_registry.hpp"
+#include "content/content.hpp"
 #include "platform/engine.hpp"
+#include "staff/staff_roster.hpp"
 #include "staff/unlock_npc.hpp"
 
 namespace orc {
@@ -10,10 +13,10 @@ namespace {
 
 NpcType ReadNpcType(const Fields& f) {
     const std::string kind = f.String("npcType");
-    if (kind == "Waiter") return NpcType::Waiter;
-    if (kind == "Worker") return NpcType::Worker;
-    if (kind == "Supervisor") return NpcType::Supervisor;
-    f.Fail("npcType", "the kind of staff the zone hires (Waiter, Worker or Supervisor), found '" + kind + "'");
+    if (std::optional<NpcType> t = NpcTypeFromString(kind)) return *t;
+    std::string kinds;
+    for (std::string_view k : kNpcTypeTexts) kinds += (kinds.empty() ? "" : ", ") + std::string(k);
+    f.Fail("npcType", "the kind of staff the zone hires (one of " + kinds + "), found '" + kind + "'");
 }
 
 void ReadUnlockNPC(UnlockNPC& z, const Fields& f) {
@@ -35,6 +38,51 @@ void ReadUnlockNPC(UnlockNPC& z, const Fields& f) {
 }
 
 }  // namespace
+
+void ReadStaffRoster(StaffRoster& r, const Fields& f, const StaffKeys& keys) {
+    const std::string what(r.kind.what);
+    const bool single = r.Single();
+    r.unlocks.clear();
+    if (f.Has(keys.unlocks)) {
+        if (single) r.unlocks.push_back(f.Component<UnlockNPC>(keys.unlocks));
+        else r.unlocks = f.Components<UnlockNPC>(keys.unlocks);
+    }
+    const std::size_t entries = r.Entries();
+    if (r.unlocks.size() != entries)
+        f.Fail(keys.unlocks, "one hiring zone per " + what + " entry of the default record (" + std::to_string(entries) + "), found " +
+                                 std::to_string(r.unlocks.size()));
+    if (!r.LevelsMatchEntries())
+        f.Fail(keys.record, "a default record with a speed and a capacity level per " + what + " entry (" + std::to_string(entries) + ")");
+    for (std::size_t i = 0; i < entries; ++i) {
+        const UnlockPriceData* e = r.Entry(static_cast<int>(i) + 1);
+        if (!e || e->id != static_cast<int>(i) + 1)
+            f.Fail(keys.record, what + " entries numbered 1, 2, ... in order; entry " + std::to_string(i) + " is not " + std::to_string(i + 1));
+        if (e->unlockPrice < 0 || e->paidAmount < 0) f.Fail(keys.record, "prices and paid amounts of 0 or more for " + what + " " + std::to_string(i + 1));
+        if (r.unlocks[i]->npcType != r.kind.type)
+            f.Fail(keys.unlocks, "zones that hire the " + what + " (npcType " + std::string(ToString(r.kind.type)) + ")");
+    }
+    r.ladders.clear();
+    if (f.Has(keys.ladders)) {
+        Content* content = f.Scope().content;
+        if (!content) f.Fail(keys.ladders, "ladders from a content folder");
+        if (single) r.ladders.push_back(content->Asset<WorkerUpgradeSo>(f.String(keys.ladders), f));
+        else
+            for (const std::string& name : f.Strings(keys.ladders)) r.ladders.push_back(content->Asset<WorkerUpgradeSo>(name, f));
+    }
+    // A member without a ladder walks and carries at the kind's defaults.
+    if (!r.ladders.empty() && r.ladders.size() != entries)
+        f.Fail(keys.ladders, "one ladder per " + what + " entry of the default record (" + std::to_string(entries) + "), or none");
+    if (entries == 0) return;
+    r.memberTemplate = f.String(keys.memberTemplate);
+    if (World* w = f.Scope().world; w && !w->HasTemplate(r.memberTemplate))
+        f.Fail(keys.memberTemplate, "the name of a template (a scene file's \"templates\"), found '" + r.memberTemplate + "'");
+    r.spawnPoint = f.Object(keys.spawnPoint);
+    r.waitPoints.clear();
+    if (keys.waitPoints.empty()) return;
+    for (GameObject* o : f.Objects(keys.waitPoints)) r.waitPoints.push_back({o, false});
+    if (r.waitPoints.size() < entries)
+        f.Fail(keys.waitPoints, "at least one rest spot per " + what + " (" + std::to_string(entries) + "), found " + std::to_string(r.waitPoints.size()));
+}
 
 void RegisterStaffComponents(ComponentRegistry& r) { r.Add<UnlockNPC>("UnlockNPC", CreationRank::Default, ReadUnlockNPC); }
 

@@ -3,32 +3,14 @@
 #include <string>
 
 #include "core/analytics_sender.hpp"
-#include "core/camera_rig.hpp"
-#include "core/game_manager.hpp"
-#include "core/hud.hpp"
-#include "core/tutorial_step.hpp"
-#include "dining/dining_manager.hpp"
-#include "farm/farm_manager.hpp"
-#include "farm/worker.hpp"
-#include "kitchen/kitchen_manager.hpp"
-#include "kitchen/waiter.hpp"
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
+#include "staff/staff_roster.hpp"
 
 namespace orc {
 namespace {
 constexpr float kZoneShrinkTime = 0.5f;
-constexpr float kCameraFocusTime = 1.5f;
-
-std::string_view KindName(NpcType t) {
-    switch (t) {
-        case NpcType::Waiter: return "Waiter";
-        case NpcType::Worker: return "Worker";
-        case NpcType::Supervisor: return "Supervisor";
-    }
-    return "Unknown";
-}
 }  // namespace
 
 void UnlockNPC::LoadStart(UnlockPriceData& unlockData) {
@@ -54,18 +36,7 @@ void UnlockNPC::OnPaidInFull() {
 void UnlockNPC::GrantHireLevels() {
     // The levels come with the payment, in the save of its frame: the hire that follows the fill
     // only shows it, and a kill before it must not leave a member paid for at level 0.
-    const int id = UnlockData() ? UnlockData()->id : 0;
-    switch (npcType) {
-        case NpcType::Worker:
-            if (orc::FarmManager* farm = GameManager::FarmManager()) farm->GrantHireLevels(id);
-            break;
-        case NpcType::Waiter:
-            if (orc::KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->GrantHireLevels(id);
-            break;
-        case NpcType::Supervisor:
-            if (orc::DiningManager* dining = GameManager::DiningManager()) dining->GrantSupervisorLevels();
-            break;
-    }
+    if (roster && UnlockData()) roster->GrantHireLevels(UnlockData()->id);
 }
 
 void UnlockNPC::HiringSequence() {
@@ -82,45 +53,13 @@ void UnlockNPC::HiringSequence() {
 
 void UnlockNPC::HireByKind() {
     const int id = UnlockData() ? UnlockData()->id : 0;
-    switch (npcType) {
-        case NpcType::Worker: {
-            orc::FarmManager* farm = GameManager::FarmManager();
-            if (!farm) {
-                LogError("No farm manager to hire a worker=> {} {}", id, gameObject->name);
-                return;
-            }
-            farm->UnlockWorker(id);
-            if (Hud::inst) Hud::inst->MapStaffRows();
-            if (id == 1) TutorialStep::Report(TutSteps::FarmWorker1Hired);
-            if (CameraRig* rig = GameManager::camFollow; rig && farm->GetWorkerCount() > 0)
-                rig->MoveOnOtherTarget(farm->GetWorkerByIndex(0)->gameObject, kCameraFocusTime);
-            break;
-        }
-        case NpcType::Waiter: {
-            orc::KitchenManager* kitchen = GameManager::KitchenManager();
-            if (!kitchen) {
-                LogError("No kitchen manager to hire a waiter=> {} {}", id, gameObject->name);
-                return;
-            }
-            kitchen->UnlockWaiter(id);
-            if (Hud::inst) Hud::inst->MapStaffRows();
-            if (CameraRig* rig = GameManager::camFollow; rig && kitchen->GetWaiterCount() > 0)
-                rig->MoveOnOtherTarget(kitchen->GetWaiterByIndex(0)->gameObject, kCameraFocusTime);
-            break;
-        }
-        case NpcType::Supervisor: {
-            orc::DiningManager* dining = GameManager::DiningManager();
-            if (!dining) {
-                LogError("No dining manager to hire the supervisor=> {} {}", id, gameObject->name);
-                return;
-            }
-            // No camera visit: the supervisor starts where the player already looks.
-            dining->UnlockSupervisor();
-            break;
-        }
+    if (!roster) {
+        LogError("No staff roster to hire from=> {} {}", id, gameObject->name);
+        return;
     }
+    roster->HireAtZone(id);
 }
 
-std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(KindName(npcType)) + ":Unlock"; }
+std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(ToString(npcType)) + ":Unlock"; }
 
 }  // namespace orc

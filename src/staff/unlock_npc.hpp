@@ -1,9 +1,9 @@
 #pragma once
 // A staff hiring zone: bought by paying, as a station is (the pattern in UnlockableStation), but
 // without a station model, item spots or stock. Each zone hires one staff member of one kind.
-// The owning area manager gives the zone its saved entry at load and restores already hired staff
-// itself; the zone shows the price, takes payments and, when the completing payment's fill ends,
-// asks its manager to hire.
+// The roster of the zone's kind (StaffRoster, kept by the owning area manager) gives the zone its
+// saved entry at load and restores already hired staff itself; the zone shows the price, takes
+// payments and, when the completing payment's fill ends, asks its roster to hire.
 #include <vector>
 
 #include "core/item_name.hpp"
@@ -12,10 +12,13 @@
 
 namespace orc {
 
+class StaffRoster;
+
 class UnlockNPC : public UnlockableStation {
 public:
     NpcType npcType = NpcType::Worker;            // the kind of staff the zone hires
     std::vector<GameObject*> playerTargetPoints;  // the player is moved to the nearest when the zone completes
+    StaffRoster* roster = nullptr;                // the roster that hires for this zone; set at its load
 
     UnlockNPC() { showUnlockAfterTutIndex = 15; }
 
@@ -43,7 +46,7 @@ protected:
     void OnPaidInFull() override;
 
 private:
-    // The hire's levels, through the owning manager.
+    // The hire's levels, through the roster.
     void GrantHireLevels();
     void HiringSequence();
     void HireByKind();

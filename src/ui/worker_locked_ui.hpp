@@ -16,8 +16,6 @@ namespace orc {
 class Button;
 class Image;
 class Text;
-struct UnlockPriceData;
-class UnlockNPC;
 
 class WorkerLockedUI : public Behaviour {
 public:
@@ -34,12 +32,6 @@ public:
     // Hires member Id for unlockPrice when the wallet holds it; then both staff tabs are made
     // again.
     void UI_UnlockWorkerBtn();
-
-private:
-    // The member's entry in its area's record and its hiring zone; null when there is none.
-    UnlockPriceData* Entry() const;
-    UnlockNPC* Zone() const;
-    bool Hired() const;
 };
 
 }  // namespace orc

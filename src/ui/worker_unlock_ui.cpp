@@ -3,24 +3,15 @@
 #include "core/game_manager.hpp"
 #include "core/hud.hpp"
 #include "core/rewarded_video.hpp"
-#include "farm/farm_manager.hpp"
-#include "kitchen/kitchen_manager.hpp"
 #include "platform/game_object.hpp"
+#include "staff/staff_roster.hpp"
 #include "ui/player_upgrade_panel.hpp"
 #include "ui/upgrade_offer.hpp"
 
 namespace orc {
 namespace {
-int Entry(const Array<std::int32_t>& levels, int id) {
-    const auto i = static_cast<std::size_t>(id - 1);
-    return id >= 1 && levels && i < levels->size() ? (*levels)[i] : 0;
-}
-
-const std::vector<WorkerUpgrade>* LadderOf(const std::vector<WorkerUpgradeSo>& sos, int id, bool speed) {
-    const auto i = static_cast<std::size_t>(id - 1);
-    if (id < 1 || i >= sos.size()) return nullptr;
-    return speed ? &sos[i].speedUpgrades : &sos[i].capacityUpgrades;
-}
+// The roster a row's member belongs to: the farm's workers or the kitchen's waiters.
+StaffRoster* RosterOf(bool worker) { return StaffRoster::Find(worker ? NpcType::Worker : NpcType::Waiter); }
 }  // namespace
 
 void WorkerUnlockUI::SetUI(int id, bool worker, std::string_view charName, std::string_view charSp) {
@@ -50,29 +41,16 @@ int WorkerUnlockUI::Level(Line line) const { return LevelOf(Id, isworker, line);
 const WorkerUpgrade* WorkerUnlockUI::NextRung(Line line) const { return NextRungOf(Id, isworker, line); }
 
 int WorkerUnlockUI::LevelOf(int id, bool worker, Line line) {
-    const bool speed = line == Line::Speed;
-    if (worker) {
-        FarmManager* farm = GameManager::FarmManager();
-        if (!farm) return 0;
-        const InventoryData& rec = farm->GetInventoryData();
-        return Entry(speed ? rec.laboursSpeedLvl : rec.laboursCapLvl, id);
-    }
-    KitchenManager* kitchen = GameManager::KitchenManager();
-    if (!kitchen) return 0;
-    const KitchenData& rec = kitchen->GetKitchenData();
-    return Entry(speed ? rec.waitersSpeedLvl : rec.waitersCapLvl, id);
+    const StaffRoster* roster = RosterOf(worker);
+    return roster ? roster->Level(id, line == Line::Speed) : 0;
 }
 
 const WorkerUpgrade* WorkerUnlockUI::NextRungOf(int id, bool worker, Line line) {
     const int lvl = LevelOf(id, worker, line);
     // A member not hired (level 0) has no level for sale: its first rung comes with the hire.
     if (lvl < 1) return nullptr;
-    const std::vector<WorkerUpgrade>* ladder = nullptr;
-    if (worker) {
-        if (const FarmManager* farm = GameManager::FarmManager()) ladder = LadderOf(farm->workersLvlupSos, id, line == Line::Speed);
-    } else if (const KitchenManager* kitchen = GameManager::KitchenManager()) {
-        ladder = LadderOf(kitchen->workersLvlupSos, id, line == Line::Speed);
-    }
+    const StaffRoster* roster = RosterOf(worker);
+    const std::vector<WorkerUpgrade>* ladder = roster ? roster->Ladder(id, line == Line::Speed) : nullptr;
     return ladder ? UpgradeOffer::NextRung(*ladder, lvl) : nullptr;
 }
 
@@ -119,19 +97,10 @@ void WorkerUnlockUI::Buy(Line line, int price, bool isOnVideo) {
 }
 
 bool WorkerUnlockUI::Raise(int id, bool worker, Line line) {
-    if (!NextRungOf(id, worker, line)) return false;
-    const bool speed = line == Line::Speed;
-    if (worker) {
-        FarmManager* farm = GameManager::FarmManager();
-        if (!farm) return false;
-        if (speed) farm->LvlupCharSpeed(id);
-        else farm->LvlupCharCap(id);
-    } else {
-        KitchenManager* kitchen = GameManager::KitchenManager();
-        if (!kitchen) return false;
-        if (speed) kitchen->LvlupCharSpeed(id);
-        else kitchen->LvlupCharCap(id);
-    }
+    StaffRoster* roster = RosterOf(worker);
+    if (!roster || !NextRungOf(id, worker, line)) return false;
+    if (line == Line::Speed) roster->LvlupSpeed(id);
+    else roster->LvlupCap(id);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One row of the upgrade panel's staff tab: a hired farm worker or waiter, its name and icon, and
 // a speed line and a capacity line, each with a mark per level and a buy button that sells the
-// next rung of the member's ladder (a price, a rewarded video, or "MAX"). Buying goes through the
-// owning manager, which applies the level to the member, shows it and saves it.
+// next rung of the member's ladder (a price, a rewarded video, or "MAX"). Levels and ladders are
+// its kind's roster's (StaffRoster), and so is buying: the roster applies the level to the member,
+// shows it and saves it, as the managers' LvlupCharSpeed and LvlupCharCap do.
 //
 // The panel rebuilds its rows on every hire, so a row may be gone when a rewarded video answers:
 // the reward is granted to the member it was asked for, and the row that shows that member then,
@@ -57,7 +58,7 @@ private:
     const WorkerUpgrade* NextRung(Line line) const;
     void ShowLine(Line line);
     void Buy(Line line, int price, bool isOnVideo);
-    // Raises the member's level through its manager; false when the ladder has no next rung.
+    // Raises the member's level through its roster; false when the ladder has no next rung.
     static bool Raise(int id, bool worker, Line line);
     static int LevelOf(int id, bool worker, Line line);
     static const WorkerUpgrade* NextRungOf(int id, bool worker, Line line);

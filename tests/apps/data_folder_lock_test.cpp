@@ -49,7 +49,7 @@ TEST(DataFolderLock, ASecondGameOnAFolderInUseRefusesAndTheFirstSaves) {
     TempFolder root("lock-two");
     const std::string data = root.File("data"), recording = root.File("first.rec");
     ASSERT_EQ(::mkfifo(recording.c_str(), 0600), 0);
-    const std::string first = kLockedApp + " sim --json --log-level off --seconds 30 --data-dir " + ShellQuote(data) +
+    const std::string first = kLockedApp + " sim --json --log-level off --seconds 300 --data-dir " + ShellQuote(data) +
                               " --record " + ShellQuote(recording) + " >" + ShellQuote(root.File("first.out")) +
                               " 2>" + ShellQuote(root.File("first.err"));
     const pid_t pid = ::fork();
@@ -60,7 +60,8 @@ TEST(DataFolderLock, ASecondGameOnAFolderInUseRefusesAndTheFirstSaves) {
     }
     HangGuard guard(240);
     // The first game opens its recording (a FIFO: it waits there for this reader) only once it
-    // holds the folder, and writes nothing to the folder's saves before.
+    // holds the folder, and writes nothing to the folder's saves before. Its recording is larger
+    // than a pipe holds, so it cannot end before this reader drains it.
     const int fd = ::open(recording.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ExpectInUse(RunCommand(kLockedApp + " sim --json --log-level off --seconds 5 --data-dir " + ShellQuote(data)), data);
@@ -75,7 +76,7 @@ TEST(DataFolderLock, ASecondGameOnAFolderInUseRefusesAndTheFirstSaves) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(root.File("first.err"));
     const nlohmann::json summary = nlohmann::json::parse(ReadText(root.File("first.out")));
     EXPECT_TRUE(summary.at("saved_game").at("saved").get<bool>());
-    EXPECT_EQ(summary.at("run").at("simulated_seconds").get<double>(), 30.0);
+    EXPECT_EQ(summary.at("run").at("simulated_seconds").get<double>(), 300.0);
 }
 
 // Every command that plays in a data folder refuses one another program holds, before it reads

@@ -425,11 +425,11 @@ TEST_F(PlayViewAllBought, ItemsAndOrdersShowTheirKinds) {
 TEST_F(PlayViewAllBought, StaffAreDrawnByKind) {
     const ViewFrame& frame = view->Build();
     std::vector<std::pair<const GameObject*, ViewPersonKind>> staff;
-    for (const Worker* m : GameManager::FarmManager()->workers)
+    for (const LabourAI* m : GameManager::FarmManager()->Workers()->members)
         staff.emplace_back(m->gameObject, ViewPersonKind::Worker);
-    for (const Waiter* m : GameManager::KitchenManager()->waiters)
+    for (const LabourAI* m : GameManager::KitchenManager()->Waiters()->members)
         staff.emplace_back(m->gameObject, ViewPersonKind::Waiter);
-    const Supervisor* sup = GameManager::DiningManager()->supervisor;
+    const Supervisor* sup = GameManager::DiningManager()->GetSupervisor();
     ASSERT_TRUE(sup);
     staff.emplace_back(sup->gameObject, ViewPersonKind::Supervisor);
     ASSERT_GE(staff.size(), 3u);

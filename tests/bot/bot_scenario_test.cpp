@@ -244,8 +244,8 @@ TEST(BotScenario, TheBotHiresTheFirstFarmWorkerWhoThenSuppliesTheMakers) {
     FarmManager& again = *GameManager::FarmManager();
     ASSERT_EQ(again.GetWorkerCount(), hired);
     EXPECT_EQ(again.GetWorkerByIndex(0)->Id, 1);
-    EXPECT_TRUE(again.workersUnlocks[0]->Unlocked);
-    EXPECT_FALSE(again.workersUnlocks[0]->unlockTrig->ActiveSelf());
+    EXPECT_TRUE(again.Workers()->unlocks[0]->Unlocked);
+    EXPECT_FALSE(again.Workers()->unlocks[0]->unlockTrig->ActiveSelf());
 }
 
 // A minute without the stick after the tutorial pauses the game; the bot, coming back to it,
@@ -323,7 +323,7 @@ TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
         }
     }
     DiningManager& dm = dw.dining();
-    ASSERT_NE(dm.supervisor, nullptr);
+    ASSERT_NE(dm.GetSupervisor(), nullptr);
     EXPECT_GT(Tally().supervisorCash, 0);
     EXPECT_GT(Tally().customersSeatedAtBar, 0);
     ASSERT_NE(dm.diningBar, nullptr);
@@ -334,7 +334,7 @@ TEST(BotScenario, TheBotBuysTheBarAndHiresTheSupervisorWhoDropsCash) {
     w.SetApplicationPause(true);
     dw.tw.Relaunch().Step();
     DiningManager& again = *GameManager::DiningManager();
-    ASSERT_NE(again.supervisor, nullptr);
+    ASSERT_NE(again.GetSupervisor(), nullptr);
     EXPECT_EQ(again.GetDiningData().supervisorSpeedLvl, 1);
     std::vector<bool> boughtAgain;
     for (const Chair* c : again.diningBar->chairs) boughtAgain.push_back(c->Unloked);

@@ -72,27 +72,25 @@ const Purchase kPurchases[] = {
      }},
     {"farm worker 1", [](ShippedSaves& s) -> auto& { return (*s.farm.inventoryData.workersUnlock)[0]; },
      [](ShippedSaves& s) { (*s.farm.inventoryData.laboursSpeedLvl)[0] = (*s.farm.inventoryData.laboursCapLvl)[0] = 0; },
-     [] { return static_cast<UnlockableStation*>(Farm().workersUnlocks[0]); },
+     [] { return static_cast<UnlockableStation*>(Farm().Workers()->unlocks[0]); },
      [] { return At(Farm().GetInventoryData().laboursSpeedLvl, Farm().GetInventoryData().laboursCapLvl, 0); },
-     [] { return std::any_of(Farm().workers.begin(), Farm().workers.end(), [](const Worker* w) { return w && w->Id == 1; }); },
+     [] { return Farm().Workers()->Member(1) != nullptr; },
      [](const std::string& dir) {
          const InventoryData f = test::ReadRecordFile<InventoryData>(dir + "/FarmData.Tovra");
          return At(f.laboursSpeedLvl, f.laboursCapLvl, 0);
      }},
     {"waiter 1", [](ShippedSaves& s) -> auto& { return (*s.kitchen.kitchenData.workersUnlock)[0]; },
      [](ShippedSaves& s) { (*s.kitchen.kitchenData.waitersSpeedLvl)[0] = (*s.kitchen.kitchenData.waitersCapLvl)[0] = 0; },
-     [] { return static_cast<UnlockableStation*>(Kitchen().waitersUnlocks[0]); },
+     [] { return static_cast<UnlockableStation*>(Kitchen().Waiters()->unlocks[0]); },
      [] { return At(Kitchen().GetKitchenData().waitersSpeedLvl, Kitchen().GetKitchenData().waitersCapLvl, 0); },
-     [] {
-         return std::any_of(Kitchen().waiters.begin(), Kitchen().waiters.end(), [](const Waiter* w) { return w && w->Id == 1; });
-     },
+     [] { return Kitchen().Waiters()->Member(1) != nullptr; },
      [](const std::string& dir) {
          const KitchenData k = test::ReadRecordFile<KitchenData>(dir + "/KitchenData.Tovra");
          return At(k.waitersSpeedLvl, k.waitersCapLvl, 0);
      }},
     {"the supervisor", [](ShippedSaves& s) -> auto& { return s.dining.diningData.supervisorUnlock; },
      [](ShippedSaves& s) { s.dining.diningData.supervisorSpeedLvl = s.dining.diningData.supervisorCapLvl = 0; },
-     [] { return static_cast<UnlockableStation*>(Dining().supervisorUnlock); },
+     [] { return static_cast<UnlockableStation*>(Dining().SupervisorZone()); },
      [] { return Levels{Dining().GetDiningData().supervisorSpeedLvl, Dining().GetDiningData().supervisorCapLvl}; },
      [] { return Dining().SupervisorObject() != nullptr; },
      [](const std::string& dir) {

@@ -131,7 +131,7 @@ TEST_F(Seats, ASeatServesOnlyItsOwnCustomersOrderAndTakesItOutOfTheOpenOrders) {
     stool.ReceiveItem(tw.Carry({ItemName::AppleGlass}), act);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(received) << "the neighbour's kind does not serve this seat";
-    EXPECT_EQ(kind, ItemName::Apple) << "the kind of a refusal means nothing";
+    EXPECT_EQ(kind, ItemName::None) << "a refusal names no kind, as at a table";
     EXPECT_EQ(next.myOrder->ServedQty, 0);
 
     std::vector<Item*> carried = tw.Carry({ItemName::AppleGlass, ItemName::GrapeGlass});

@@ -43,7 +43,7 @@ struct SupervisorWorld {
     explicit SupervisorWorld(DiningSetup s = Hired()) : dw(std::move(s)) {
         w = &dw.Build();
         w->Step();
-        sup = dw.dining().supervisor;
+        sup = dw.dining().GetSupervisor();
         if (!sup) throw std::runtime_error("no supervisor");
         sup->CancelInvoke("CheckForWork");
     }
@@ -139,22 +139,22 @@ TEST(Supervisor, TheHiringZoneHiresThroughTheDiningManagerWithoutMovingTheCamera
     World& w = dw.Build();
     w.Step();
     DiningManager& dm = dw.dining();
-    ASSERT_EQ(dm.supervisor, nullptr);
-    ASSERT_NE(dm.supervisorUnlock, nullptr);
-    dm.supervisorUnlock->PayCash(dm.supervisorUnlock->CashToUnlock());
+    ASSERT_EQ(dm.GetSupervisor(), nullptr);
+    ASSERT_NE(dm.SupervisorZone(), nullptr);
+    dm.SupervisorZone()->PayCash(dm.SupervisorZone()->CashToUnlock());
     w.RunFor(0.5);
-    ASSERT_NE(dm.supervisor, nullptr);
+    ASSERT_NE(dm.GetSupervisor(), nullptr);
     EXPECT_EQ(dm.GetDiningData().supervisorSpeedLvl, 1);
     EXPECT_EQ(dm.GetDiningData().supervisorCapLvl, 1);
-    EXPECT_EQ(dm.supervisor->cashCapacity, 50);
+    EXPECT_EQ(dm.GetSupervisor()->cashCapacity, 50);
     EXPECT_FALSE(GameManager::camFollow->IsFocusTarget) << "the camera stays on the player";
     // The hire is on disk at the end of its frame, levels included.
     const DiningData saved = test::ReadRecordFile<DiningData>(dw.SavePath(dm.diningSo.datName));
     EXPECT_EQ(saved.supervisorUnlock->paidAmount, saved.supervisorUnlock->unlockPrice);
     EXPECT_EQ(saved.supervisorSpeedLvl, 1);
     EXPECT_EQ(saved.supervisorCapLvl, 1);
-    EXPECT_FLOAT_EQ(dm.supervisor->gameObject->Position().x, dm.sprSpawnPoint->Position().x);
-    EXPECT_FLOAT_EQ(dm.supervisor->gameObject->Position().z, dm.sprSpawnPoint->Position().z);
+    EXPECT_FLOAT_EQ(dm.GetSupervisor()->gameObject->Position().x, dm.Supervisors()->spawnPoint->Position().x);
+    EXPECT_FLOAT_EQ(dm.GetSupervisor()->gameObject->Position().z, dm.Supervisors()->spawnPoint->Position().z);
 }
 
 TEST(Supervisor, LevelsComeFromTheLaddersAndALoadClampsThem) {
@@ -162,10 +162,10 @@ TEST(Supervisor, LevelsComeFromTheLaddersAndALoadClampsThem) {
     s.diningRecord->supervisorSpeedLvl = 99;
     SupervisorWorld sw(s);
     DiningManager& dm = sw.dw.dining();
-    EXPECT_FLOAT_EQ(sw.sup->groundSpeed, dm.supervisorLvlupSo.speedUpgrades.back().targetVal);
+    EXPECT_FLOAT_EQ(sw.sup->groundSpeed, dm.Supervisors()->ladders.at(0).speedUpgrades.back().targetVal);
     dm.LvlupCharCap();
     EXPECT_EQ(dm.GetDiningData().supervisorCapLvl, 2);
-    EXPECT_EQ(sw.sup->cashCapacity, static_cast<int>(dm.supervisorLvlupSo.capacityUpgrades[1].targetVal));
+    EXPECT_EQ(sw.sup->cashCapacity, static_cast<int>(dm.Supervisors()->ladders.at(0).capacityUpgrades[1].targetVal));
     sw.w->Step();
     EXPECT_EQ(test::ReadRecordFile<DiningData>(sw.dw.SavePath(dm.diningSo.datName)).supervisorCapLvl, 2)
         << "a level-up is saved at the end of its frame";

@@ -375,8 +375,8 @@ TEST(FarmManagerContent, ADefaultRecordThatDoesNotMatchTheSourcesIsRefusedWithIt
         {"an entry without source", extra, "Apple 7 names none"},
         {"two entries of a source", twice, "one default entry per source, found a second Apple 1"},
         {"a source listed twice", sameSource, "distinct kind and id, found a second Apple 1"},
-        {"worker arrays of other lengths", ladders, "one ladder per worker entry"},
-        {"fewer rest spots than workers", noRest, "at least one rest spot per worker (1), found 0"},
+        {"worker arrays of other lengths", ladders, "a speed and a capacity level per farm worker entry"},
+        {"fewer rest spots than workers", noRest, "at least one rest spot per farm worker (1), found 0"},
         {"a worker entry out of order", misnumbered, "worker entries numbered 1, 2, ... in order"},
     };
     for (const Case& c : cases) {
@@ -423,9 +423,9 @@ TEST(FarmManagerContent, TheShippedFarmLoadsItsSixSourcesLockedOnAFirstStart) {
     EXPECT_LE(farm->ItemSourceUnlockPrice(0, 1), 30);
     EXPECT_LT(farm->ItemSourceUnlockPrice(0, 1), farm->ItemSourceUnlockPrice(0, 2));
     EXPECT_LT(farm->ItemSourceUnlockPrice(0, 2), farm->ItemSourceUnlockPrice(1, 1));
-    EXPECT_EQ(farm->workersLvlupSos.size(), 2u);
-    ASSERT_EQ(farm->workersUnlocks.size(), 2u);
-    for (const UnlockNPC* z : farm->workersUnlocks) {
+    EXPECT_EQ(farm->Workers()->ladders.size(), 2u);
+    ASSERT_EQ(farm->Workers()->unlocks.size(), 2u);
+    for (const UnlockNPC* z : farm->Workers()->unlocks) {
         EXPECT_FALSE(z->Unlocked);
         EXPECT_FALSE(z->unlockTrig->ActiveSelf()) << "hidden until tutorial step 15";
     }

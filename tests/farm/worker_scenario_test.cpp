@@ -24,8 +24,8 @@ TEST(WorkerScenario, WorkerOneHiredAtItsZoneCarriesApplesToTheAppleGlassMaker) {
     World& w = dw.Build();
     w.Step();
     FarmManager& farm = *GameManager::FarmManager();
-    ASSERT_EQ(farm.workersUnlocks.size(), 2u);
-    UnlockNPC& zone = *farm.workersUnlocks[0];
+    ASSERT_EQ(farm.Workers()->unlocks.size(), 2u);
+    UnlockNPC& zone = *farm.Workers()->unlocks[0];
     EXPECT_FALSE(zone.unlockTrig->ActiveSelf()) << "hidden before tutorial step 15";
 
     TutorialManager::inst->TutorialIndex = 15;

@@ -180,7 +180,7 @@ TEST(WorkerWatchdog, AWorkerStandingInAWorkingStateFor10SecondsIsResetAndDeliver
     LogCapture log;
     wk.PickItem(ItemName::Apple);
     wk.WorkState = WorkerState::PickingItems;
-    wk.lastStateChangeTime = static_cast<float>(f.w().time.time);
+    wk.lastProgressTime = static_cast<float>(f.w().time.time);
     f.w().RunFor(9.9);
     EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
     f.w().RunFor(0.2);
@@ -190,6 +190,23 @@ TEST(WorkerWatchdog, AWorkerStandingInAWorkingStateFor10SecondsIsResetAndDeliver
     ASSERT_TRUE(f.RunUntil([&] { return wk.WorkState == WorkerState::Free && !wk.Moving; }, 30));
     log.Clear();
     f.w().RunFor(15);
+    EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
+}
+
+// Time without progress is what the watchdog measures: a walk of more than 10 s to a far source
+// and the picks that follow it are progress, so the worker is not reset at the source.
+TEST(WorkerWatchdog, ALongWalkAndThePicksAfterItAreNotCut) {
+    Farmed f(HiredFarm({Stocked(orc::test::AppleGlassMaker(), {0})}));
+    Worker& wk = f.worker();
+    f.kw.fw.Source("AppleSource1").gameObject->SetPosition({70, 0, 10});
+    wk.SetSpeed(3.0f, false);
+    LogCapture log;
+    f.farm().AssignWorkToWorkers();
+    ASSERT_EQ(wk.WorkState, WorkerState::GoingForItem);
+    const double start = f.w().time.time;
+    ASSERT_TRUE(f.RunUntil([&] { return wk.StockCount == wk.pickCapacity; }, 120));
+    EXPECT_GT(f.w().time.time - start, LabourAI::kStuckTime) << "the walk alone took longer than the watchdog waits";
+    ASSERT_TRUE(f.RunUntil([&] { return f.kw.Maker(0).pickedItemsStocks[0] > 0; }, 120)) << "it delivers";
     EXPECT_EQ(log.Count("Resetting worker state=>", true), 0);
 }
 
@@ -258,10 +275,10 @@ TEST(WorkerHire, AHiredWorkerWalksToARestSpotAndStartsItsFirstTripHalfASecondLat
     ASSERT_EQ(farm.GetWorkerCount(), 1);
     Worker& wk = f.worker();
     EXPECT_EQ(wk.Id, 1);
-    EXPECT_EQ(wk.gameObject->Position(), farm.spawnPoint->Position());
+    EXPECT_EQ(wk.gameObject->Position(), farm.Workers()->spawnPoint->Position());
     EXPECT_EQ(wk.gameObject->Parent(), farm.gameObject);
-    EXPECT_EQ(wk.GetWaitPoint(), &farm.waitPoints[0]);
-    EXPECT_EQ(wk.TargetPos, farm.waitPoints[0].waitPoint->Position());
+    EXPECT_EQ(wk.GetWaitPoint(), &farm.Workers()->waitPoints[0]);
+    EXPECT_EQ(wk.TargetPos, farm.Workers()->waitPoints[0].waitPoint->Position());
     EXPECT_EQ(wk.groundSpeed, 2.0f);
     EXPECT_EQ(wk.pickCapacity, 2);
     const InventoryData& rec = farm.GetInventoryData();
@@ -274,7 +291,7 @@ TEST(WorkerHire, AHiredWorkerWalksToARestSpotAndStartsItsFirstTripHalfASecondLat
     f.w().RunFor(0.1);
     EXPECT_EQ(wk.WorkState, WorkerState::GoingForItem);
     EXPECT_EQ(wk.GetWaitPoint(), nullptr) << "the rest spot is freed when it leaves for work";
-    EXPECT_FALSE(farm.waitPoints[0].Using);
+    EXPECT_FALSE(farm.Workers()->waitPoints[0].Using);
 }
 
 TEST(WorkerHire, AvailableWhileFreeOrOnItsWayToRest) {
@@ -307,8 +324,8 @@ TEST(WorkerRestore, AHiredEntryIsRestoredOnARestSpotAtItsSavedRungs) {
         EXPECT_EQ(wk.Id, 1);
         EXPECT_EQ(wk.groundSpeed, c.speed);
         EXPECT_EQ(wk.pickCapacity, c.cap);
-        EXPECT_LT(Vec3::Distance(wk.gameObject->Position(), farm.waitPoints[0].waitPoint->Position()), 0.01f);
-        EXPECT_TRUE(farm.waitPoints[0].Using);
+        EXPECT_LT(Vec3::Distance(wk.gameObject->Position(), farm.Workers()->waitPoints[0].waitPoint->Position()), 0.01f);
+        EXPECT_TRUE(farm.Workers()->waitPoints[0].Using);
         EXPECT_EQ(wk.WorkState, WorkerState::Free);
         EXPECT_FALSE(wk.Moving);
         EXPECT_TRUE(f.kw.fw.Hiring(1).Unlocked);
@@ -333,7 +350,7 @@ TEST(WorkerLevels, SpeedAndCapacityLevelUpsRaiseTheRecordAndApplyTheNextRung) {
     EXPECT_EQ(f.worker().pickCapacity, 4);
     LogCapture log;
     farm.LvlupCharSpeed(2);
-    EXPECT_EQ(log.Count("no such worker in the farm record=> 2"), 1);
+    EXPECT_EQ(log.Count("no such farm worker in the record=> 2"), 1);
 }
 
 TEST(WorkerQueries, RemainingHirePricesAndTheFirstFreeRestSpot) {
@@ -347,11 +364,11 @@ TEST(WorkerQueries, RemainingHirePricesAndTheFirstFreeRestSpot) {
     EXPECT_EQ(farm.WorkerUnlockPrice(2), 380);
     LogCapture log;
     EXPECT_EQ(farm.WorkerUnlockPrice(3), FarmManager::kNoPrice);
-    EXPECT_EQ(log.Count("no such worker in the farm record=> 3"), 1);
-    ASSERT_EQ(farm.waitPoints.size(), 3u);
-    EXPECT_EQ(farm.AvailWaitPoint(), &farm.waitPoints[1]) << "the restored worker holds the first";
-    farm.waitPoints[1].Using = true;
-    farm.waitPoints[2].Using = true;
+    EXPECT_EQ(log.Count("no such farm worker in the record=> 3"), 1);
+    ASSERT_EQ(farm.Workers()->waitPoints.size(), 3u);
+    EXPECT_EQ(farm.AvailWaitPoint(), &farm.Workers()->waitPoints[1]) << "the restored worker holds the first";
+    farm.Workers()->waitPoints[1].Using = true;
+    farm.Workers()->waitPoints[2].Using = true;
     EXPECT_EQ(farm.AvailWaitPoint(), nullptr);
 }
 

@@ -60,10 +60,10 @@ TEST(WaiterScenario, TheShippedHiringZonesShowOneAfterTheOtherOnceTheTutorialEnd
     World& w = tw.Build();
     w.RunFor(1.5);  // a first start loads its written defaults a second later
     KitchenManager& kitchen = *GameManager::KitchenManager();
-    ASSERT_EQ(kitchen.waitersUnlocks.size(), 2u);
-    EXPECT_GE(kitchen.waitPoints.size(), kitchen.waitersUnlocks.size());
-    UnlockNPC& first = *kitchen.waitersUnlocks[0];
-    UnlockNPC& second = *kitchen.waitersUnlocks[1];
+    ASSERT_EQ(kitchen.Waiters()->unlocks.size(), 2u);
+    EXPECT_GE(kitchen.Waiters()->waitPoints.size(), kitchen.Waiters()->unlocks.size());
+    UnlockNPC& first = *kitchen.Waiters()->unlocks[0];
+    UnlockNPC& second = *kitchen.Waiters()->unlocks[1];
     EXPECT_FALSE(first.unlockTrig->ActiveSelf());
     TutorialManager::inst->TutorialIndex = 22;
     TutorialManager::inst->TutCompleteIndex(22);

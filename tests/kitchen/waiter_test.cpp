@@ -266,6 +266,24 @@ TEST(WaiterStall, AFailedPathKeepsTheStateAndTheWatchdogPlansAnewOnceAPathCan) {
     EXPECT_TRUE(s.RunUntil([&] { return s.Need(o) == 0; }, 30));
 }
 
+// A walk that takes longer than the watchdog waits is progress all the way: a slow waiter sent to
+// a far maker walks there, picks and serves without being reset.
+TEST(WaiterStall, AWalkLongerThanTheWatchdogWaitsIsNotCut) {
+    Staffed s({3});
+    s.maker(AG).gameObject->SetPosition({60, 0, -5});
+    OrderPtr o = s.Order(AG, 2);
+    Waiter& w = s.waiter();
+    w.SetSpeed(2.0f, false);
+    LogCapture log;
+    s.k().AssignWorkToWaiters();
+    ASSERT_EQ(w.WorkState, WorkerState::GoingForItem);
+    const double start = s.w().time.time;
+    ASSERT_TRUE(s.RunUntil([&] { return w.StockCount == 2; }, 120));
+    EXPECT_GT(s.w().time.time - start, LabourAI::kStuckTime) << "the walk alone took longer than the watchdog waits";
+    ASSERT_TRUE(s.RunUntil([&] { return s.Need(o) == 0; }, 120));
+    EXPECT_EQ(log.Count("Resetting waiter state=>", true), 0);
+}
+
 // ---- Hiring and levels ------------------------------------------------------------------------
 
 TEST(WaiterHire, AHireAtItsZoneIsSavedInItsFrameAndLevelsSurviveARestart) {
@@ -277,7 +295,7 @@ TEST(WaiterHire, AHireAtItsZoneIsSavedInItsFrameAndLevelsSurviveARestart) {
     tw.kw.WriteSave(KitchenWorld::Record(k));
     tw.Build();
     KitchenManager& km = tw.kitchen();
-    ASSERT_TRUE(km.waiters.empty());
+    ASSERT_TRUE(km.GetWaiterCount() == 0);
     CameraRig* rig = tw.world().CreateObject("Rig")->AddComponent<CameraRig>();
     tw.world().AwakePending();
     GameManager::camFollow = rig;

@@ -296,7 +296,7 @@ TEST(PlayerZones, TheBinTakesFiftyNoticesAndAnInterruptedVisitStartsAgain) {
 TEST(PlayerZones, AHiringZoneTakesGrowingPortionsAndIsForgottenOnLeaving) {
     ZonesWorld zw({1});
     FarmManager& farm = *GameManager::FarmManager();
-    UnlockNPC& hiring = *farm.workersUnlocks[0];
+    UnlockNPC& hiring = *farm.Workers()->unlocks[0];
     TutorialManager::inst->TutorialIndex = 15;
     farm.DoStartWorkerUnlocker();
     ASSERT_TRUE(hiring.unlockTrig->ActiveSelf());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/game_manager.hpp"
@@ -20,17 +21,24 @@ using namespace orc;
 
 namespace {
 
+// A staff kind with nothing of its own: the base's task operations as they are.
+struct PlainStaff : LabourAI {
+    NpcType Kind() const override { return NpcType::Worker; }
+    void Join(StaffRoster&, int, float, int, bool) override {}
+};
+
 // A staff kind that only counts its decisions.
-struct CountingStaff : LabourAI {
+struct CountingStaff : PlainStaff {
     int decisions = 0;
     void DecideNewTask() override { ++decisions; }
+    bool RestNear(WaitPoint& wp) { return WalkToRest(&wp); }
 };
 
 struct StaffWorld {
     World w;
     CountingStaff* staff = nullptr;
     Animator* anim = nullptr;
-    StaffWorld() {
+    explicit StaffWorld(WorldOptions options = {}) : w(std::move(options)) {
         w.SetPathFinder(std::make_unique<StraightPathFinder>());
         GameObject* o = w.CreateObject("Worker");
         o->AddComponent<Seeker>();
@@ -83,6 +91,55 @@ TEST(LabourAI, WalksEachWayPointInTurnAndDecidesOnceTheFrameAfterTheLast) {
     s.w.RunFor(1.0);
     EXPECT_EQ(s.staff->decisions, 1) << "standing decides nothing";
     EXPECT_LT(Vec3::Distance(s.Pos(), {0, 0, 2}), 0.3f);
+}
+
+// A task given in the frame a walk ends, before the member's own step (as a zone's fixed step or an
+// earlier object's frame gives it), with its path still being computed: the old walk's end must
+// not run the new task's arrival step where the member stands. The new walk, once its path comes,
+// ends at its own target with the one decision.
+TEST(LabourAI, ANewTaskInTheFrameAWalkEndsArrivesWhereItWasSent) {
+    // One fixed step in every frame: the task is given in the fixed step of the frame the walk ends.
+    WorldOptions options;
+    options.framesPerSecond = 50;
+    StaffWorld s(options);
+    struct TaskGiver : Behaviour {
+        LabourAI* staff = nullptr;
+        bool given = false;
+        void FixedUpdate() override {
+            if (given || !staff->Moving || staff->currWpNum < static_cast<int>(staff->path.size())) return;
+            given = true;
+            staff->TargetPos = {2, 0, 6};
+            staff->CalculateAiPath();
+        }
+    };
+    auto* giver = s.w.CreateObject("Giver")->AddComponent<TaskGiver>();
+    giver->staff = s.staff;
+    s.staff->ControllerEnabled = true;
+    s.Answer({{2, 0, 0}});
+    for (int frame = 0; frame < 300 && !giver->given; ++frame) s.w.Step();
+    ASSERT_TRUE(giver->given);
+    EXPECT_FALSE(s.staff->Moving) << "the old walk ended in that frame";
+    EXPECT_EQ(s.staff->decisions, 0) << "the old walk's end is not the new task's arrival";
+    for (int frame = 0; frame < 300 && s.staff->decisions == 0; ++frame) s.w.Step();
+    EXPECT_EQ(s.staff->decisions, 1);
+    EXPECT_LT(Vec3::Distance(s.Pos(), {2, 0, 6}), 0.3f) << "decided at the new target";
+}
+
+// A member that stays where it is for its new task drops the walk still under way.
+TEST(LabourAI, StandingStillForANewTaskEndsTheWalkWithoutADecision) {
+    StaffWorld s;
+    s.staff->ControllerEnabled = true;
+    s.Answer({{6, 0, 0}});
+    s.w.RunFor(0.3);
+    ASSERT_TRUE(s.staff->Moving);
+    WaitPoint spot{s.w.CreateObject("Rest"), false};
+    spot.waitPoint->SetPosition(s.Pos() + Vec3{0.5f, 0, 0});
+    EXPECT_FALSE(s.staff->RestNear(spot)) << "a rest spot within a metre is not walked to";
+    const Vec3 stopped = s.Pos();
+    s.w.RunFor(2);
+    EXPECT_FALSE(s.staff->Moving);
+    EXPECT_EQ(s.staff->decisions, 0);
+    EXPECT_LT(Vec3::Distance(s.Pos(), stopped), 0.01f);
 }
 
 // The heading turns about the vertical axis only; a way-point straight above keeps it.
@@ -173,7 +230,7 @@ TEST(LabourAI, ATaskWalkFreesTheRestSpotAtOnceAndAFailedPathChangesNothing) {
 // Without an override the two task operations only say so.
 TEST(LabourAI, TheBaseTaskOperationsAreNotImplemented) {
     World w;
-    auto* base = w.CreateObject("Plain")->AddComponent<LabourAI>();
+    auto* base = w.CreateObject("Plain")->AddComponent<PlainStaff>();
     LogCapture log;
     base->SetCap(3, false);
     base->DecideNewTask();

@@ -4,23 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/game_manager.hpp"
+#include "dining/chair.hpp"
 #include "dining/customer.hpp"
 #include "dining/dining_table.hpp"
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "kitchen/order.hpp"
+#include "kitchen/waiter.hpp"
 #include "platform/animator.hpp"
 #include "platform/engine.hpp"
 #include "platform/vertical_layout_group.hpp"
+#include "scene/shipped_saves.hpp"
+#include "staff/staff_roster.hpp"
 #include "ui/order_ui.hpp"
 #include "ui/panel_world.hpp"
 #include "ui/ui_manager.hpp"
 
 using namespace orc;
 using orc::test::PanelWorld;
+namespace test = orc::test;
 
 namespace {
 
@@ -119,4 +125,63 @@ TEST_F(OrderBoardTest, SeatedCustomersCountUpAndServedItemsDown) {
         EXPECT_EQ(line.Qty, left);
     }
     EXPECT_FALSE(line.CircleShown());
+}
+
+// Serving is one way at a table and at a bar stool: each item served counts the order and the
+// board down once, and the item that completes the order takes it out of the open orders and the
+// waiters' claims at once, so that a waiter on its way there turns to other work.
+TEST(OrderServing, ATableAndAStoolServeTheSameWay) {
+    struct Case {
+        const char* name;
+        bool atStool;
+    };
+    for (const Case c : {Case{"at a table", false}, Case{"at a bar stool", true}}) {
+        SCOPED_TRACE(c.name);
+        test::DiningSetup setup;
+        if (c.atStool) {
+            DiningData rec = test::DiningWorld::DefaultDiningRecord();
+            ShippedSaves::PayInFull(rec.barUnlockPrices->at(0));
+            setup.diningRecord = rec;
+        }
+        PanelWorld pw(setup);
+        World& w = pw.Launch();
+        std::vector<Customer*> guests = {pw.dw.SendOne()};
+        if (!c.atStool) guests.push_back(pw.dw.SendOne());
+        ASSERT_TRUE(pw.dw.RunUntil([&] { return guests[0]->myOrder != nullptr; }, 30));
+        w.Step();
+        Customer& guest = *guests[0];
+        const OrderPtr order = guest.myOrder;
+        Chair& seat = *guest.MyChair;
+        ASSERT_EQ(seat.isChair, !c.atStool);
+        OrderUI& line = *pw.board().Line(order->OrderName);
+        const int shown = line.Qty;
+
+        // A waiter has claimed the order and is on its way to the seat.
+        KitchenManager& kitchen = *GameManager::KitchenManager();
+        ASSERT_TRUE(kitchen.Waiters()->Hire(1));
+        Waiter& waiter = *kitchen.GetWaiterByIndex(0);
+        w.RunFor(0.1);
+        kitchen.AssignedOrders.push_back(order);
+        waiter.myOrders = {order};
+        waiter.GoForDropItems();
+        ASSERT_EQ(waiter.WorkState, WorkerState::GoingToDrop);
+
+        FarmManager* farm = GameManager::FarmManager();
+        std::vector<Item*> carried = {farm->InstantiateItem(order->OrderName, nullptr)};
+        for (int served = 1; served <= order->Qty; ++served) {
+            bool taken = false;
+            auto act = [&taken](bool received, ItemName) { taken = received; };
+            if (c.atStool) seat.ReceiveItem(carried, act);
+            else seat.myTable->ReceiveItem(carried, act);
+            ASSERT_TRUE(taken);
+            EXPECT_EQ(order->ServedQty, served);
+            EXPECT_EQ(line.Qty, shown - served) << "the board counts each served item once";
+            EXPECT_EQ(seat.pickedItems.size(), static_cast<std::size_t>(served)) << "placed before the customer";
+        }
+        EXPECT_EQ(std::count(kitchen.AllOrders.begin(), kitchen.AllOrders.end(), order), 0) << "no longer open";
+        EXPECT_EQ(std::count(kitchen.AssignedOrders.begin(), kitchen.AssignedOrders.end(), order), 0) << "nor claimed";
+        EXPECT_TRUE(waiter.myOrders.empty());
+        EXPECT_NE(waiter.WorkState, WorkerState::GoingToDrop) << "the waiter was told and went on";
+        FarmManager::ReturnItem(carried[0]);
+    }
 }

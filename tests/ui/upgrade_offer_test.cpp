@@ -51,8 +51,8 @@ TEST(UpgradeRows, EachRowOfEveryPanelShowsItsOwnMembersLevelAndNextRung) {
     pw.Launch({{Keys::PlayerSpeedLvl, 2}, {Keys::PlayerCapLvl, 3}}, 0);
     FarmManager* farm = GameManager::FarmManager();
     KitchenManager* kitchen = GameManager::KitchenManager();
-    for (UnlockNPC* zone : {farm->workersUnlocks.at(0), farm->workersUnlocks.at(1), kitchen->waitersUnlocks.at(0),
-                            kitchen->waitersUnlocks.at(1)})
+    for (UnlockNPC* zone : {farm->Workers()->unlocks.at(0), farm->Workers()->unlocks.at(1), kitchen->Waiters()->unlocks.at(0),
+                            kitchen->Waiters()->unlocks.at(1)})
         zone->PayCash(zone->CashToUnlock());
     pw.w().RunFor(0.5);
     struct Levels {
@@ -99,7 +99,7 @@ TEST(UpgradeRows, EachRowOfEveryPanelShowsItsOwnMembersLevelAndNextRung) {
         for (bool isWorker : {true, false}) {
             WorkerUnlockUI& r = StaffRow(isWorker ? player.unlockedWorkers : player.unlockedWaiters, id);
             const std::string who = (isWorker ? "worker " : "waiter ") + std::to_string(id);
-            const WorkerUpgradeSo& ladders = (isWorker ? farm->workersLvlupSos : kitchen->workersLvlupSos).at(i);
+            const WorkerUpgradeSo& ladders = (isWorker ? farm->Workers()->ladders : kitchen->Waiters()->ladders).at(i);
             const Levels l = isWorker ? worker[i] : waiter[i];
             rows.push_back({who + " speed", r.speedLvlBars, r.lvlupSpeedCol, r.speedUpTxt, l.speed, ladders.speedUpgrades});
             rows.push_back({who + " capacity", r.capLvlBars, r.lvlupCapCol, r.capUpTxt, l.cap, ladders.capacityUpgrades});

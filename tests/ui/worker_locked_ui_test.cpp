@@ -66,7 +66,7 @@ TEST(LockedRow, AHireIsPaidSavedAndCompletesTheMembersZone) {
         auto speedLevels = [&]() -> Array<std::int32_t>& {
             return c.worker ? farm().GetInventoryData().laboursSpeedLvl : kitchen().GetKitchenData().waitersSpeedLvl;
         };
-        auto zone = [&] { return (c.worker ? farm().workersUnlocks : kitchen().waitersUnlocks).at(0); };
+        auto zone = [&] { return (c.worker ? farm().Workers()->unlocks : kitchen().Waiters()->unlocks).at(0); };
         auto rows = [&]() -> std::vector<GameObject*>& { return c.worker ? panel.unlockedWorkers : panel.unlockedWaiters; };
         ASSERT_EQ(staffCount(), 0);
 

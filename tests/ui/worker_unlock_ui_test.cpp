@@ -58,14 +58,14 @@ TEST_F(StaffRowTest, AHireThroughItsZoneAddsARowOfItsKind) {
     EXPECT_TRUE(panel().unlockedWorkers.empty());
     EXPECT_TRUE(panel().unlockedWaiters.empty());
 
-    Hire(*farm().workersUnlocks.at(0));
+    Hire(*farm().Workers()->unlocks.at(0));
     ASSERT_EQ(panel().unlockedWorkers.size(), 1u);
     EXPECT_EQ(panel().unlockedWorkers[0]->Parent(), panel().staffUiParent);
     EXPECT_EQ(WorkerRow().nameTxt->text, "Worker 1");
     EXPECT_EQ(WorkerRow().charIcon->sprite, panel().workerSp);
     EXPECT_TRUE(WorkerRow().isworker);
 
-    Hire(*kitchen().waitersUnlocks.at(0));
+    Hire(*kitchen().Waiters()->unlocks.at(0));
     ASSERT_EQ(panel().unlockedWaiters.size(), 1u);
     EXPECT_EQ(panel().unlockedWorkers.size(), 1u) << "rebuilt, not doubled";
     WorkerUnlockUI& waiter = Row(panel().unlockedWaiters, 0);
@@ -79,7 +79,7 @@ TEST_F(StaffRowTest, AHireThroughItsZoneAddsARowOfItsKind) {
 // sells the next rung or reads "MAX" and does nothing.
 TEST_F(StaffRowTest, ALineShowsTheLevelAndOffersTheNextRung) {
     pw.Launch({}, 0);
-    Hire(*farm().workersUnlocks.at(0));
+    Hire(*farm().Workers()->unlocks.at(0));
     WorkerUnlockUI& row = WorkerRow();
     const Color col = row.lvlupSpeedCol;
 
@@ -108,7 +108,7 @@ TEST_F(StaffRowTest, ALineShowsTheLevelAndOffersTheNextRung) {
 
 TEST_F(StaffRowTest, TooLittleMoneyBuysNothing) {
     pw.Launch({}, 0);
-    Hire(*farm().workersUnlocks.at(0));
+    Hire(*farm().Workers()->unlocks.at(0));
     const int wallet = PanelWorld::Wallet();
     ASSERT_LT(wallet, 60);
     LogCapture log;
@@ -123,7 +123,7 @@ TEST_F(StaffRowTest, TooLittleMoneyBuysNothing) {
 // again after a restart.
 TEST_F(StaffRowTest, ABoughtLevelIsAppliedSavedAndSurvivesARestart) {
     World& w = pw.Launch({}, 1000);
-    Hire(*farm().workersUnlocks.at(0));
+    Hire(*farm().Workers()->unlocks.at(0));
     ASSERT_EQ(PanelWorld::Wallet(), 1000);
     events.sent.clear();
     ASSERT_TRUE(WorkerRow().capUpBtn->Press());
@@ -148,7 +148,7 @@ TEST_F(StaffRowTest, ABoughtLevelIsAppliedSavedAndSurvivesARestart) {
 // the level of the member it was asked for, even when a hire rebuilt the rows meanwhile.
 TEST_F(StaffRowTest, AVideoRungIsGrantedOnlyByAReward) {
     pw.Launch({}, 0);
-    Hire(*farm().workersUnlocks.at(0));
+    Hire(*farm().Workers()->unlocks.at(0));
     SetWorkerSpeed(2);
     {
         // Without an ads service: the world's own is set aside.
@@ -165,7 +165,7 @@ TEST_F(StaffRowTest, AVideoRungIsGrantedOnlyByAReward) {
     EXPECT_EQ(WorkerRow().speedUpBtn->ListenerCount(), 1) << "the player may try again";
 
     ASSERT_TRUE(WorkerRow().speedUpBtn->Press());
-    Hire(*farm().workersUnlocks.at(1));
+    Hire(*farm().Workers()->unlocks.at(1));
     ASSERT_EQ(panel().unlockedWorkers.size(), 2u);
     ASSERT_TRUE(videos.Answer(true));
     EXPECT_EQ(WorkerRow(0).SpeedLevel(), 3);
