@@ -126,7 +126,7 @@ void LabourAI::SetWp(WaitPoint& wp) {
 }
 
 GameObject* LabourAI::InstantiateStaff(GameObject& owner, const std::string& templateName, GameObject* spawn, const std::string& name) {
-    GameObject* obj = owner.GetWorld().Instantiate(templateName, &owner);
+    GameObject* obj = owner.GetWorld().TakeFromPool(templateName, &owner);
     if (!obj) return nullptr;
     obj->name = name;
     if (spawn) {

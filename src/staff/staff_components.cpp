@@ -74,8 +74,13 @@ void ReadStaffRoster(StaffRoster& r, const Fields& f, const StaffKeys& keys) {
         f.Fail(keys.ladders, "one ladder per " + what + " entry of the default record (" + std::to_string(entries) + "), or none");
     if (entries == 0) return;
     r.memberTemplate = f.String(keys.memberTemplate);
-    if (World* w = f.Scope().world; w && !w->HasTemplate(r.memberTemplate))
-        f.Fail(keys.memberTemplate, "the name of a template (a scene file's \"templates\"), found '" + r.memberTemplate + "'");
+    if (World* w = f.Scope().world) {
+        if (!w->HasTemplate(r.memberTemplate))
+            f.Fail(keys.memberTemplate, "the name of a template (a scene file's \"templates\"), found '" + r.memberTemplate + "'");
+        // Every member the kind can have, made now: a hire in play takes one without building it.
+        w->PreparePool(r.memberTemplate, static_cast<int>(entries));
+        r.members.reserve(entries);
+    }
     r.spawnPoint = f.Object(keys.spawnPoint);
     r.waitPoints.clear();
     if (keys.waitPoints.empty()) return;

@@ -13,7 +13,12 @@
 
 namespace orc {
 
-void OrderBoard::Awake() { inst = this; }
+void OrderBoard::Awake() {
+    inst = this;
+    // A line per kind at most, made now: a station bought in play shows its line without building one.
+    if (world->HasTemplate(orderUiTemplate)) world->PreparePool(orderUiTemplate, kItemKindCount);
+    orderUIs.reserve(kItemKindCount);
+}
 
 void OrderBoard::OnDestroy() {
     if (inst == this) inst = nullptr;
@@ -25,7 +30,7 @@ OrderUI* OrderBoard::Line(ItemName itemName) const {
 }
 
 void OrderBoard::AddNewOrderUI(ItemName itemName) {
-    GameObject* copy = world->Instantiate(orderUiTemplate, orderUiParent);
+    GameObject* copy = world->TakeFromPool(orderUiTemplate, orderUiParent);
     OrderUI* line = copy ? copy->GetComponent<OrderUI>() : nullptr;
     if (!line) {
         LogError("the order line template makes no OrderUI=> {}", orderUiTemplate);

@@ -2,7 +2,8 @@
 // The order board: a vertical list on the screen with one line per item kind customers may
 // order, each with the count of that kind's items ordered and not yet served. The kitchen adds a
 // line when an item joins the order catalogue; a customer's order counts up, each served item
-// counts down. Rebuilt at every start; nothing of it is saved.
+// counts down. Rebuilt at every start; nothing of it is saved. The lines are copies of the line
+// template prepared at start-up, one per item kind.
 //
 // The list's top and bottom margins open (10) when orders arrive and close (0) once no line of
 // the board is active in the scene; lines are never hidden by the board itself, so as the board

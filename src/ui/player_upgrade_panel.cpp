@@ -12,6 +12,7 @@
 #include "platform/log.hpp"
 #include "platform/world.hpp"
 #include "player/player_controller.hpp"
+#include "staff/staff_roster.hpp"
 #include "ui/upgrade_offer.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/worker_unlock_ui.hpp"
@@ -45,6 +46,7 @@ void PlayerUpgradePanel::OnDestroy() {
 }
 
 void PlayerUpgradePanel::Start() {
+    PrepareStaffRows();
     WireButtons();
     MapPlayerSpeedData();
     MapPlayerLvlupData();
@@ -230,18 +232,30 @@ void PlayerUpgradePanel::MapKitchenStaffData() {
     MapStaffRows(unlockedWaiters, kitchen ? &kitchen->kitchenSo.kitchenData.waitersSpeedLvl : nullptr, false);
 }
 
+void PlayerUpgradePanel::PrepareStaffRows() {
+    if (wulUiTemplate.empty() || !world->HasTemplate(wulUiTemplate)) return;
+    std::size_t members = 0;
+    for (const NpcType kind : {NpcType::Worker, NpcType::Waiter}) {
+        if (const StaffRoster* r = StaffRoster::Find(kind)) members += r->Entries();
+    }
+    // A row per member, twice: the frame that shows a hire holds the old rows until its end.
+    world->PreparePool(wulUiTemplate, static_cast<int>(2 * members));
+    unlockedWorkers.reserve(members);
+    unlockedWaiters.reserve(members);
+}
+
 void PlayerUpgradePanel::MapStaffRows(std::vector<GameObject*>& rows, const Array<std::int32_t>* levels, bool worker) {
     for (GameObject* row : rows) {
         if (!row) continue;
-        // Destroy acts at the frame's end: hidden now, the old row is not seen beside its successor.
+        // Handed back at the frame's end: hidden now, the old row is not seen beside its successor.
         row->SetActive(false);
-        world->Destroy(row);
+        world->ReturnToPool(row);
     }
     rows.clear();
     if (!levels || !*levels || wulUiTemplate.empty()) return;
     for (std::size_t i = 0; i < (*levels)->size(); ++i) {
         if ((**levels)[i] <= 0) continue;
-        GameObject* copy = world->Instantiate(wulUiTemplate, staffUiParent);
+        GameObject* copy = world->TakeFromPool(wulUiTemplate, staffUiParent);
         WorkerUnlockUI* ui = copy ? copy->GetComponent<WorkerUnlockUI>() : nullptr;
         if (!ui) {
             LogError("the staff row template makes no WorkerUnlockUI=> {}", wulUiTemplate);

@@ -129,8 +129,10 @@ private:
     // The tutorial's first capacity purchase: the forced form ends and the panel closes.
     void EndFirstCapPurchase();
     void ShowTab(bool player);
-    // Destroys `rows` and makes one per member whose level in `levels` is above 0.
+    // Hands `rows` back to their pool and takes one per member whose level in `levels` is above 0.
     void MapStaffRows(std::vector<GameObject*>& rows, const Array<std::int32_t>* levels, bool worker);
+    // Makes the rows MapStaffRows shows, for every member the rosters can have, before play needs one.
+    void PrepareStaffRows();
     void WireButtons();
 };
 
