@@ -72,6 +72,13 @@ void UnlockableStation::ShowZoneAtLoad() {
     SetZoneActive(gate && !AnyDependencyLocked());
 }
 
+void UnlockableStation::MakeRoomForDependencies() {
+    waitingOn_.reserve(dependentToUnlock.size());
+    for (UnlockableStation* d : dependentToUnlock) {
+        if (d) d->OnUnlockActList.reserve(d->OnUnlockActList.capacity() + 1);
+    }
+}
+
 void UnlockableStation::WaitForLockedDependencies() {
     for (UnlockableStation* d : dependentToUnlock) {
         if (!d || d->Unlocked || std::find(waitingOn_.begin(), waitingOn_.end(), d) != waitingOn_.end()) continue;

@@ -31,6 +31,10 @@ public:
 
     // Runs every non-empty entry of OnUnlockActList in list order.
     void OnUnlcok();
+    // Makes the room waiting for dependentToUnlock takes, here and in each dependency's
+    // OnUnlockActList (once the dependencies are known, before the first frame): a purchase in
+    // play that starts the wait grows no list.
+    void MakeRoomForDependencies();
     // Shows the zone once no dependency is locked any more, if the tutorial gate is passed.
     void RecheckUnlockDependency();
 

@@ -177,9 +177,9 @@ void DiningBar::PieceBought(int i) {
     ReportDesignEvent(UnlockEventName(k));
 }
 
-std::string DiningBar::UnlockEventName(std::size_t i) const {
+EventName DiningBar::UnlockEventName(std::size_t i) const {
     const UnlockPriceData* d = soData(i);
-    return "Map1:Dining:UnlockBar:" + std::to_string(d ? d->id : 0);
+    return EventName("Map1:Dining:UnlockBar:", d ? d->id : 0);
 }
 
 }  // namespace orc

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event_name.hpp"
 #include "dining/table.hpp"
 
 namespace orc {
@@ -63,7 +64,7 @@ public:
     // The record entry of piece i (null before the load or past the record's end).
     UnlockPriceData* soData(std::size_t i) const;
     // "Map1:Dining:UnlockBar:<id>", the design event of piece i's purchase.
-    std::string UnlockEventName(std::size_t i) const;
+    EventName UnlockEventName(std::size_t i) const;
     // Piece i's completing payment has been made and its fill has ended.
     void PieceBought(int i);
 

@@ -89,8 +89,8 @@ void DiningTable::UnlockDone() {
     }
 }
 
-std::string DiningTable::UnlockEventName() const {
-    return "Map1:Dining:UnlockTable:" + std::to_string(UnlockData() ? UnlockData()->id : 0);
+EventName DiningTable::UnlockEventName() const {
+    return EventName("Map1:Dining:UnlockTable:", UnlockData() ? UnlockData()->id : 0);
 }
 
 }  // namespace orc

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event_name.hpp"
 #include "dining/table.hpp"
 
 namespace orc {
@@ -29,7 +30,7 @@ public:
     // The playerTargetPoints entry nearest to playerPos (the earlier among equals).
     Vec3 NearestPosToPlayer(Vec3 playerPos) const;
     // "Map1:Dining:UnlockTable:<id>", the design event of this table's purchase.
-    std::string UnlockEventName() const;
+    EventName UnlockEventName() const;
 
 
 protected:

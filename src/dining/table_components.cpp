@@ -44,6 +44,7 @@ void ReadTable(Table& t, const Fields& f) {
             if (d == &t) f.Fail("dependentToUnlock", "other tables (a table cannot wait for itself)");
             t.dependentToUnlock.push_back(d);
         }
+        t.MakeRoomForDependencies();
     }
     if (f.Has("dropColliders")) t.dropColliders = f.Objects("dropColliders");
     t.seperateForEachChair = f.Bool("seperateForEachChair", false);

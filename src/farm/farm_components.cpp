@@ -40,6 +40,7 @@ void ReadItemSource(ItemSource& s, const Fields& f) {
             if (d == &s) f.Fail("dependentToUnlock", "other stations (a source cannot wait for itself)");
             s.dependentToUnlock.push_back(d);
         }
+        s.MakeRoomForDependencies();
     }
 }
 

@@ -25,6 +25,9 @@ constexpr float kLongAgo = -1000.0f;
 
 void ItemSource::LoadStart(UnlockPriceData& unlockPriceDat) {
     SetUnlockData(&unlockPriceDat);
+    // Room for what becoming ready fills, so that buying the source in play grows nothing.
+    lastPickedTime.reserve(pickedItems.size());
+    spotTweens_.reserve(pickedItems.size());
     if (!IsPaid()) {
         ShowPriceAndFill();
         SetModelScale(0);
@@ -110,9 +113,9 @@ void ItemSource::CheckForResetItems() {
 
 Vec3 ItemSource::NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
-std::string ItemSource::UnlockEventName() const {
+EventName ItemSource::UnlockEventName() const {
     int recordId = UnlockData() ? UnlockData()->id : id;
-    return "Map1:Farm:UnlockSource:" + std::string(ToString(itemName())) + ":" + std::to_string(recordId);
+    return EventName("Map1:Farm:UnlockSource:", ToString(itemName()), ":", recordId);
 }
 
 void ItemSource::SetSpotsActive(bool on) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event_name.hpp"
 #include "core/item_source_base.hpp"
 #include "platform/math.hpp"
 #include "platform/tweens.hpp"
@@ -46,7 +47,7 @@ public:
     Vec3 NearestPosToPlayer(Vec3 playerPos) const;
 
     // "Map1:Farm:UnlockSource:<Kind>:<id>", the design event of this source's purchase.
-    std::string UnlockEventName() const;
+    EventName UnlockEventName() const;
 
 
 protected:

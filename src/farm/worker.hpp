@@ -26,6 +26,9 @@ class ItemSourceBase;
 class Worker : public CarrierAI {
 public:
     static constexpr NpcType kKind = NpcType::Worker;
+    // Room for the kitchen's answers as the member is built (before a hire in play): more makers
+    // than a kitchen has.
+    Worker() { makers_.reserve(16); }
 
     // The kinds still to fetch for the drop maker, with counts: once a drop maker is chosen, the
     // maker's own needs map (which the maker refills on every query), never a copy.

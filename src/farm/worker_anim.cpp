@@ -6,9 +6,8 @@
 
 namespace orc {
 
-void WorkerAnim::Awake() {
-    OnAnimationEvent("IdleCompleted", [this] { IdleCompleted(); });
-}
+// Registered as it is built: a member first woken in play (a hire) allocates nothing then.
+WorkerAnim::WorkerAnim() { OnAnimationEvent("IdleCompleted", [this] { IdleCompleted(); }); }
 
 void WorkerAnim::Start() {
     if (!anim) anim = gameObject->GetComponent<Animator>();

@@ -11,9 +11,9 @@ class WorkerAnim : public Behaviour {
 public:
     Animator* anim = nullptr;  // the model's animator; found on the same object when not set
 
+    WorkerAnim();
     void IdleCompleted();
 
-    void Awake() override;
     void Start() override;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/event_name.hpp"
 #include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/item.hpp"
@@ -26,8 +27,9 @@ constexpr float kReplanAfterUnlock = 1.0f;
 // The level-up zone belongs to the part of the game after the tutorial's first maker upgrade.
 constexpr int kUpgradeTrigAfterTutIndex = 17;
 
-std::string MakerEventName(int id, std::string_view what) {
-    return "Map1:Kitchen:Maker:" + std::to_string(id) + std::string(what);
+template <class... More>
+EventName MakerEventName(int id, const More&... what) {
+    return EventName("Map1:Kitchen:Maker:", id, what...);
 }
 }  // namespace
 
@@ -214,6 +216,7 @@ bool ItemMaker::ResolveMakingClip(std::string& error) {
 void ItemMaker::LoadStart(FoodMakerData& makerData, int id) {
     SoData = &makerData;
     Id = id;
+    MakeRoomForGrids();
     SetUnlockData(makerData.unlockData ? &*makerData.unlockData : nullptr);
     UpgradeTrigToShow();
     if (!IsPaid()) {
@@ -292,7 +295,8 @@ void ItemMaker::ApplyLevels() {
         makingTime = kitchen->GetMakerSpeed(Id, SoData->speedLvl).targetVal;
         stockCapacity = static_cast<int>(kitchen->GetMakerCap(Id, SoData->capLvl).targetVal);
     }
-    itemMadeWith = SoData->madeWithItems.value_or(std::vector<ItemName>{});
+    if (SoData->madeWithItems) itemMadeWith.assign(SoData->madeWithItems->begin(), SoData->madeWithItems->end());
+    else itemMadeWith.clear();
     pickedItemsStocks.assign(itemMadeWith.size(), 0);
 }
 
@@ -309,7 +313,7 @@ void ItemMaker::LvlupSpeed() {
         Invoke("DisableSpeedVfx", kVfxTime, [this] { DisableSpeedVfx(); });
     }
     int recordId = SoData->unlockData ? SoData->unlockData->id : Id;
-    ReportDesignEvent(MakerEventName(recordId, ":Speed:" + std::to_string(SoData->speedLvl)));
+    ReportDesignEvent(MakerEventName(recordId, ":Speed:", SoData->speedLvl));
 }
 
 void ItemMaker::LvlupCap() {
@@ -320,7 +324,7 @@ void ItemMaker::LvlupCap() {
     }
     orc::KitchenManager* kitchen = GameManager::KitchenManager();
     int newCap = kitchen ? static_cast<int>(kitchen->GetMakerCap(Id, SoData->capLvl).targetVal) : stockCapacity;
-    ReportDesignEvent(MakerEventName(Id, ":Capacity:" + std::to_string(SoData->capLvl)));
+    ReportDesignEvent(MakerEventName(Id, ":Capacity:", SoData->capLvl));
     // Capacities never fall along a ladder (checked with the content), and grids never shrink.
     newCap = std::max(newCap, stockCapacity);
     // The old slots keep their models (and so their places); only the new ones are added, hidden.
@@ -348,6 +352,25 @@ void ItemMaker::DetachRecord() {
     SetUnlockData(nullptr);
 }
 
+void ItemMaker::MakeRoomForGrids() {
+    const std::size_t kinds = SoData && SoData->madeWithItems ? SoData->madeWithItems->size() : 0;
+    const std::size_t room = GridRoom();
+    itemMadeWith.reserve(kinds);
+    pickedItemsStocks.reserve(kinds);
+    bakedItems.reserve(room);
+    pickedItems.reserve(kinds);
+    spareRows_.reserve(kinds);
+    while (spareRows_.size() + pickedItems.size() < kinds) {
+        spareRows_.emplace_back();
+        spareRows_.back().reserve(room);
+    }
+    // The grids' models hang below their parents: room there too.
+    if (bakedItemParent) bakedItemParent->ReserveChildren(bakedItemParent->Children().size() + room);
+    for (std::size_t i = 0; i < kinds; ++i) {
+        if (GameObject* p = PickedParent(i)) p->ReserveChildren(p->Children().size() + room);
+    }
+}
+
 std::size_t ItemMaker::GridRoom() const {
     constexpr int kMostRoom = 256;
     int top = std::clamp(stockCapacity, 0, kMostRoom);
@@ -371,7 +394,20 @@ void ItemMaker::SpawnPickedItems() {
     for (auto& row : pickedItems) {
         for (Item* model : row) orc::FarmManager::ReturnItem(model);
     }
-    pickedItems.assign(itemMadeWith.size(), {});
+    // Emptied rows are kept, and rows made at load come before new ones.
+    for (auto& row : pickedItems) row.clear();
+    while (pickedItems.size() > itemMadeWith.size()) {
+        spareRows_.push_back(std::move(pickedItems.back()));
+        pickedItems.pop_back();
+    }
+    while (pickedItems.size() < itemMadeWith.size()) {
+        if (spareRows_.empty()) {
+            pickedItems.emplace_back();
+            continue;
+        }
+        pickedItems.push_back(std::move(spareRows_.back()));
+        spareRows_.pop_back();
+    }
     const std::size_t room = GridRoom();
     for (std::size_t i = 0; i < itemMadeWith.size(); ++i) {
         pickedItems[i].reserve(room);

@@ -137,6 +137,9 @@ private:
     // it), at least the current capacity, bounded whatever the content says. The grids get this
     // room when they are filled, so that a capacity upgrade adds models without growing them.
     std::size_t GridRoom() const;
+    // The room ApplyLevels and the grids fill, made at load: buying the maker in play then
+    // grows no list.
+    void MakeRoomForGrids();
     Item* SpawnModel(ItemName kind, GameObject* parent, bool shown);
     static void LayoutGrid(const std::vector<Item*>& models, Vec2 gridSize);
     void ShowModel(Item* model, bool shown, float duration, bool completeRunning);
@@ -147,6 +150,7 @@ private:
     void SetBodyScale(float s);
 
     bool deliveryPending_ = false;  // the running cycle has not added its item yet
+    std::vector<std::vector<Item*>> spareRows_;  // ingredient rows made at load, for pickedItems
 };
 
 }  // namespace orc

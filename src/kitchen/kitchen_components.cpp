@@ -61,6 +61,7 @@ void ReadItemMaker(ItemMaker& m, const Fields& f) {
             if (d == &m) f.Fail("dependentToUnlock", "other stations (a maker cannot wait for itself)");
             m.dependentToUnlock.push_back(d);
         }
+        m.MakeRoomForDependencies();
     }
 }
 

@@ -35,6 +35,7 @@ void KitchenManager::Awake() {
     constexpr std::size_t kOpenOrdersRoom = 64;  // more than one order per customer of the pool
     AllOrders.reserve(kOpenOrdersRoom);
     AssignedOrders.reserve(kOpenOrdersRoom);
+    ItemsCanOrder.reserve(kItemKindCount);
     LoadData();
 }
 

@@ -97,8 +97,12 @@ const AnimController* AnimationLibrary::Find(std::string_view name) const {
     return it == controllers_.end() ? nullptr : it->second.get();
 }
 
-void Animator::Awake() {
-    world->RegisterAnimator(this);
+void Animator::SetController(const AnimController* c) {
+    controller = c;
+    MakeRoomForParams();
+}
+
+void Animator::MakeRoomForParams() {
     // Room for every parameter the clips name and a few set only by code, so that the first
     // setting of a parameter in play does not grow the list.
     constexpr std::size_t kCodeOnlyParams = 8;
@@ -108,6 +112,11 @@ void Animator::Awake() {
             named += !c.trigger.empty() + !c.boolParam.empty() + !c.intParam.empty() + !c.speedParam.empty();
     }
     params_.reserve(named + kCodeOnlyParams);
+}
+
+void Animator::Awake() {
+    world->RegisterAnimator(this);
+    MakeRoomForParams();
     if (controller && !controller->defaultClip.empty()) Start(controller->Find(controller->defaultClip));
 }
 void Animator::OnDestroy() { world->UnregisterAnimator(this); }

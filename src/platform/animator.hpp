@@ -72,6 +72,10 @@ public:
     bool GetTrigger(std::string_view name) const;  // set and not yet consumed by a clip
     int TriggerCount(std::string_view name) const;  // times set since creation (widget animators)
 
+    // Sets the controller, with room for every parameter its clips name (before the first frame,
+    // so that setting them in play grows nothing).
+    void SetController(const AnimController* c);
+
     void Play(std::string_view clip);
     const AnimClip* CurrentClip() const { return current_; }
     float ClipTime() const { return clipTime_; }
@@ -118,6 +122,12 @@ private:
     const AnimClip* speedParamClip_ = nullptr;
     std::size_t speedParamIndex_ = kNoParam;
     bool justStarted_ = false;
+    // The world's list of registered animators runs through them.
+    friend class World;
+    Animator* prevAnimator_ = nullptr;
+    Animator* nextAnimator_ = nullptr;
+    bool listed_ = false;
+    void MakeRoomForParams();
 };
 
 }  // namespace orc

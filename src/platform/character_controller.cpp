@@ -28,12 +28,17 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-void CharacterController::Awake() {
+// The room for its lists is made when it is built, not when it wakes: a character built at
+// start-up and first woken in play (a hire) allocates nothing then.
+CharacterController::CharacterController() {
     candidates_.reserve(32);
     pairs_.reserve(16);
     probeFound_.reserve(32);
     nearProbe_.slots.reserve(32);  // a few metres round a character hold far fewer statics
     nearMove_.slots.reserve(32);
+}
+
+void CharacterController::Awake() {
     world->GetPhysics().Add(this);
     registered_ = true;
 }

@@ -22,6 +22,7 @@ enum CollisionFlags : std::uint8_t { kCollidedNone = 0, kCollidedSides = 1, kCol
 
 class CharacterController : public Behaviour {
 public:
+    CharacterController();
     float radius = 0.5f;
     float height = 2.0f;  // end to end, at least twice the radius
     Vec3 center;          // of the capsule, in the object's space

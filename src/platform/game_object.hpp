@@ -48,6 +48,8 @@ public:
     const std::vector<GameObject*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int i) const { return children_[static_cast<std::size_t>(i)]; }
+    // Room for `count` children, made now (a holder that play fills, before the first frame).
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // With worldPositionStays the object keeps its world position and rotation.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     // Moves the object to the front of its parent's children (drawn first, behind its siblings).

@@ -33,6 +33,10 @@ void ReserveFor(std::size_t count, Lists&... lists) {
 }  // namespace
 
 Physics::Physics() {
+    // Room for a map and its characters several times the size of the game's, so that a
+    // character or zone first woken in play (a hire, a purchase) grows no list.
+    colliders_.reserve(256);
+    controllers_.reserve(64);
     scratch_.reserve(32);
     nearby_.reserve(64);
     queued_.reserve(16);

@@ -22,6 +22,9 @@ void Seeker::StartPath(Vec3 from, Vec3 to, Callback onDone) {
     request_ = finder->RequestPath(from, to, [this](const PathResult& r) { OnAnswer(r); });
 }
 
+// Room for a path of the finder's usual capacity as it is built; a larger finder adds to it.
+Seeker::Seeker() { path_.reserve(static_cast<std::size_t>(PathFinderOptions{}.maxWaypoints)); }
+
 void Seeker::MakeRoomForPaths() {
     const PathFinder* finder = world->GetPathFinder();
     if (!finder) return;

@@ -19,6 +19,7 @@ namespace orc {
 
 class Seeker : public Behaviour {
 public:
+    Seeker();
     using Callback = PathFinder::Callback;
 
     // Asks for a path from `from` to `to`; `onDone` runs on a later frame with the answer.

@@ -23,6 +23,7 @@ namespace orc {
 World::World(WorldOptions options)
     : options_(std::move(options)), tweens_(std::make_unique<Tweens>()), device_(std::make_unique<Device>()),
       random_(options_.seed) {
+    destroyQueue_.reserve(64);  // a frame destroys a few objects at most: the queue never grows in play
     SetPersistentDataPath(options_.dataFolder);
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
@@ -196,9 +197,12 @@ void World::Step() {
     ForEachStep(updateList_, [](Behaviour& b) { b.Update(); });
     timers_.RunDue(time.time, time.unscaledTime);
     tweens_->Update(time.deltaTime, time.unscaledDeltaTime);
-    for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
-        Animator* a = animators_[i];
-        if (a && a->IsActiveAndEnabled()) a->Tick(time.deltaTime);
+    // Animators registered during the walk tick from the next frame.
+    for (Animator *a = firstAnimator_, *last = lastAnimator_; a;) {
+        Animator* next = a->nextAnimator_;
+        if (a->IsActiveAndEnabled()) a->Tick(time.deltaTime);
+        if (a == last) break;
+        a = next;
     }
     ForEachStep(lateList_, [](Behaviour& b) { b.LateUpdate(); });
     RunVisibility();
@@ -420,9 +424,21 @@ void World::PostToMainThread(std::function<void()> fn) {
     hasPosted_.store(true, std::memory_order_release);
 }
 
-void World::RegisterAnimator(Animator* a) { animators_.push_back(a); }
+// A list through the animators themselves: registering one in play allocates nothing.
+void World::RegisterAnimator(Animator* a) {
+    if (a->listed_) return;
+    a->listed_ = true;
+    a->prevAnimator_ = lastAnimator_;
+    a->nextAnimator_ = nullptr;
+    (lastAnimator_ ? lastAnimator_->nextAnimator_ : firstAnimator_) = a;
+    lastAnimator_ = a;
+}
 void World::UnregisterAnimator(Animator* a) {
-    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+    if (!a->listed_) return;
+    a->listed_ = false;
+    (a->prevAnimator_ ? a->prevAnimator_->nextAnimator_ : firstAnimator_) = a->nextAnimator_;
+    (a->nextAnimator_ ? a->nextAnimator_->prevAnimator_ : lastAnimator_) = a->prevAnimator_;
+    a->prevAnimator_ = a->nextAnimator_ = nullptr;
 }
 void World::RegisterVisibilityProbe(VisibilityProbe* p) { probes_.push_back(p); }
 void World::UnregisterVisibilityProbe(VisibilityProbe* p) {

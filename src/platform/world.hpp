@@ -219,7 +219,8 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> updateList_, lateList_, fixedList_;
     std::vector<GameObject*> destroyQueue_;
-    std::vector<Animator*> animators_;
+    Animator* firstAnimator_ = nullptr;  // registered animators, in registration order
+    Animator* lastAnimator_ = nullptr;
     std::vector<VisibilityProbe*> probes_;
     std::vector<FixedStepSystem*> fixedSystems_;
     ObjectPool objectPool_{*this};  // templates and the idle copies of each

@@ -71,6 +71,8 @@ void ReadPlayerController(PlayerController& p, const Fields& f) {
     p.turnSmoothTime = f.Seconds("turnSmoothTime", p.turnSmoothTime);
     p.turnSmoothTimeWall = f.Seconds("turnSmoothTimeWall", p.turnSmoothTimeWall);
     p.pickedParent = f.Object("pickedParent");
+    // The carried stack hangs below it: room for the tallest, so that a new height grows nothing.
+    if (p.pickedParent) p.pickedParent->ReserveChildren(PlayerController::kMostCarried);
     p.pickCapacity = f.IntIn("pickCapacity", p.pickCapacity, 1, ContentRange::kMostCapacity, "items carried at most");
     p.maxTxt = f.OptionalObject("maxTxt");
 }

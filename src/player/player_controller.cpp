@@ -17,7 +17,11 @@
 
 namespace orc {
 
-void PlayerController::Awake() { inst = this; }
+void PlayerController::Awake() {
+    inst = this;
+    // Room for the tallest stack at once: a capacity bought in play grows nothing.
+    PickedItems.reserve(kMostCarried);
+}
 
 void PlayerController::OnDestroy() {
     if (inst == this) inst = nullptr;
@@ -111,8 +115,7 @@ void PlayerController::SetCap(float currCap) {
     if (std::isnan(currCap)) pickCapacity = 0;
     else pickCapacity = static_cast<int>(Mathf::Clamp(currCap, -kIntMax, kIntMax));
     // Room for the whole stack now, not as it grows in play; bounded, whatever the content says.
-    constexpr int kMostRoom = 64;
-    PickedItems.reserve(static_cast<std::size_t>(std::clamp(pickCapacity, 0, kMostRoom)));
+    PickedItems.reserve(static_cast<std::size_t>(std::clamp(pickCapacity, 0, kMostCarried)));
     HideMaxLabel();
 }
 

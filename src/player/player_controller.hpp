@@ -23,6 +23,7 @@ class WallDetector;
 
 class PlayerController : public WalkingBody {
 public:
+    static constexpr int kMostCarried = 64;  // the room a stack is given, whatever the content says
     // Class-wide: set at creation, cleared when the player goes. Inline with a constant
     // initialiser, as GameManager's (a sanitizer misfire otherwise when other files read it).
     static inline thread_local PlayerController* inst = nullptr;

@@ -34,7 +34,10 @@ void Spend(int amount) {
 }
 }  // namespace
 
-void PlayerZones::Awake() { player_ = gameObject->GetComponent<PlayerController>(); }
+void PlayerZones::Awake() {
+    player_ = gameObject->GetComponent<PlayerController>();
+    offered_.reserve(PlayerController::kMostCarried);
+}
 
 float PlayerZones::Now() const { return static_cast<float>(world->time.time); }
 bool PlayerZones::ItemClockAllows() const { return Now() > lastPickTime + pickGap; }

@@ -14,6 +14,8 @@ constexpr const char* kLeavingTag = "Respawn";
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 }  // namespace
 
+void Stacking::Awake() { settles_.reserve(PlayerController::kMostCarried); }
+
 void Stacking::Start() {
     if (!player) player = GetComponent<PlayerController>();
 }

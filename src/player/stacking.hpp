@@ -26,6 +26,7 @@ public:
     void BackTilt();
     void StopTiltHoldings();
 
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
 

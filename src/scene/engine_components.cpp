@@ -41,6 +41,9 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Add<Image>("Image", CreationRank::Default, [](Image& i, const Fields& f) {
         i.fillAmount = f.FloatIn("fillAmount", 1.0f, 0, 1, "a fraction");
         i.sprite = f.String("sprite", "");
+        // Room for any picture name the game gives an image in play ("icon_apple_glass").
+        constexpr std::size_t kSpriteNameRoom = 32;
+        i.sprite.reserve(kSpriteNameRoom);
         i.shown = f.Bool("shown", true);
         i.color = ReadColor(f, "color", i.color);
     });
@@ -78,7 +81,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         g.spacing = f.FloatIn("spacing", g.spacing, 0, 4000, "interface units");
     });
     r.Add<Animator>("Animator", CreationRank::Default,
-                    [](Animator& a, const Fields& f) { a.controller = f.Has("controller") ? f.Controller("controller") : nullptr; });
+                    [](Animator& a, const Fields& f) { a.SetController(f.Has("controller") ? f.Controller("controller") : nullptr); });
 }
 
 }  // namespace orc

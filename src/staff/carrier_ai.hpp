@@ -42,6 +42,8 @@ public:
     // stack reaching a new height takes no memory in play. Managers give the top of the
     // capacity ladder when they make a member.
     void KeepRoomFor(int items) { PickedItems.reserve(static_cast<std::size_t>(std::clamp(items, 0, kMostRoom))); }
+    // As much room as any ladder may ask, made as the member is built (before a hire in play).
+    CarrierAI() { PickedItems.reserve(static_cast<std::size_t>(kMostRoom)); }
     // Placed on (restored) or walking to (hired) the roster's first free rest spot, with room
     // for the top of its capacity ladder.
     void Join(StaffRoster& r, int id, float speed, int cap, bool restored) override;

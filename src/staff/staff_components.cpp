@@ -34,6 +34,7 @@ void ReadUnlockNPC(UnlockNPC& z, const Fields& f) {
             if (d == &z) f.Fail("dependentToUnlock", "other hiring zones (a zone cannot wait for itself)");
             z.dependentToUnlock.push_back(d);
         }
+        z.MakeRoomForDependencies();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/event_name.hpp"
 #include "core/analytics_sender.hpp"
 #include "core/camera_rig.hpp"
 #include "core/game_manager.hpp"
@@ -205,7 +206,7 @@ void StaffRoster::Lvlup(int id, bool speed) {
         else m->SetCap(Cap(id, level), true);
     }
     if (kind.levelEvents)
-        ReportDesignEvent("Map1:Labour:" + std::string(ToString(kind.type)) + (speed ? ":Speed" : ":Capacity") + std::to_string(level));
+        ReportDesignEvent(EventName("Map1:Labour:", ToString(kind.type), speed ? ":Speed" : ":Capacity", level));
 }
 
 void StaffRoster::OfferWorkAfter(float seconds) {

@@ -60,6 +60,6 @@ void UnlockNPC::HireByKind() {
     roster->HireAtZone(id);
 }
 
-std::string UnlockNPC::UnlockEventName() const { return "Map1:Labour:" + std::string(ToString(npcType)) + ":Unlock"; }
+EventName UnlockNPC::UnlockEventName() const { return EventName("Map1:Labour:", ToString(npcType), ":Unlock"); }
 
 }  // namespace orc

@@ -6,6 +6,7 @@
 // payments and, when the completing payment's fill ends, asks its roster to hire.
 #include <vector>
 
+#include "core/event_name.hpp"
 #include "core/item_name.hpp"
 #include "core/unlockable_station.hpp"
 #include "platform/math.hpp"
@@ -37,7 +38,7 @@ public:
     Vec3 NearestPosToPlayer(Vec3 playerPos) const { return NearestPosition(playerTargetPoints, playerPos); }
 
     // "Map1:Labour:<Kind>:Unlock", the design event of this zone's hire.
-    std::string UnlockEventName() const;
+    EventName UnlockEventName() const;
 
 
 protected:

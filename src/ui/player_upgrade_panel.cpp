@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/event_name.hpp"
 #include "core/analytics_sender.hpp"
 #include "core/game_manager.hpp"
 #include "core/hud.hpp"
@@ -175,7 +176,7 @@ void PlayerUpgradePanel::LvlupFromVideo(Row row) {
 void PlayerUpgradePanel::RaiseLevel(Row row, int from) {
     const int lvl = from + 1;
     Set(world->GetSettings(), Key(row), lvl);
-    ReportDesignEvent((row == Row::Speed ? "Map1:Player:Speed" : "Map1:Player:Capacity") + std::to_string(lvl));
+    ReportDesignEvent(EventName(row == Row::Speed ? "Map1:Player:Speed" : "Map1:Player:Capacity", lvl));
     MapRow(row);
     world->GetSaves().SaveAtFrameEnd();
 }

@@ -35,6 +35,12 @@ std::string TemplateName(const Fields& f, std::string_view key) {
     return name;
 }
 
+// A panel the forced-purchase overlay is moved under in play (UpgradeOffer::HoldOverlay): room
+// for it among the panel's children now.
+void HoldsOverlay(GameObject* panel, const GameObject* overlay) {
+    if (panel && overlay) panel->ReserveChildren(panel->Children().size() + 1);
+}
+
 void ReadPlayerUpgradePanel(PlayerUpgradePanel& p, const Fields& f) {
     p.playerLvlupSo = f.Scope().content->Asset<WorkerUpgradeSo>(f.String("playerLvlupSo"), f);
     p.upgradeBtn = f.OptionalComponent<Button>("upgradeBtn");
@@ -42,6 +48,7 @@ void ReadPlayerUpgradePanel(PlayerUpgradePanel& p, const Fields& f) {
     p.upgradePanel = f.Object("upgradePanel");
     p.upgradeClickForcePanel = f.OptionalObject("upgradeClickForcePanel");
     p.forcePanel = f.OptionalObject("forcePanel");
+    HoldsOverlay(p.upgradePanel, p.forcePanel);
     p.mainCanvas = f.OptionalObject("mainCanvas");
     p.playerTabBtn = f.OptionalComponent<Image>("playerTabBtn");
     p.playerTabParent = f.OptionalObject("playerTabParent");
@@ -89,6 +96,7 @@ void ReadMakerLvlupPanel(MakerLvlupPanel& p, const Fields& f) {
     p.forcePanel = f.OptionalObject("forcePanel");
     p.mainCanvas = f.OptionalObject("mainCanvas");
     p.upgradePanel = f.OptionalObject("upgradePanel");
+    HoldsOverlay(p.makerLvlupPanel ? p.makerLvlupPanel->gameObject : nullptr, p.forcePanel);
 }
 
 }  // namespace
