@@ -115,7 +115,6 @@ StaffRoster* StaffRoster::Find(NpcType type) {
     return nullptr;
 }
 
-const std::vector<StaffRoster*>& StaffRoster::All() { return registered; }
 
 void StaffRoster::DetachRecord() {
     for (UnlockNPC* z : unlocks) {

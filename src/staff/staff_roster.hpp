@@ -91,7 +91,6 @@ public:
     // The world's roster of kind `type`, whichever area has it; null when none has. Rosters are
     // registered while they live, class-wide and per thread like the managers' `inst`.
     static StaffRoster* Find(NpcType type);
-    static const std::vector<StaffRoster*>& All();
 
     StaffKind kind;
     std::vector<UnlockNPC*> unlocks;         // the hiring zones, index member id - 1
