@@ -122,6 +122,7 @@ Bot::Bot(World& world, std::unique_ptr<GameHands> own, BotHands* hands)
     : world_(world), ownHands_(std::move(own)), hands_(hands ? hands : ownHands_.get()) {
     offers_.reserve(64);  // a restaurant's stations and levels on offer at once: a few dozen
     needs_.reserve(8);
+    path_.reserve(static_cast<std::size_t>(PathFinderOptions{}.maxWaypoints) + 1);  // and the zone itself
 }
 
 Bot::~Bot() {

@@ -19,6 +19,8 @@ class Chair;
 class Supervisor : public LabourAI {
 public:
     static constexpr NpcType kKind = NpcType::Supervisor;
+    // Room for every seat of a restaurant in the searches, made as the member is built.
+    Supervisor() { chairsHaveCash.reserve(64); }
 
     // WorkState: Free, GoingForItem, GoingToDrop or GoingOnRest.
     std::vector<Chair*> chairsHaveCash;         // the seats holding cash, refilled by each search

@@ -356,6 +356,15 @@ std::string WriteFileAtomically(const std::string& path, const std::string& tmp,
     return {};
 }
 
+Unflushed::Unflushed() {
+    constexpr std::size_t kFiles = 8, kFolders = 4, kPathRoom = 256;
+    fileSlots_.resize(kFiles);
+    for (File& f : fileSlots_) f.path.reserve(kPathRoom);
+    folderSlots_.resize(kFolders);
+    for (std::string& s : folderSlots_) s.reserve(kPathRoom);
+    heldSlots_.resize(kFiles);
+}
+
 void Unflushed::AddFile(FileHandle file, const std::string& path) {
     if (files_ == fileSlots_.size()) fileSlots_.emplace_back();
     File& f = fileSlots_[files_++];

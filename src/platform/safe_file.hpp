@@ -108,7 +108,9 @@ std::string SyncFolderOf(const std::string& path);
 // flushed. It keeps its room between uses: filling it again allocates nothing.
 class Unflushed {
 public:
-    Unflushed() = default;
+    // Room for a save's files, folders and old copies, made now: the first saves of play, which
+    // may hold more than the ones before them, take no memory.
+    Unflushed();
     Unflushed(const Unflushed&) = delete;
     Unflushed& operator=(const Unflushed&) = delete;
     ~Unflushed() { Clear(); }

@@ -76,7 +76,10 @@ bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, 
     return true;
 }
 
-SaveSet::SaveSet(Settings& settings) : settings_(settings) { ThreadSets().push_back(this); }
+SaveSet::SaveSet(Settings& settings) : settings_(settings) {
+    ThreadSets().push_back(this);
+    commitBytes_.reserve(16 * 1024);  // the settings of a long game, several times over: grown never in play
+}
 
 SaveSet::~SaveSet() {
     auto& sets = ThreadSets();
