@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/save_journal.hpp"
 #include "platform/save_writer.hpp"
 
 namespace orc {
@@ -67,6 +68,9 @@ public:
     // Called where WriteBytes runs, after the settings of a round naming this file's content by
     // `hash` (SaveSet::ContentHash) were written.
     virtual void Committed(std::uint32_t hash) = 0;
+    // The file's name in the data folder, for the save journal (SaveJournal); a file without one
+    // keeps its rounds out of the journal.
+    virtual std::string_view FileName() const { return {}; }
 };
 
 class SaveSet {
@@ -127,6 +131,16 @@ public:
     // written, its files in place, with the round's number.
     void ObserveRounds(std::function<void(int)> observer) { roundObserver_ = std::move(observer); }
     static void SetBeforeCommit(void (*beforeCommit)(int round));
+    // `afterJournal` runs on the game's thread right after a round is copied into the save
+    // journal, with the round's number: the moment from which a kill keeps it.
+    static void SetAfterJournal(void (*afterJournal)(int round));
+
+    // Puts in place the newest round of the save journal of `folder` when the writer had not
+    // placed it before the program ended (a kill): call before anything reads the folder's
+    // settings or files. Logs what it did.
+    static void PlaceJournal(const std::string& folder, std::string_view settingsName);
+    // Whether this set's rounds go through its save journal (a build with threads, a data folder).
+    bool Journaled() const { return journal_.IsOpen(); }
 
 private:
     // The settings of a round as the writer puts them on disk: the settings' text, then what the
@@ -154,8 +168,10 @@ private:
         std::uint32_t hash = 0;
         bool handed = false;  // in the save being collected
     };
-    // Serializes and hands over; with `wait`, returns once it is on disk.
-    void HandOff(bool wait);
+    // Serializes and hands over; with `wait`, returns once it is in place (a round the journal
+    // took is in place only with `waitForJournaled`).
+    void HandOff(bool wait, bool waitForJournaled);
+    void SaveAtOnce(bool waitForJournaled);
     // Tells what the writer finished since the last frame end.
     void ReportFinished();
     SaveWriter& Writer();
@@ -173,6 +189,10 @@ private:
     bool lastRoundOk_ = true;             // the writer's last round wrote everything
     std::uint64_t refusedAt_ = 0;         // the last hand-off in which a file refused to stage
     std::vector<SavedFile*> files_;
+    SaveJournal journal_;         // open where rounds go through it
+    std::string settingsName_;    // the settings' file name in the folder, for the journal
+    bool journalingRound_ = false;  // the round being collected is copied into the journal
+    bool toldJournalFull_ = false;  // a round too large for the journal was logged
     double lastSave_ = -1e300;
     bool pending_ = false;
     bool urgent_ = false;
