@@ -4,7 +4,10 @@
 // paid for may be at level 0, what a restart reads must be one save round whole (exactly the
 // value the game held when it handed that round over: no payment counted both in an area and in
 // the wallet), and a restart from that folder must go on playing. The kills come at a random
-// moment, between a round's area files and its settings, or right after a purchase's round.
+// moment, between a round's area files and its settings (the writer placing it), right after a
+// purchase's round went to the save journal (before the writer placed any of it), or right after
+// a purchase's round, before the next one's settings. What a restart reads is looked at as a
+// restart does: the journal's newest round put in place first.
 //
 // Every World lives in a forked child, so the parent never forks with game state (or its threads)
 // of its own, and a child that crashes is reported rather than taking the campaign with it.
@@ -108,6 +111,7 @@ enum class Placement {
     Time,      // a random moment: the delay after the launch
     Commit,    // between the area files of a save round and its settings (a random one of the first few)
     Purchase,  // right after the save round of a purchase (an unlock paid in full), before the next
+    Journal,   // right after a purchase's round was copied into the save journal, on the game's thread
 };
 
 const char* PlacementName(Placement p) {
@@ -115,6 +119,7 @@ const char* PlacementName(Placement p) {
         case Placement::Time: return "time";
         case Placement::Commit: return "commit";
         case Placement::Purchase: return "purchase";
+        case Placement::Journal: return "journal";
     }
     return "?";
 }
@@ -472,6 +477,8 @@ void AddPlayerLevels(const ContentFacts& content, IntOf&& intOf, Worth& w) {
 // What a restart reads of a data folder: each area file, or its last good copy where the settings
 // name that one (Data::LoadAnyOfRound, as the game's load chooses).
 Snapshot Look(const fs::path& dir, const ContentFacts& content) {
+    // A restart's first step, taken here so that what is looked at is what it reads.
+    SaveSet::PlaceJournal(dir.string(), "settings.json");
     Snapshot s;
     const fs::path settingsPath = dir / "settings.json";
     std::error_code ec;
@@ -642,6 +649,13 @@ std::string DescribeStatus(int status) {
 std::atomic<int> commitsBeforeKill{0};  // > 0: killed just before that many-th round's settings
 std::atomic<int> killAfterRound{0};     // > 0: killed just before the settings of any later round
 
+std::atomic<int> killAtJournal{0};     // > 0: killed right after that round (or a later one) reached the journal
+
+void KillAfterJournal(int round) {
+    const int at = killAtJournal.load();
+    if (at > 0 && round >= at) ::kill(::getpid(), SIGKILL);
+}
+
 void KillBeforeCommit(int round) {
     if (commitsBeforeKill.load() > 0 && commitsBeforeKill.fetch_sub(1) == 1) ::kill(::getpid(), SIGKILL);
     const int after = killAfterRound.load();
@@ -668,7 +682,7 @@ constexpr double kPurchaseWait = 900;
 // The game as `orchardine sim` plays it: the bot's look at the screen, then one frame. With a
 // ledger, every save round handed over is written to it as "<round> <value>", the value of the
 // game at that moment (ValueInMemory); with a purchase placement, the first round holding a new
-// purchase arms the kill of the next.
+// purchase arms the kill of the next; with a journal placement, the kill right after its copy.
 struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Bot> bot;
@@ -686,17 +700,26 @@ struct Game {
             if (ledger < 0) throw std::runtime_error("cannot open " + ledgerPath + ": " + std::strerror(errno));
         }
         const bool armOnPurchase = placement == Placement::Purchase;
+        const bool armJournal = placement == Placement::Journal;
         // The world, not the pointer to it: the world's end saves a last round, while the pointer
         // is already cleared.
         World& w = *world;
         const double waitUntil = w.time.time + kPurchaseWait;
-        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, waitUntil](int round) {
+        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, armJournal, waitUntil](int round) {
             if (ledger >= 0) {
                 char line[96];
                 const int n = std::snprintf(line, sizeof line, "%d %.6f\n", round, ValueInMemory(w, content));
                 if (n > 0) Append(line, static_cast<std::size_t>(n));
             }
             const int paid = PaidInMemory();
+            if (armJournal && killAtJournal.load() == 0) {
+                if (paid > paidAtLastRound) {
+                    killAtJournal.store(round);
+                } else if (w.time.time > waitUntil) {
+                    Append("none-bought\n", 12);
+                    killAtJournal.store(round);
+                }
+            }
             if (armOnPurchase && killAfterRound.load() == 0) {
                 if (paid > paidAtLastRound) {
                     killAfterRound.store(round);
@@ -894,7 +917,9 @@ public:
             pid_t pid = Spawn([&]() -> int {
                 SetLogLevel(o_.logLevel);
                 if (placement == Placement::Commit) commitsBeforeKill.store(commitNo);
-                if (placement != Placement::Time) SaveSet::SetBeforeCommit(&KillBeforeCommit);
+                if (placement == Placement::Commit || placement == Placement::Purchase)
+                    SaveSet::SetBeforeCommit(&KillBeforeCommit);
+                if (placement == Placement::Journal) SaveSet::SetAfterJournal(&KillAfterJournal);
                 Game game(dataDir, content_, seed, LedgerPath(), placement);
                 const long long frames = game.Frames(o_.childSeconds);
                 for (long long f = 0; f < frames; ++f) game.Frame();
@@ -944,6 +969,9 @@ public:
                 case Placement::Purchase:
                     std::snprintf(where, sizeof where, nothingBought_ ? "none bought" : "after purchase");
                     break;
+                case Placement::Journal:
+                    std::snprintf(where, sizeof where, nothingBought_ ? "journal, none bought" : "journal purchase");
+                    break;
             }
             std::snprintf(head, sizeof head, "%-8s kill %3d  %-14s  round %4d  step %2d  wallet %6s  pile %5s  value %6s",
                           mode.c_str(), k, where, now.round, now.step, Money(now.wallet).c_str(),
@@ -980,8 +1008,9 @@ private:
         if (o_.placement == "time") return Placement::Time;
         if (o_.placement == "commit") return Placement::Commit;
         if (o_.placement == "purchase") return Placement::Purchase;
-        static constexpr Placement kCycle[] = {Placement::Time, Placement::Commit, Placement::Purchase};
-        return kCycle[static_cast<std::size_t>(k - 1) % 3];
+        if (o_.placement == "journal") return Placement::Journal;
+        static constexpr Placement kCycle[] = {Placement::Time, Placement::Commit, Placement::Purchase, Placement::Journal};
+        return kCycle[static_cast<std::size_t>(k - 1) % 4];
     }
 
     std::string LedgerPath() const { return (work_ / "rounds.txt").string(); }
@@ -1111,8 +1140,10 @@ int Main(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "The games' log level: info, warning, error, off");
     app.add_option("--placement", o.placement,
                    "Where the kills land: time (a random delay), commit (between a save round's area files and its "
-                   "settings), purchase (right after a purchase's round), or mixed (the three in turn)")
-        ->check(CLI::IsMember({"time", "commit", "purchase", "mixed"}));
+                   "settings, as the writer places it), purchase (right after a purchase's round), journal (right "
+                   "after a purchase's round reached the save journal, before any of it is placed), or mixed (the "
+                   "four in turn)")
+        ->check(CLI::IsMember({"time", "commit", "purchase", "journal", "mixed"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -19,6 +19,7 @@ std::vector<SaveSet*>& ThreadSets() {
 
 std::atomic<void (*)(int)> beforeCommitHook{nullptr};
 std::atomic<void (*)(int)> afterJournalHook{nullptr};
+std::atomic<bool> writerThread{kThreads};
 
 // Whether `key` holds the integer `value` (a key of the other type, or a missing one, does not).
 bool HoldsInt(const Settings& settings, std::string_view key, int value) {
@@ -52,6 +53,7 @@ int SaveSet::Round() const { return std::max(settings_.GetInt(kRoundKey, 0), 0);
 
 void SaveSet::SetBeforeCommit(void (*beforeCommit)(int)) { beforeCommitHook.store(beforeCommit); }
 void SaveSet::SetAfterJournal(void (*afterJournal)(int)) { afterJournalHook.store(afterJournal); }
+bool SaveSet::SetWriterThread(bool threaded) { return writerThread.exchange(kThreads && threaded); }
 
 void SaveSet::PlaceJournal(const std::string& folder, std::string_view settingsName) {
     std::string error;
@@ -85,13 +87,13 @@ bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, 
     return true;
 }
 
-SaveSet::SaveSet(Settings& settings) : settings_(settings) {
+SaveSet::SaveSet(Settings& settings) : settings_(settings), threaded_(writerThread.load()) {
     ThreadSets().push_back(this);
     commitBytes_.reserve(16 * 1024);  // the settings of a long game, several times over: grown never in play
     // Without a writer thread a round is in place before its save returns: it needs no journal.
     const std::string& path = settings_.FilePath();
     const std::size_t slash = path.rfind('/');
-    if (!kThreads || slash == std::string::npos) return;
+    if (!threaded_ || slash == std::string::npos) return;
     settingsName_ = path.substr(slash + 1);
     if (std::string e = journal_.Open(path.substr(0, slash)); !e.empty())
         LogError("no save journal; every purchase waits for the disk=> {}", e);
@@ -116,7 +118,7 @@ void SaveSet::Add(SavedFile* file) {
 void SaveSet::Remove(SavedFile* file) { files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end()); }
 
 SaveWriter& SaveSet::Writer() {
-    if (!writer_) writer_ = std::make_unique<SaveWriter>();
+    if (!writer_) writer_ = std::make_unique<SaveWriter>(threaded_);
     return *writer_;
 }
 
@@ -198,15 +200,15 @@ void SaveSet::HandOff(bool wait, bool waitForJournaled) {
             if (journalingRound_ && round > 0) {
                 journal_.File(settingsName_, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
                 journaled = journal_.End(round);
-                if (journaled) {
-                    if (auto hook = afterJournalHook.load()) hook(round);
-                } else if (journal_.Overflowed() && !toldJournalFull_) {
+                if (!journaled && journal_.Overflowed() && !toldJournalFull_) {
                     toldJournalFull_ = true;
                     LogWarning("a save round too large for the save journal waits for the disk=>");
                 }
             }
         }
         if (round > 0 && roundObserver_) roundObserver_(round);
+        if (journaled)
+            if (auto hook = afterJournalHook.load()) hook(round);
     }
     journalingRound_ = false;
     handOffOk_ = ok;

@@ -141,6 +141,10 @@ public:
     static void PlaceJournal(const std::string& folder, std::string_view settingsName);
     // Whether this set's rounds go through its save journal (a build with threads, a data folder).
     bool Journaled() const { return journal_.IsOpen(); }
+    // Whether save sets made from now on place their rounds on a writer thread (the default of a
+    // build with threads) or, as a build without threads does, in the save itself, without a
+    // journal: for tests of that path. Returns what it was.
+    static bool SetWriterThread(bool threaded);
 
 private:
     // The settings of a round as the writer puts them on disk: the settings' text, then what the
@@ -183,6 +187,7 @@ private:
     std::vector<std::uint8_t> commitBytes_;    // reused: the bytes of its settings
     std::function<void(int)> roundObserver_;
     std::unique_ptr<SaveWriter> writer_;  // made at the first file handed over
+    const bool threaded_;                 // its writer has a thread
     SaveWriter::Finished finished_;       // reused report of the writer's rounds
     bool collecting_ = false;             // inside HandOff: files stage without waiting
     bool handOffOk_ = true;               // every file of the last hand-off staged
