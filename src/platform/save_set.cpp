@@ -127,10 +127,15 @@ bool SaveSet::Write(RoundFile& file, std::string_view name, std::span<const std:
     if (collecting_) {
         auto e = std::find_if(entries_.begin(), entries_.end(), [&](const RoundEntry& r) { return r.file == &file; });
         if (e == entries_.end()) {
-            entries_.push_back({&file, HashKey(name), 0, false});
+            entries_.push_back({&file, HashKey(name), ContentHash({}), false, {}});
             e = entries_.end() - 1;
         }
-        e->hash = ContentHash(bytes);
+        if (!std::equal(bytes.begin(), bytes.end(), e->bytes.begin(), e->bytes.end())) {
+            e->hash = ContentHash(bytes);
+            // Room to spare, so that a record growing by a few bytes in play takes no memory.
+            if (e->bytes.capacity() < bytes.size()) e->bytes.reserve(2 * bytes.size());
+            e->bytes.assign(bytes.begin(), bytes.end());
+        }
         e->handed = true;
         if (journalingRound_) {
             const std::string_view fileName = file.FileName();

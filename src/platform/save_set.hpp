@@ -171,6 +171,9 @@ private:
         std::string key;  // HashKey of its name, built once
         std::uint32_t hash = 0;
         bool handed = false;  // in the save being collected
+        // The bytes `hash` is of: a file handed over unchanged (most files of most saves) is
+        // compared, not hashed again.
+        std::vector<std::uint8_t> bytes;
     };
     // Serializes and hands over; with `wait`, returns once it is in place (a round the journal
     // took is in place only with `waitForJournaled`).

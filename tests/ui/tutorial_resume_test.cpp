@@ -141,12 +141,14 @@ TEST(TutorialResume, ARestartFromEveryEarlyStepGoesOnWithAndWithoutTheAreaFiles)
 }
 
 // What a kill leaves when it comes between the area files of the save round that holds table 1's
-// purchase and that round's settings: the folder, copied by the save's hook at that moment.
+// purchase and that round's settings: the folder, copied by the save's hook at that moment. A
+// writer that comes to the round after newer ones were handed over places the newest: the first
+// round placed from the purchase on holds it.
 namespace {
 fs::path gameFolder, killedFolder;
 std::atomic<int> purchaseRound{0};
 void CopyAtThePurchasesSettings(int round) {
-    if (round != purchaseRound.load()) return;
+    if (purchaseRound.load() == 0 || round < purchaseRound.load() || fs::exists(killedFolder)) return;
     fs::remove_all(killedFolder);
     CopyFolder(gameFolder, killedFolder);
 }
