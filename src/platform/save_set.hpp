@@ -22,13 +22,18 @@
 //   - SaveNow(): at once (pause, quit, restart). Whatever ends or restarts the application (an
 //     ad that quits it, the diagnostics' restart) saves through here first.
 //
-// The game's thread never waits for the disk. It serializes (the files into their writers'
-// buffers, the settings into its own) and hands the save to the set's writer (SaveWriter). A save
-// of SaveAtFrameEnd or SaveNow is put in place (each file written and renamed over the old one)
-// before the frame end (or the call) returns, so that a kill right after it keeps it: those are
-// what the player paid for; its flush to disk, which only a power loss needs, is left to the
-// writer thread. A save of money moving in portions is placed and flushed by the writer thread
-// while the game plays on; it is done with it long before the next one is due.
+// The game's thread never waits for the disk, nor makes a system call for a save. It serializes
+// (the files into their writers' buffers, the settings into its own), copies the round whole into
+// the save journal (SaveJournal: a file of the data folder mapped into memory, whose pages the
+// system keeps when the program is killed) and hands the save to the set's writer (SaveWriter),
+// which puts the files in place (each written and renamed over the old one, the settings last)
+// and flushes them and their folder to disk while the game plays on. A round is kept from the
+// moment its copy ends, at the end of the frame it was made in: a kill before the writer placed
+// it leaves it to the next start, which puts it in place before anything reads the folder
+// (PlaceJournal). A round too large for the journal (logged once) and every save of a set without
+// a writer thread (a build without threads) are put in place before the frame end (or the call)
+// returns instead, as is SaveNow's (a pause or the end: what it returns says the files are there).
+// The writer wakes for a save only when it sleeps, and runs below the game's thread.
 //
 // A save that fails is logged once, with its reason, until a save succeeds again; the settings
 // are then not written, so they never run ahead of a file that could not be written, and the
