@@ -51,6 +51,7 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/save_journal.hpp"
 #include "platform/save_set.hpp"
 #include "platform/world.hpp"
 #include "content/content.hpp"
@@ -461,6 +462,7 @@ struct Snapshot {
     int round = 0;  // the save round the settings describe; 0 when they name none
     Worth worth;
     std::set<std::string> asideFiles;
+    bool fromJournal = false;  // the save journal held a round newer than the files, put in place
 
     double Value() const { return wallet + static_cast<double>(worth.paid + worth.levels); }
 };
@@ -478,8 +480,10 @@ void AddPlayerLevels(const ContentFacts& content, IntOf&& intOf, Worth& w) {
 // name that one (Data::LoadAnyOfRound, as the game's load chooses).
 Snapshot Look(const fs::path& dir, const ContentFacts& content) {
     // A restart's first step, taken here so that what is looked at is what it reads.
-    SaveSet::PlaceJournal(dir.string(), "settings.json");
     Snapshot s;
+    std::string journalError;
+    s.fromJournal = !SaveJournal::PlaceNewer(dir.string(), "settings.json", SaveSet::kRoundKey, journalError).empty();
+    if (!journalError.empty()) s.settingsError = "save journal: " + journalError;
     const fs::path settingsPath = dir / "settings.json";
     std::error_code ec;
     std::map<std::string, SettingValue> values;
@@ -830,6 +834,7 @@ struct ModeTotals {
     int lostKills = 0;
     double lost = 0;
     int notGoingOn = 0;
+    int fromJournal = 0;  // kills whose round a restart had only from the save journal
     int endedEarly = 0;
     bool setupFailed = false;
 };
@@ -946,6 +951,8 @@ public:
             ReadLedger();
 
             Snapshot now = Look(dir, content_);
+            if (now.fromJournal) ++t.fromJournal;
+            if (!now.settingsError.empty() && now.settingsReadable) problems.push_back(now.settingsError);
             for (std::string& p : FileProblems(prev, now)) problems.push_back(std::move(p));
             if (!now.worth.levelZero.empty()) ++t.levelZeroKills;
             if (auto bad = RoundProblem(now)) {
@@ -977,6 +984,7 @@ public:
                           mode.c_str(), k, where, now.round, now.step, Money(now.wallet).c_str(),
                           now.pile ? Money(*now.pile).c_str() : "-", Money(now.Value()).c_str());
             line << head;
+            if (now.fromJournal) line << "  (from the journal)";
             if (o_.checkEvery > 0 && k % o_.checkEvery == 0) {
                 std::string goesOn;
                 if (!GoesOn(dir, now, k, goesOn)) {
@@ -1112,7 +1120,8 @@ void PrintTotals(const ModeTotals& t) {
     std::cout << "summary " << t.name << ": kills " << t.kills << ", failures " << t.failures << ", kills that lost value "
               << t.lostKills << ", value lost " << Money(t.lost) << ", paid at level 0 " << t.levelZeroKills
               << ", rounds not read as saved " << t.roundKills << ", restarts that did not go on " << t.notGoingOn
-              << ", games that ended before the kill " << t.endedEarly << (t.setupFailed ? ", the start save failed" : "")
+              << ", games that ended before the kill " << t.endedEarly << ", rounds put in place from the journal "
+              << t.fromJournal << (t.setupFailed ? ", the start save failed" : "")
               << "\n";
 }
 
@@ -1216,6 +1225,7 @@ int Main(int argc, char** argv) {
         all.roundKills += t.roundKills;
         all.notGoingOn += t.notGoingOn;
         all.endedEarly += t.endedEarly;
+        all.fromJournal += t.fromJournal;
         setupFailed = setupFailed || t.setupFailed;
     }
     all.setupFailed = setupFailed;

@@ -274,7 +274,16 @@ std::string SaveJournal::PlaceNewer(const std::string& folder, std::string_view 
         return {};
     }
     // The round the settings on disk say, read as the store reads them: the file, else its copy.
+    // Settings that are the round's own bytes (the writer placed it: every ordinary start) say it
+    // without being parsed.
     const std::string settingsPath = folder + "/" + std::string(settingsName);
+    const std::span<const std::uint8_t> roundSettings = newest.files.back().bytes;
+    std::vector<std::uint8_t> onDiskBytes;
+    std::string ignored;
+    if (ReadRegularFile(settingsPath, onDiskBytes, ignored, {.maxBytes = kSlotBytes, .kind = "settings file"}) ==
+            FileStatus::Done &&
+        std::equal(onDiskBytes.begin(), onDiskBytes.end(), roundSettings.begin(), roundSettings.end()))
+        return {};
     std::optional<int> onDisk = Settings::IntInFile(settingsPath, roundKey);
     if (!onDisk) onDisk = Settings::IntInFile(LastGoodCopyPath(settingsPath), roundKey);
     if (newest.round <= onDisk.value_or(0)) return {};
