@@ -211,8 +211,11 @@ void SaveSet::HandOff(bool wait, bool waitForJournaled) {
                 }
             }
         }
+        if (round > 0) newestJournaled_ = journaled;
+        // A save that finds nothing new leaves the newest round as kept as it was.
+        if (round == 0 && !named_.empty()) journaled = newestJournaled_;
         if (round > 0 && roundObserver_) roundObserver_(round);
-        if (journaled)
+        if (journaled && round > 0)
             if (auto hook = afterJournalHook.load()) hook(round);
     }
     journalingRound_ = false;

@@ -206,6 +206,7 @@ private:
     std::string settingsName_;    // the settings' file name in the folder, for the journal
     bool journalingRound_ = false;  // the round being collected is copied into the journal
     bool toldJournalFull_ = false;  // a round too large for the journal was logged
+    bool newestJournaled_ = false;  // the newest round handed over is in the journal
     double lastSave_ = -1e300;
     bool pending_ = false;
     bool urgent_ = false;

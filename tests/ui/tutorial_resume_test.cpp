@@ -147,10 +147,11 @@ TEST(TutorialResume, ARestartFromEveryEarlyStepGoesOnWithAndWithoutTheAreaFiles)
 namespace {
 fs::path gameFolder, killedFolder;
 std::atomic<int> purchaseRound{0};
+std::atomic<bool> copying{false}, copied{false};
 void CopyAtThePurchasesSettings(int round) {
-    if (purchaseRound.load() == 0 || round < purchaseRound.load() || fs::exists(killedFolder)) return;
-    fs::remove_all(killedFolder);
+    if (purchaseRound.load() == 0 || round < purchaseRound.load() || copying.exchange(true)) return;
     CopyFolder(gameFolder, killedFolder);
+    copied = true;
 }
 }  // namespace
 
@@ -171,13 +172,14 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
         World& w = tw.Build();
         gameFolder = tw.DataDir();
         purchaseRound = 0;
+        copying = copied = false;
         w.GetSaves().ObserveRounds([&](int round) {
             walletOfRound[round] = Get(w.GetSettings(), Keys::Currency_1);
             if (purchaseRound.load() == 0 && TableBought(1)) purchaseRound = round;
         });
         SaveSet::SetBeforeCommit(&CopyAtThePurchasesSettings);
         Bot bot(w);
-        const bool bought = test::RunUntil(w, [&] { return bot.Tick(), fs::exists(killedFolder); }, 600);
+        const bool bought = test::RunUntil(w, [&] { return bot.Tick(), copied.load(); }, 600);
         SaveSet::SetBeforeCommit(nullptr);
         w.GetSaves().ObserveRounds({});
         ASSERT_TRUE(bought) << "the bot never bought table 1";
@@ -225,7 +227,9 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
         });
         r.w().Step();
         EXPECT_TRUE(TableBought(1));
-        EXPECT_EQ(r.Step(), 5);
+        // At least the step after table 1's: the round the writer was placing may hold a later
+        // purchase too.
+        EXPECT_GE(r.Step(), 5);
         EXPECT_EQ(Get(r.w().GetSettings(), Keys::Currency_1), walletOfRound[before]) << "the wallet as saved";
         EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
     }
