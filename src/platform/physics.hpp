@@ -95,6 +95,9 @@ private:
     void RebuildGrid();
 
     void ProbeCharacter(CharacterController& c);
+    // The character stands where its last probe found it, in the same map, and nobody hears it:
+    // the probe would answer the same and report nothing.
+    bool StandsQuiet(const CharacterController& c) const;
     void ProbeSensor(Collider& s);
     // Reports the difference between a probe's pairs and what it overlaps now (in `scratch_`).
     template <class Live>

@@ -94,6 +94,27 @@ std::string CheckGeometry(const NavGeometry& g) {
 
 void Store(const float* p, Vec3& v) { v = {p[0], p[1], p[2]}; }
 
+// Less than the square of the level (x, z) distance from `p` to the nearest point of polygon `ref`,
+// on it or over it: the distance to the box round its corners, shortened by a margin that covers
+// the rounding of the points Detour lays along its edges.
+float LevelGapBelow(const dtNavMesh& mesh, dtPolyRef ref, const float* p) {
+    constexpr float kMargin = 0.01f;  // metres
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount == 0) return 0;
+    const float* v = &tile->verts[poly->verts[0] * 3];
+    float minX = v[0], maxX = v[0], minZ = v[2], maxZ = v[2];
+    for (int k = 1; k < poly->vertCount; ++k) {
+        v = &tile->verts[poly->verts[k] * 3];
+        minX = std::min(minX, v[0]), maxX = std::max(maxX, v[0]);
+        minZ = std::min(minZ, v[2]), maxZ = std::max(maxZ, v[2]);
+    }
+    const float dx = std::max(std::max(minX - p[0], p[0] - maxX) - kMargin, 0.0f);
+    const float dz = std::max(std::max(minZ - p[2], p[2] - maxZ) - kMargin, 0.0f);
+    return dx * dx + dz * dz;
+}
+
 // The polygon nearest `p` within the box, and the nearest point on it, as Detour's findNearestPoly
 // measures: the gap in height alone (less the climb) to a polygon straight above or below, the
 // straight-line gap to any other. Detour keeps the first of polygons at the same gap in the order
@@ -108,10 +129,15 @@ dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, cons
                       float climb, std::span<dtPolyRef> nearby, float* nearest) {
     int count = 0;
     q.queryPolygons(p, extent, &filter, nearby.data(), &count, static_cast<int>(nearby.size()));
+    const dtNavMesh& mesh = *q.getAttachedNavMesh();
     dtPolyRef best = 0;
     float bestGap = 0;
     for (int i = 0; i < count; ++i) {
         const dtPolyRef ref = nearby[static_cast<std::size_t>(i)];
+        // The nearest point is the costly part. It lies on the polygon, so no nearer than the
+        // polygon's level bounds: a polygon whose bounds are already farther than the best gap
+        // cannot win, nor tie.
+        if (best && LevelGapBelow(mesh, ref, p) > bestGap) continue;
         float point[3];
         bool over = false;
         if (dtStatusFailed(q.closestPointOnPoly(ref, p, point, &over))) continue;
