@@ -199,22 +199,25 @@ void SaveSet::HandOff(bool wait, bool waitForJournaled) {
             round = Round() + 1;
             settings_.SetInt(kRoundKey, round);
         }
-        if (const std::string* text = settings_.TakeChanges()) {
+        const std::string* text = settings_.TakeChanges();
+        if (text) {
             Commit::Pack(round, named_, *text, commitBytes_);
             Writer().Stage(commit_, commitBytes_, 0, true);
-            if (journalingRound_ && round > 0) {
-                journal_.File(settingsName_, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
-                journaled = journal_.End(round);
-                if (!journaled && journal_.Overflowed() && !toldJournalFull_) {
-                    toldJournalFull_ = true;
-                    LogWarning("a save round too large for the save journal waits for the disk=>");
-                }
+        }
+        // Told before the journal's copy makes the round outlast a kill: whoever watches never
+        // finds a round on disk it was not told of.
+        if (round > 0 && roundObserver_) roundObserver_(round);
+        if (text && journalingRound_ && round > 0) {
+            journal_.File(settingsName_, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
+            journaled = journal_.End(round);
+            if (!journaled && journal_.Overflowed() && !toldJournalFull_) {
+                toldJournalFull_ = true;
+                LogWarning("a save round too large for the save journal waits for the disk=>");
             }
         }
         if (round > 0) newestJournaled_ = journaled;
         // A save that finds nothing new leaves the newest round as kept as it was.
         if (round == 0 && !named_.empty()) journaled = newestJournaled_;
-        if (round > 0 && roundObserver_) roundObserver_(round);
         if (journaled && round > 0)
             if (auto hook = afterJournalHook.load()) hook(round);
     }

@@ -131,7 +131,7 @@ public:
 
     // For tools that check saves (the kill campaign). `observer` runs on the game's thread each
     // time a new round is handed over, with its number, when everything of it has been taken (the
-    // game is as the round holds it). `beforeCommit` runs where the round is placed (the writer's
+    // game is as the round holds it) and before it is copied into the save journal. `beforeCommit` runs where the round is placed (the writer's
     // thread, or the game's for a save placed in its frame) just before the round's settings are
     // written, its files in place, with the round's number.
     void ObserveRounds(std::function<void(int)> observer) { roundObserver_ = std::move(observer); }
