@@ -37,13 +37,14 @@ Fields::Fields(const nlohmann::json& node, std::string file, std::string path, B
                std::shared_ptr<Ledger> ledger)
     : node_(&node), file_(std::move(file)), path_(std::move(path)), scope_(scope), ledger_(std::move(ledger)) {
     if (!node_->is_object()) throw ContentError(file_, path_, "expected an object, found " + Describe(*node_));
-    entry_ = ledger_->size();
-    ledger_->push_back({node_, path_, {}});
+    entry_ = ledger_->asked.size();
+    ledger_->asked.push_back({node_, path_});
 }
 
 void Fields::Note(std::string_view key) const {
-    auto& keys = (*ledger_)[entry_].keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
+    for (const AskedKey& k : ledger_->keys)
+        if (k.entry == entry_ && k.key == key) return;
+    ledger_->keys.push_back({entry_, std::string(key)});
 }
 
 void Fields::Accept(std::string_view key) const { Note(key); }
@@ -58,20 +59,22 @@ std::vector<std::string> Fields::Keys() const {
 }
 
 void Fields::RefuseUnknownKeys(std::string_view whose) const {
-    for (const Asked& asked : *ledger_) {
+    const std::vector<Asked>& asked = ledger_->asked;
+    const std::vector<AskedKey>& keys = ledger_->keys;
+    for (std::size_t e = 0; e < asked.size(); ++e) {
         // One object may be read through more than one Fields (a Child asked for twice).
         auto known = [&](const std::string& key) {
-            for (const Asked& other : *ledger_) {
-                if (other.node == asked.node && std::find(other.keys.begin(), other.keys.end(), key) != other.keys.end())
-                    return true;
+            for (const AskedKey& k : keys) {
+                if (asked[k.entry].node == asked[e].node && k.key == key) return true;
             }
             return false;
         };
-        for (const auto& [key, value] : asked.node->items()) {
+        for (const auto& [key, value] : asked[e].node->items()) {
             if (known(key)) continue;
             std::string list;
-            for (const std::string& k : asked.keys) list += (list.empty() ? "" : ", ") + k;
-            throw ContentError(file_, asked.path + "/" + key,
+            for (const AskedKey& k : keys)
+                if (k.entry == e) list += (list.empty() ? "" : ", ") + k.key;
+            throw ContentError(file_, asked[e].path + "/" + key,
                                "expected only the fields " + std::string(whose) + " reads (" +
                                    (list.empty() ? "none" : Excerpt(list, 400)) + "), found a field it does not know");
         }

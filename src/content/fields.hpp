@@ -150,9 +150,21 @@ private:
     struct Asked {
         const nlohmann::json* node;
         std::string path;
-        std::vector<std::string> keys;
     };
-    using Ledger = std::vector<Asked>;
+    struct AskedKey {
+        std::size_t entry;  // in `asked`
+        std::string key;
+    };
+    // Kept flat, with room for a typical object's reading made at once: a scene's start builds
+    // thousands of these, and growing a list of keys per object was much of its cost.
+    struct Ledger {
+        Ledger() {
+            asked.reserve(4);
+            keys.reserve(16);
+        }
+        std::vector<Asked> asked;
+        std::vector<AskedKey> keys;  // each asked key of each entry once, in the order asked
+    };
     Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope,
            std::shared_ptr<Ledger> ledger);
     void Note(std::string_view key) const;

@@ -78,7 +78,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
             const ComponentRegistry::Entry* e = registry_.Find(type);
             if (!e) cf.Fail("type", "the name of a known component type");
             placedByComponent = placedByComponent || type == "RectTransform";
-            out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], file, cpath, e});
+            out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], &file, std::move(cpath), e});
         }
     }
     if (f.Has("rect")) {
@@ -96,7 +96,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
 }
 
 Fields SceneBuilder::PendingComponent::Read(World& world, Content* content) const {
-    return Fields(*json, file, path, BuildScope{&world, content, obj, treeRoot});
+    return Fields(*json, *file, path, BuildScope{&world, content, obj, treeRoot});
 }
 
 std::vector<Behaviour*> SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {
