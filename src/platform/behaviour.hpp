@@ -4,6 +4,7 @@
 // application pause, visibility, trigger and contact notices. Override only what you need: the
 // world calls Update, LateUpdate and FixedUpdate only on classes that override them.
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,6 +89,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
     unsigned char steps_ = 0;  // which per-frame steps the class overrides (World::StepMask)
+    // Its places in the world's Update, LateUpdate and FixedUpdate lists (those steps_ names).
+    std::uint32_t stepSlots_[3] = {};
     // Names with calls pending and their counts. A behaviour has a few names pending at once: they
     // live in the object itself, and a name whose count drops to zero leaves its place to the next,
     // so that scheduling allocates nothing; more names at once than that go to `morePendingCalls_`.

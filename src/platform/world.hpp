@@ -204,20 +204,41 @@ private:
     void AwakeTree(GameObject& root, AwakeMark mark);
     void RunStarts();
     void RunFixedSteps();
+    // The behaviours of one per-frame step (Update, LateUpdate or FixedUpdate), in the order they
+    // woke, with a bit per entry telling whether it runs now (started and enabled): the walk reads
+    // the bits and calls only those, and the few changes of state set them.
+    struct StepList {
+        std::vector<Behaviour*> entries;
+        std::vector<std::uint64_t> runs;
+        void Add(Behaviour* b, std::uint32_t& slot);
+        void Set(std::uint32_t slot, bool on) {
+            const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+            if (on) runs[slot >> 6] |= bit;
+            else runs[slot >> 6] &= ~bit;
+        }
+        void Remove(std::uint32_t slot) {
+            entries[slot] = nullptr;
+            Set(slot, false);
+        }
+        // Drops the removed entries; `slotOf` gives each kept behaviour's slot to renumber.
+        template <class SlotOf>
+        void Compact(SlotOf&& slotOf);
+    };
+    // Sets the behaviour's bits after a change of its started or enabled state.
+    void RefreshRuns(Behaviour& b);
     template <class F>
-    void ForEachStep(std::vector<Behaviour*>& list, F&& f);
+    void ForEachStep(StepList& list, F&& f);
     void RunVisibility();
     void RunReturns();
     void RunDestroys();
     void DestroyNow(GameObject* obj);
-    void Compact(std::vector<Behaviour*>& list);
 
     WorldOptions options_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;
-    std::vector<Behaviour*> updateList_, lateList_, fixedList_;
+    StepList updateList_, lateList_, fixedList_;
     std::vector<GameObject*> destroyQueue_;
     Animator* firstAnimator_ = nullptr;  // registered animators, in registration order
     Animator* lastAnimator_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,73 @@ TEST(World, FiftyFixedStepsPerSimulatedSecond) {
     w.RunFor(1.0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Fixed"), 50);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 60);
+}
+
+// A long list of behaviours whose steps switch one another on and off mid-walk, and whose
+// list closes up after destroys: each runs where it woke, exactly while it is enabled.
+struct Switcher : Behaviour {
+    std::vector<int>* ran = nullptr;
+    int id = 0;
+    Behaviour* offNext = nullptr;  // disabled by this one's Update, before its own turn
+    Behaviour* onNext = nullptr;   // enabled by this one's Update
+    void Update() override {
+        ran->push_back(id);
+        if (offNext) offNext->SetEnabled(false);
+        if (onNext) onNext->SetEnabled(true);
+        offNext = onNext = nullptr;
+    }
+};
+
+TEST(World, StepsRunInWakeOrderWhileEnabledAcrossSwitchesAndDestroys) {
+    std::vector<int> ran;
+    World w;
+    constexpr int kCount = 150;  // more than fit in two words of step bits
+    std::vector<Switcher*> s;
+    for (int i = 0; i < kCount; ++i) {
+        s.push_back(w.CreateObject("s" + std::to_string(i))->AddComponent<Switcher>());
+        s.back()->ran = &ran;
+        s.back()->id = i;
+    }
+    w.Step();
+    s[100]->SetEnabled(false);
+    ran.clear();
+    w.Step();
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 100) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+
+    // 10 switches off 70 (not yet run this frame) and on 100 (started before it was disabled,
+    // so it runs in this walk); 130 switches off 5, which ran already.
+    s[10]->offNext = s[70];
+    s[10]->onNext = s[100];
+    s[130]->offNext = s[5];
+    ran.clear();
+    w.Step();
+    expected.clear();
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 70) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+
+    // Destroys close the list up; the disabled ones stay off, the rest keep their order.
+    for (int i : {0, 1, 63, 64, 65, 128}) w.Destroy(s[static_cast<std::size_t>(i)]->gameObject);
+    w.Step();
+    ran.clear();
+    w.Step();
+    expected.clear();
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 5 && i != 70 && i != 0 && i != 1 && i != 63 && i != 64 && i != 65 && i != 128) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+    s[70]->SetEnabled(true);
+    s[149]->gameObject->SetActive(false);
+    ran.clear();
+    w.Step();
+    expected.erase(std::remove(expected.begin(), expected.end(), 149), expected.end());
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), 70), 70);
+    EXPECT_EQ(ran, expected);
 }
 
 TEST(World, InactiveObjectsWaitForActivationAndDestroyIsDeferred) {
