@@ -89,8 +89,10 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
     unsigned char steps_ = 0;  // which per-frame steps the class overrides (World::StepMask)
-    // Its places in the world's Update, LateUpdate and FixedUpdate lists (those steps_ names).
-    std::uint32_t stepSlots_[3] = {};
+    // Its places in the world's Update, LateUpdate and FixedUpdate lists (those steps_ names) and,
+    // for an animator, in the list of animators the frame ticks.
+    std::uint32_t stepSlots_[4] = {};
+    bool ticked_ = false;  // an animator in the world's list
     // Names with calls pending and their counts. A behaviour has a few names pending at once: they
     // live in the object itself, and a name whose count drops to zero leaves its place to the next,
     // so that scheduling allocates nothing; more names at once than that go to `morePendingCalls_`.

@@ -137,6 +137,8 @@ void World::RefreshRuns(Behaviour& b) {
     if (b.steps_ & kStepUpdate) updateList_.Set(b.stepSlots_[0], on);
     if (b.steps_ & kStepLateUpdate) lateList_.Set(b.stepSlots_[1], on);
     if (b.steps_ & kStepFixedUpdate) fixedList_.Set(b.stepSlots_[2], on);
+    // An animator ticks whenever it is active and enabled, from the frame it wakes in.
+    if (b.ticked_) animators_.Set(b.stepSlots_[3], b.enabledCalled_ && !b.destroyed_);
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -230,6 +232,9 @@ void World::Step() {
     if (pathFinder_) pathFinder_->DeliverAnswers();
     AwakePending();
     RunStarts();
+    // What the scene built and left waiting (inactive objects, pooled copies) is all known by
+    // the first frame: its room in the step lists is made before play.
+    if (time.frameCount == 0) ReserveStepRoom();
 
     // Real time counts whole frames, so it never drifts; game time adds each scaled frame.
     const double realDt = 1.0 / options_.framesPerSecond;
@@ -244,12 +249,7 @@ void World::Step() {
     timers_.RunDue(time.time, time.unscaledTime);
     tweens_->Update(time.deltaTime, time.unscaledDeltaTime);
     // Animators registered during the walk tick from the next frame.
-    for (Animator *a = firstAnimator_, *last = lastAnimator_; a;) {
-        Animator* next = a->nextAnimator_;
-        if (a->IsActiveAndEnabled()) a->Tick(time.deltaTime);
-        if (a == last) break;
-        a = next;
-    }
+    ForEachStep(animators_, [this](Behaviour& a) { static_cast<Animator&>(a).Tick(time.deltaTime); });
     ForEachStep(lateList_, [](Behaviour& b) { b.LateUpdate(); });
     RunVisibility();
     RunReturns();
@@ -363,6 +363,7 @@ void World::RunDestroys() {
     updateList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[0]; });
     lateList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[1]; });
     fixedList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[2]; });
+    animators_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[3]; });
 }
 
 void World::DestroyNow(GameObject* obj) {
@@ -427,7 +428,25 @@ void World::ReturnToPool(GameObject* obj) { objectPool_.ReturnToPool(obj); }
 
 int World::IdleInPool(std::string_view templateName) const { return objectPool_.IdleInPool(templateName); }
 
-void World::PreparePool(std::string_view templateName, int copies) { objectPool_.Prepare(templateName, copies); }
+void World::PreparePool(std::string_view templateName, int copies) {
+    objectPool_.Prepare(templateName, copies);
+    ReserveStepRoom();
+}
+
+void World::ReserveStepRoom() {
+    std::size_t update = 0, late = 0, fixed = 0, animators = 0;
+    for (const Behaviour* b : awakeQueue_) {
+        if (!b || b->destroyed_) continue;
+        update += (b->steps_ & kStepUpdate) != 0;
+        late += (b->steps_ & kStepLateUpdate) != 0;
+        fixed += (b->steps_ & kStepFixedUpdate) != 0;
+        animators += dynamic_cast<const Animator*>(b) != nullptr;
+    }
+    updateList_.Reserve(updateList_.entries.size() + update);
+    lateList_.Reserve(lateList_.entries.size() + late);
+    fixedList_.Reserve(fixedList_.entries.size() + fixed);
+    animators_.Reserve(animators_.entries.size() + animators);
+}
 
 void World::RunReturns() { objectPool_.RunReturns(); }
 
@@ -467,21 +486,18 @@ void World::PostToMainThread(std::function<void()> fn) {
     hasPosted_.store(true, std::memory_order_release);
 }
 
-// A list through the animators themselves: registering one in play allocates nothing.
+// Registering one in play allocates nothing while the list has room; a destroyed one leaves its
+// place empty until the end of the frame closes the list up.
 void World::RegisterAnimator(Animator* a) {
-    if (a->listed_) return;
-    a->listed_ = true;
-    a->prevAnimator_ = lastAnimator_;
-    a->nextAnimator_ = nullptr;
-    (lastAnimator_ ? lastAnimator_->nextAnimator_ : firstAnimator_) = a;
-    lastAnimator_ = a;
+    if (a->ticked_) return;
+    a->ticked_ = true;
+    animators_.Add(a, a->stepSlots_[3]);
+    RefreshRuns(*a);
 }
 void World::UnregisterAnimator(Animator* a) {
-    if (!a->listed_) return;
-    a->listed_ = false;
-    (a->prevAnimator_ ? a->prevAnimator_->nextAnimator_ : firstAnimator_) = a->nextAnimator_;
-    (a->nextAnimator_ ? a->nextAnimator_->prevAnimator_ : lastAnimator_) = a->prevAnimator_;
-    a->prevAnimator_ = a->nextAnimator_ = nullptr;
+    if (!a->ticked_) return;
+    a->ticked_ = false;
+    animators_.Remove(a->stepSlots_[3]);
 }
 void World::RegisterVisibilityProbe(VisibilityProbe* p) { probes_.push_back(p); }
 void World::UnregisterVisibilityProbe(VisibilityProbe* p) {

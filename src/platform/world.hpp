@@ -211,6 +211,10 @@ private:
         std::vector<Behaviour*> entries;
         std::vector<std::uint64_t> runs;
         void Add(Behaviour* b, std::uint32_t& slot);
+        void Reserve(std::size_t n) {
+            entries.reserve(n);
+            runs.reserve((n + 63) / 64);
+        }
         void Set(std::uint32_t slot, bool on) {
             const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
             if (on) runs[slot >> 6] |= bit;
@@ -224,6 +228,9 @@ private:
         template <class SlotOf>
         void Compact(SlotOf&& slotOf);
     };
+    // Makes room in the step lists for every component still waiting to wake (pooled copies wake
+    // at their first take, in play), so that waking them allocates nothing.
+    void ReserveStepRoom();
     // Sets the behaviour's bits after a change of its started or enabled state.
     void RefreshRuns(Behaviour& b);
     template <class F>
@@ -240,8 +247,7 @@ private:
     std::vector<Behaviour*> startQueue_;
     StepList updateList_, lateList_, fixedList_;
     std::vector<GameObject*> destroyQueue_;
-    Animator* firstAnimator_ = nullptr;  // registered animators, in registration order
-    Animator* lastAnimator_ = nullptr;
+    StepList animators_;  // registered animators, in registration order; those enabled tick
     std::vector<VisibilityProbe*> probes_;
     std::vector<FixedStepSystem*> fixedSystems_;
     ObjectPool objectPool_{*this};  // templates and the idle copies of each

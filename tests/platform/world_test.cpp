@@ -389,6 +389,74 @@ TEST(Animator, TriggerStartsClipAndEventsFireAtSimulatedTimesScaledBySpeed) {
 
 // The speed parameter is read as it is each frame: not set yet (the clip waits at speed 0), set
 // after other parameters were made, changed halfway.
+// Many animators on one beat: each frame's beats come in registration order, from those active
+// and enabled when the walk reaches them, whatever was destroyed or switched before.
+TEST(Animator, AnimatorsTickInRegistrationOrderWhileActiveAndEnabled) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(R"({"controllers": {"Beat": {"default": "Beat", "clips": [
+      {"name": "Beat", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Beat"}]}]}}})",
+                           "inline"),
+              "");
+    struct Beater : Behaviour {
+        std::vector<int>* beats = nullptr;
+        int id = 0;
+        GameObject* offOnBeat = nullptr;  // deactivated by this one's beat
+        void Awake() override {
+            OnAnimationEvent("Beat", [this] {
+                beats->push_back(id);
+                if (offOnBeat) offOnBeat->SetActive(false);
+                offOnBeat = nullptr;
+            });
+        }
+    };
+    std::vector<int> beats;
+    World w;
+    constexpr int kCount = 70;  // more than one word of bits
+    std::vector<Beater*> b;
+    std::vector<Animator*> a;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject* o = w.CreateObject("b" + std::to_string(i));
+        b.push_back(o->AddComponent<Beater>());
+        b.back()->beats = &beats;
+        b.back()->id = i;
+        a.push_back(o->AddComponent<Animator>());
+        a.back()->controller = lib.Find("Beat");
+    }
+    // Ticks one beat's worth of frames and returns the beats heard, in order.
+    auto beat = [&] {
+        beats.clear();
+        w.RunFor(0.5);
+        return beats;
+    };
+    auto all = [&](std::initializer_list<int> without) {
+        std::vector<int> ids;
+        for (int i = 0; i < kCount; ++i) {
+            if (std::find(without.begin(), without.end(), i) == without.end()) ids.push_back(i);
+        }
+        return ids;
+    };
+    EXPECT_EQ(beat(), all({}));
+
+    a[3]->SetEnabled(false);
+    b[10]->offOnBeat = b[50]->gameObject;  // later in the walk: not heard this time
+    b[60]->offOnBeat = b[20]->gameObject;  // heard already
+    EXPECT_EQ(beat(), all({3, 50}));
+
+    w.Destroy(b[0]->gameObject);
+    w.Destroy(b[64]->gameObject);
+    w.Step();
+    EXPECT_EQ(beat(), all({0, 3, 20, 50, 64}));
+
+    // Switched back on after the list closed up: heard again (in their own frames, as their
+    // clips stood still meanwhile).
+    a[3]->SetEnabled(true);
+    b[50]->gameObject->SetActive(true);
+    a[69]->SetEnabled(false);
+    std::vector<int> heard = beat();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, all({0, 20, 64, 69}));
+}
+
 TEST(Animator, ClipSpeedFollowsItsParameterFromWhenItIsFirstSet) {
     AnimationLibrary lib;
     ASSERT_EQ(lib.LoadJson(kClips, "inline"), "");
