@@ -75,6 +75,13 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    // For a class whose per-frame step does nothing while some state of its own holds: while
+    // `idle`, the world leaves out the steps named in `steps` (kStepUpdate, kStepLateUpdate,
+    // kStepFixedUpdate), as if they returned at once. The class sets it wherever that state
+    // changes.
+    void SetStepsIdle(unsigned char steps, bool idle);
+
 private:
     friend class World;
     friend class GameObject;
@@ -93,6 +100,7 @@ private:
     // for an animator, in the list of animators the frame ticks.
     std::uint32_t stepSlots_[4] = {};
     bool ticked_ = false;  // an animator in the world's list
+    unsigned char idleSteps_ = 0;  // steps left out (SetStepsIdle)
     // Names with calls pending and their counts. A behaviour has a few names pending at once: they
     // live in the object itself, and a name whose count drops to zero leaves its place to the next,
     // so that scheduling allocates nothing; more names at once than that go to `morePendingCalls_`.

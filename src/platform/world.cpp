@@ -134,9 +134,10 @@ void World::StepList::Compact(SlotOf&& slotOf) {
 void World::RefreshRuns(Behaviour& b) {
     if (!b.awoken_ || destroying_) return;
     const bool on = b.started_ && b.enabledCalled_ && !b.destroyed_;
-    if (b.steps_ & kStepUpdate) updateList_.Set(b.stepSlots_[0], on);
-    if (b.steps_ & kStepLateUpdate) lateList_.Set(b.stepSlots_[1], on);
-    if (b.steps_ & kStepFixedUpdate) fixedList_.Set(b.stepSlots_[2], on);
+    const auto runs = [&b, on](unsigned char step) { return on && !(b.idleSteps_ & step); };
+    if (b.steps_ & kStepUpdate) updateList_.Set(b.stepSlots_[0], runs(kStepUpdate));
+    if (b.steps_ & kStepLateUpdate) lateList_.Set(b.stepSlots_[1], runs(kStepLateUpdate));
+    if (b.steps_ & kStepFixedUpdate) fixedList_.Set(b.stepSlots_[2], runs(kStepFixedUpdate));
     // An animator ticks whenever it is active and enabled, from the frame it wakes in.
     if (b.ticked_) animators_.Set(b.stepSlots_[3], b.enabledCalled_ && !b.destroyed_);
 }

@@ -131,6 +131,46 @@ TEST(World, StepsRunInWakeOrderWhileEnabledAcrossSwitchesAndDestroys) {
     EXPECT_EQ(ran, expected);
 }
 
+// A behaviour may leave its own steps out while they would do nothing; another one's step that
+// gives them back before its turn in the walk sees it run in that walk.
+struct Napper : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    Napper* wakes = nullptr;  // its steps given back by this one's Update
+    void Nap(bool on) { SetStepsIdle(kStepUpdate | kStepLateUpdate, on); }
+    void Update() override {
+        log->push_back(id + ".Update");
+        if (wakes) wakes->Nap(false);
+        wakes = nullptr;
+    }
+    void LateUpdate() override { log->push_back(id + ".LateUpdate"); }
+};
+
+TEST(World, StepsLeftOutWhileIdleAndBackInTheSameWalk) {
+    std::vector<std::string> log;
+    World w;
+    Napper* n[3];
+    for (int i = 0; i < 3; ++i) {
+        n[i] = w.CreateObject("n" + std::to_string(i))->AddComponent<Napper>();
+        n[i]->log = &log;
+        n[i]->id = std::to_string(i);
+    }
+    n[2]->Nap(true);  // before it woke: it starts idle
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "1.Update", "0.LateUpdate", "1.LateUpdate"}));
+    n[0]->wakes = n[2];
+    n[1]->Nap(true);
+    log.clear();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "2.Update", "0.LateUpdate", "2.LateUpdate"}));
+    // Idle steps stay out while disabled and enabled again; the flag is the behaviour's own.
+    n[1]->SetEnabled(false);
+    n[1]->SetEnabled(true);
+    log.clear();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "2.Update", "0.LateUpdate", "2.LateUpdate"}));
+}
+
 TEST(World, InactiveObjectsWaitForActivationAndDestroyIsDeferred) {
     std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
     World w;
