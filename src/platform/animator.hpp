@@ -122,11 +122,6 @@ private:
     const AnimClip* speedParamClip_ = nullptr;
     std::size_t speedParamIndex_ = kNoParam;
     bool justStarted_ = false;
-    // The world's list of registered animators runs through them.
-    friend class World;
-    Animator* prevAnimator_ = nullptr;
-    Animator* nextAnimator_ = nullptr;
-    bool listed_ = false;
     void MakeRoomForParams();
 };
 
