@@ -207,19 +207,15 @@ void Animator::Start(const AnimClip* clip) {
     justStarted_ = true;
 }
 
-float Animator::SpeedParamValue(const AnimClip& clip) {
+float Animator::FindSpeedParam(const AnimClip& clip) {
     // Parameters are only ever added, so a place found stays the parameter's place; one not set
     // yet reads 0 and is looked for again.
-    if (speedParamClip_ != &clip) {
-        speedParamClip_ = &clip;
-        speedParamIndex_ = kNoParam;
-    }
-    if (speedParamIndex_ == kNoParam) {
-        const Param* p = Find(clip.speedParam);
-        if (!p) return 0.0f;
-        speedParamIndex_ = static_cast<std::size_t>(p - params_.data());
-    }
-    return params_[speedParamIndex_].f;
+    speedParamClip_ = &clip;
+    speedParamIndex_ = kNoParam;
+    const Param* p = Find(clip.speedParam);
+    if (!p) return 0.0f;
+    speedParamIndex_ = static_cast<std::size_t>(p - params_.data());
+    return p->f;
 }
 
 bool Animator::ConditionHolds(const AnimClip& c) const {
@@ -245,56 +241,58 @@ void Animator::Dispatch(std::string_view function) {
 void Animator::FireEvents(float from, float to, bool includeFrom) {
     if (!current_) return;
     const AnimClip* clip = current_;
-    for (const auto& e : clip->events) {
-        if (e.time > to) return;  // sorted by time: none later fires either
+    const auto& events = clip->events;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const AnimEvent& e = events[k];
+        if (e.time > to) {
+            // Sorted by time: none later fires either, and none lies between `to` and this one.
+            quiet_ = {clip, to, e.time};
+            return;
+        }
         if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) {
             Dispatch(e.function);
             if (current_ != clip) return;  // an event started another clip
         }
     }
+    quiet_ = {clip, to, Mathf::Infinity};
 }
 
-void Animator::Tick(float dt) {
-    if (!controller) return;
+void Animator::Settle() {
     const Settled now{conditionsVersion_, current_, controller};
-    if (!hasSettled_ || !(now == settled_)) {
-        bool started = false;
-        // Triggers start their clip (and are consumed); then conditional clips follow their params.
-        for (auto& p : params_) {
-            if (!p.trigger) continue;
-            for (const auto& c : controller->clips) {
-                if (c.trigger == p.name && ConditionHolds(c)) {
-                    p.trigger = false;
-                    ++conditionsVersion_;
-                    Start(&c);
-                    started = true;
-                    break;
-                }
+    bool started = false;
+    // Triggers start their clip (and are consumed); then conditional clips follow their params.
+    for (auto& p : params_) {
+        if (!p.trigger) continue;
+        for (const auto& c : controller->clips) {
+            if (c.trigger == p.name && ConditionHolds(c)) {
+                p.trigger = false;
+                ++conditionsVersion_;
+                Start(&c);
+                started = true;
+                break;
             }
         }
-        bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
-        if (currentConditional && !ConditionHolds(*current_)) {
-            Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
-            started = true;
-        }
-        for (const auto& c : controller->clips) {
-            if (&c == current_ || !c.trigger.empty()) continue;
-            if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
-            Start(&c);
-            started = true;
-            break;
-        }
-        hasSettled_ = !started;
-        settled_ = now;
     }
-    if (!current_ || dt <= 0) return;
-    float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : SpeedParamValue(*current_));
-    if (speed <= 0) return;
+    bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
+    if (currentConditional && !ConditionHolds(*current_)) {
+        Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
+        started = true;
+    }
+    for (const auto& c : controller->clips) {
+        if (&c == current_ || !c.trigger.empty()) continue;
+        if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
+        Start(&c);
+        started = true;
+        break;
+    }
+    hasSettled_ = !started;
+    settled_ = now;
+}
+
+void Animator::Advance(const AnimClip* clip, float to) {
     float from = clipTime_;
-    float to = clipTime_ + dt * speed;
     bool includeFrom = justStarted_;
     justStarted_ = false;
-    const AnimClip* clip = current_;
     while (to >= clip->length) {
         if (!clip->events.empty()) FireEvents(from, clip->length, includeFrom);
         if (current_ != clip) return;

@@ -82,8 +82,26 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Advances the current clip, fires its events, follows triggers and conditions.
-    void Tick(float dt);
+    // Advances the current clip, fires its events, follows triggers and conditions. Inline: most
+    // animators of a frame only move their clip's time on, with nothing to start and no event due.
+    void Tick(float dt) {
+        if (!controller) return;
+        if (!hasSettled_ || conditionsVersion_ != settled_.conditionsVersion || current_ != settled_.clip ||
+            controller != settled_.controller)
+            Settle();
+        const AnimClip* clip = current_;
+        if (!clip || dt <= 0) return;
+        const float speed = clip->speed * (clip->speedParam.empty() ? 1.0f : SpeedParamValue(*clip));
+        if (speed <= 0) return;
+        const float to = clipTime_ + dt * speed;
+        // Within the clip, past its start, and short of its next event: only the time moves.
+        if (!justStarted_ && to < clip->length &&
+            (clip->events.empty() || (quiet_.clip == clip && clipTime_ >= quiet_.after && to < quiet_.before))) {
+            clipTime_ = to;
+            return;
+        }
+        Advance(clip, to);
+    }
 
 private:
     struct Param {
@@ -98,7 +116,15 @@ private:
     Param& Get(std::string_view name);
     const Param* Find(std::string_view name) const;
     bool ConditionHolds(const AnimClip& c) const;
-    float SpeedParamValue(const AnimClip& clip);  // GetFloat(clip.speedParam)
+    float SpeedParamValue(const AnimClip& clip) {  // GetFloat(clip.speedParam)
+        if (speedParamClip_ == &clip && speedParamIndex_ != kNoParam) return params_[speedParamIndex_].f;
+        return FindSpeedParam(clip);
+    }
+    float FindSpeedParam(const AnimClip& clip);
+    // Starts the clips that triggers and conditions call for.
+    void Settle();
+    // The clip's time moved on to `to` from clipTime_: its events, its end, the clip after it.
+    void Advance(const AnimClip* clip, float to);
     void Start(const AnimClip* clip);
     void FireEvents(float from, float to, bool includeFrom);
     void Dispatch(std::string_view function);
@@ -122,6 +148,13 @@ private:
     const AnimClip* speedParamClip_ = nullptr;
     std::size_t speedParamIndex_ = kNoParam;
     bool justStarted_ = false;
+    // No event of `clip` lies after `after` and before `before` (seconds of the clip): while the
+    // clip's time moves on within them, it passes no event.
+    struct Quiet {
+        const AnimClip* clip = nullptr;
+        float after = 0, before = 0;
+    };
+    Quiet quiet_;
     // The world's list of registered animators runs through them.
     friend class World;
     Animator* prevAnimator_ = nullptr;

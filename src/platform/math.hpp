@@ -2,8 +2,10 @@
 // Vectors, quaternions and scalar helpers with the engine's conventions: y is up, forward is +z,
 // right is +x (left-handed), headings are degrees about y, Euler angles apply z, then x, then y.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/fmath.hpp"
 
@@ -11,9 +13,21 @@ namespace orc {
 
 // Whether two values hold the same bits: unlike ==, it tells -0 from +0 and finds a NaN equal to
 // itself. A value worked out from the same bits by the same steps comes out the same.
+// Values of whole 32-bit words (floats and the vectors and turns made of them) are compared word by
+// word inline: a call to the library's memcmp costs more than the comparison.
 template <class V>
 bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+    if constexpr (sizeof(V) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<V>) {
+        constexpr std::size_t n = sizeof(V) / sizeof(std::uint32_t);
+        std::uint32_t wa[n], wb[n];
+        std::memcpy(wa, &a, sizeof(V));
+        std::memcpy(wb, &b, sizeof(V));
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < n; ++i) differ |= wa[i] ^ wb[i];
+        return differ == 0;
+    } else {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
 }
 
 namespace Mathf {
