@@ -1,7 +1,6 @@
 #include "cash/cash_manager.hpp"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/log.hpp"
 #include "platform/portable.hpp"
@@ -110,7 +109,6 @@ int CashManager::Flights::Enter(int b, int laneWanted) {
         to.Copy(k, lanes[w.lane], w.entry);
         Leave(b);
     }
-    flyingMask[b / 64] |= std::uint64_t{1} << (b % 64);
     ++flyingCount;
     w = {laneWanted, k};
     return k;
@@ -125,7 +123,6 @@ void CashManager::Flights::Leave(int b) {
         where[lane.bundle[w.entry]].entry = w.entry;
     }
     w = {};
-    flyingMask[b / 64] &= ~(std::uint64_t{1} << (b % 64));
     --flyingCount;
 }
 
@@ -212,7 +209,8 @@ float Pick(std::uint32_t mask, float a, float b) {
 // with it and in whichever entry.
 template <bool kFollow>
 [[gnu::always_inline]] inline void CashManager::Flights::Lane::StepOne(int i, float step, Vec3 player) {
-    // Mathf::Clamp01's steps (a NaN and -0 come out as they go in), picked by bits.
+    // Mathf::Clamp01's steps (a NaN and -0 come out as they go in), picked by bits so that a loop
+    // of these runs on several entries at once.
     const float moved = t[i] + step;
     const float above = Pick(MaskOf(moved < 0.0f), 0.0f, moved);
     const float ti = Pick(MaskOf(1.0f < above), 1.0f, above);
@@ -250,9 +248,10 @@ template <bool kFollow>
 
 template <bool kFollow>
 void CashManager::Flights::Lane::Advance(float step, Vec3 player) {
-    // Whole groups, so that the compiler runs the inner loop on several entries at once.
-    for (int group = 0; group * kGroup < count; ++group) {
-        for (int i = group * kGroup, end = i + kGroup; i < end; ++i) StepOne<kFollow>(i, step, player);
+    // Whole groups, so that the compiler runs the inner loop on several entries at once; the
+    // padding past the last flight is worked out with them and never read.
+    for (int first = 0; first < count; first += kGroup) {
+        for (int i = first, end = first + kGroup; i < end; ++i) StepOne<kFollow>(i, step, player);
     }
 }
 
@@ -267,23 +266,23 @@ void CashManager::LateUpdate() {
     } else {
         f.lanes[Flights::kToPlayer].Advance<false>(step, {});
     }
-    // The bundles in the air in the pool's order, each as it is when reached.
-    for (int word = 0; word * 64 < Flights::kCount; ++word) {
-        std::uint64_t ahead = ~std::uint64_t{0};
-        for (;;) {
-            const std::uint64_t bits = f.flyingMask[word] & ahead;
-            if (bits == 0) break;
-            const int bit = std::countr_zero(bits);
-            ahead = bit == 63 ? 0 : ~std::uint64_t{0} << (bit + 1);
-            const int i = word * 64 + bit;
+    // Each bundle's object follows its place. Landed ones are switched off after, in the pool's
+    // order (switching one off takes it out of its lane).
+    int landed[Flights::kCount];
+    int landings = 0;
+    for (Flights::Lane& lane : f.lanes) {
+        for (int k = 0; k < lane.count; ++k) {
+            const int i = lane.bundle[k];
             GameObject* b = f.bundle[i];
             if (b->Follows(&f, static_cast<std::uint32_t>(i))) b->PlaceMoved();
             else b->Follow(&f, static_cast<std::uint32_t>(i));
-            // Landed: switched off, it rests at its start (Cash::OnDisable, Land).
-            const Flights::Where w = f.where[i];
-            if (f.lanes[w.lane].t[w.entry] >= 1) b->SetActive(false);
+            if (lane.t[k] >= 1) landed[landings++] = i;
         }
     }
+    if (landings == 0) return;
+    std::sort(landed, landed + landings);
+    // Landed: switched off, it rests at its start (Cash::OnDisable, Land).
+    for (int n = 0; n < landings; ++n) f.bundle[landed[n]]->SetActive(false);
 }
 
 }  // namespace orc

@@ -81,7 +81,6 @@ private:
         Where where[kCount];
         CashFlight idle[kCount];  // a bundle not in the air: its last flight as it ended, or its rest
         GameObject* bundle[kCount] = {};
-        std::uint64_t flyingMask[(kCount + 63) / 64] = {};  // bit per bundle in the air
         int flyingCount = 0;
         // sin and cos of each whole degree, for the arcs' tops
         float cosOfDegree[360] = {}, sinOfDegree[360] = {};

@@ -177,6 +177,8 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return InverseOf(Worl
 Vec3 GameObject::InverseOf(const Pose& up, Vec3 world) {
     Vec3 d = up.rotation.Inverse() * (world - up.position);
     Vec3 s = up.scale;
+    // Most parents are unscaled, and a division by exactly 1 gives back what it divides.
+    if (SameBits(s, Vec3::One())) return d;
     return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
 }
 
