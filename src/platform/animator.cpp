@@ -130,20 +130,16 @@ bool SameName(const std::string& a, std::string_view b) {
 }  // namespace
 
 Animator::Param& Animator::Get(std::string_view name) {
-    if (const Param* p = Find(name)) return const_cast<Param&>(*p);
-    lastFound_ = params_.size();
+    for (auto& p : params_) {
+        if (SameName(p.name, name)) return p;
+    }
     params_.push_back(Param{std::string(name)});
     return params_.back();
 }
 
 const Animator::Param* Animator::Find(std::string_view name) const {
-    // Names are unique in the list, so the one found last, if it matches, is the one.
-    if (lastFound_ < params_.size() && SameName(params_[lastFound_].name, name)) return &params_[lastFound_];
-    for (std::size_t k = 0; k < params_.size(); ++k) {
-        if (SameName(params_[k].name, name)) {
-            lastFound_ = k;
-            return &params_[k];
-        }
+    for (const auto& p : params_) {
+        if (SameName(p.name, name)) return &p;
     }
     return nullptr;
 }

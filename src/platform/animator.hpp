@@ -130,8 +130,6 @@ private:
     void Dispatch(std::string_view function);
 
     std::vector<Param> params_;
-    // The parameter found last: most callers set one parameter many times over.
-    mutable std::size_t lastFound_ = 0;
     // Clips start on triggers and on bool and integer conditions; while none of those, the clip
     // and the controller change, a look that started nothing would start nothing again.
     std::uint64_t conditionsVersion_ = 0;  // counts changes of a bool, an integer or a trigger
