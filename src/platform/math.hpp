@@ -13,17 +13,27 @@ namespace orc {
 
 // Whether two values hold the same bits: unlike ==, it tells -0 from +0 and finds a NaN equal to
 // itself. A value worked out from the same bits by the same steps comes out the same.
-// Values of whole 32-bit words (floats and the vectors and turns made of them) are compared word by
-// word inline: a call to the library's memcmp costs more than the comparison.
+// Values of whole 32-bit words (floats and the vectors and turns made of them) are compared eight
+// bytes at a time, inline: a call to the library's memcmp costs more than the comparison.
 template <class V>
 bool SameBits(const V& a, const V& b) {
     if constexpr (sizeof(V) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<V>) {
-        constexpr std::size_t n = sizeof(V) / sizeof(std::uint32_t);
-        std::uint32_t wa[n], wb[n];
-        std::memcpy(wa, &a, sizeof(V));
-        std::memcpy(wb, &b, sizeof(V));
-        std::uint32_t differ = 0;
-        for (std::size_t i = 0; i < n; ++i) differ |= wa[i] ^ wb[i];
+        const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+        const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+        std::uint64_t differ = 0;
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= sizeof(V); at += sizeof(std::uint64_t)) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, pa + at, sizeof wa);
+            std::memcpy(&wb, pb + at, sizeof wb);
+            differ |= wa ^ wb;
+        }
+        if constexpr (sizeof(V) % sizeof(std::uint64_t) != 0) {
+            std::uint32_t wa, wb;
+            std::memcpy(&wa, pa + at, sizeof wa);
+            std::memcpy(&wb, pb + at, sizeof wb);
+            differ |= wa ^ wb;
+        }
         return differ == 0;
     } else {
         return std::memcmp(&a, &b, sizeof(V)) == 0;
