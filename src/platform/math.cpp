@@ -90,9 +90,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
 Quat Quat::Normalized() const {
     float m = std::sqrt(x * x + y * y + z * z + w * w);
     if (m < 1e-12f) return Identity();
-    // A turn already of length 1 (most are, once normalised) would be divided by exactly 1, which
-    // gives back every finite value as it is.
-    if (m == 1.0f) return *this;
     return {x / m, y / m, z / m, w / m};
 }
 
