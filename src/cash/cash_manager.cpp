@@ -94,7 +94,8 @@ void CashManager::Launch(int bundle, Vec3 startPoint, Vec3 endPoint, bool target
     // A restarted flight keeps the facing it had until it moves; a new one has none yet.
     if (!restart) lane.turned[k] = 0;
     // Following the place puts the bundle at the start, as setting its position there would.
-    object.Follow(&f, static_cast<std::uint32_t>(bundle));
+    object.Follow(&f, static_cast<std::uint32_t>(bundle), &f.untaken[bundle]);
+    f.untaken[bundle] = 1;
     object.SetActive(true);
 }
 
@@ -266,16 +267,20 @@ void CashManager::LateUpdate() {
     } else {
         f.lanes[Flights::kToPlayer].Advance<false>(step, {});
     }
-    // Each bundle's object follows its place. Landed ones are switched off after, in the pool's
-    // order (switching one off takes it out of its lane).
+    // Each bundle's object follows its place (told of the move only if it took the last one).
+    // Landed ones are switched off after, in the pool's order (switching one off takes it out of
+    // its lane).
     int landed[Flights::kCount];
     int landings = 0;
     for (Flights::Lane& lane : f.lanes) {
         for (int k = 0; k < lane.count; ++k) {
             const int i = lane.bundle[k];
-            GameObject* b = f.bundle[i];
-            if (b->Follows(&f, static_cast<std::uint32_t>(i))) b->PlaceMoved();
-            else b->Follow(&f, static_cast<std::uint32_t>(i));
+            if (!f.untaken[i]) {
+                GameObject* b = f.bundle[i];
+                if (b->Follows(&f, static_cast<std::uint32_t>(i))) b->PlaceMoved();
+                else b->Follow(&f, static_cast<std::uint32_t>(i), &f.untaken[i]);
+                f.untaken[i] = 1;
+            }
             if (lane.t[k] >= 1) landed[landings++] = i;
         }
     }

@@ -81,6 +81,10 @@ private:
         Where where[kCount];
         CashFlight idle[kCount];  // a bundle not in the air: its last flight as it ended, or its rest
         GameObject* bundle[kCount] = {};
+        // 1 while the bundle's object has its place's last move still to take (GameObject::Follow):
+        // telling it of the next changes nothing, so a frame nobody looks at the bundles in
+        // leaves their objects alone.
+        std::uint8_t untaken[kCount] = {};
         int flyingCount = 0;
         // sin and cos of each whole degree, for the arcs' tops
         float cosOfDegree[360] = {}, sinOfDegree[360] = {};

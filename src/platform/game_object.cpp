@@ -127,23 +127,28 @@ void GameObject::MarkPoseStale() {
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void GameObject::Follow(const PlaceHolder* holder, std::uint32_t place) {
+void GameObject::Follow(const PlaceHolder* holder, std::uint32_t place, std::uint8_t* untaken) {
     if (holder_) StopFollowing();
     holder_ = holder;
     heldPlace_ = place;
+    untaken_ = holder ? untaken : nullptr;
     PlaceMoved();
 }
 
 void GameObject::StopFollowing() {
     if (pending_.place) ApplyPendingPlace();
     if (pending_.turn) ApplyPendingTurn();
+    PlaceTaken();
     holder_ = nullptr;
+    untaken_ = nullptr;
 }
 
 void GameObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
     // What the place would have given is replaced whole: nothing to work out. (Its pose was
     // marked changed when the place moved.)
+    PlaceTaken();
     holder_ = nullptr;
+    untaken_ = nullptr;
     pending_ = {};
     SetPosition(position);
     SetRotation(rotation);
@@ -152,12 +157,14 @@ void GameObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
 // The same steps as SetPosition's and SetForward's, under the parent as it is now.
 void GameObject::ApplyPendingPlace() const {
     pending_.place = false;
+    PlaceTaken();
     const Vec3 p = holder_->PositionOf(heldPlace_);
     localPosition_ = parent_ ? InverseOf(parent_->WorldPose(), p) : p;
 }
 
 void GameObject::ApplyPendingTurn() const {
     pending_.turn = false;
+    PlaceTaken();
     Vec3 forward;
     if (!holder_->ForwardOf(heldPlace_, forward)) return;
     const Quat q = Quat::LookRotation(forward);
