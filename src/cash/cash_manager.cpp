@@ -250,7 +250,12 @@ template <bool kFollow>
 template <bool kFollow>
 void CashManager::Flights::Lane::Advance(float step, Vec3 player) {
     // Whole groups, so that the compiler runs the inner loop on several entries at once; the
-    // padding past the last flight is worked out with them and never read.
+    // padding past the last flight is worked out with them and never read. A lane over half full
+    // is worked out whole: one loop costs less than setting up each group's.
+    if (count > kCount / 2) {
+        for (int i = 0; i < kCount; ++i) StepOne<kFollow>(i, step, player);
+        return;
+    }
     for (int first = 0; first < count; first += kGroup) {
         for (int i = first, end = first + kGroup; i < end; ++i) StepOne<kFollow>(i, step, player);
     }
