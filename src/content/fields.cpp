@@ -37,41 +37,55 @@ Fields::Fields(const nlohmann::json& node, std::string file, std::string path, B
                std::shared_ptr<Ledger> ledger)
     : node_(&node), file_(std::move(file)), path_(std::move(path)), scope_(scope), ledger_(std::move(ledger)) {
     if (!node_->is_object()) throw ContentError(file_, path_, "expected an object, found " + Describe(*node_));
-    entry_ = ledger_->size();
-    ledger_->push_back({node_, path_, {}});
+    entry_ = ledger_->asked.size();
+    ledger_->asked.push_back({node_, path_});
 }
 
-void Fields::Note(std::string_view key) const {
-    auto& keys = (*ledger_)[entry_].keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
+void Fields::Note(std::string_view key, const nlohmann::json* member) const {
+    // A key asked twice is noted twice: the list is read once, when the reading ends, and the
+    // error text names each key once.
+    if (member)
+        ledger_->keys.push_back({entry_, member, key, {}});
+    else
+        ledger_->keys.push_back({entry_, nullptr, {}, std::string(key)});
 }
 
-void Fields::Accept(std::string_view key) const { Note(key); }
+void Fields::Accept(std::string_view key) const { Find(key); }
 
 std::vector<std::string> Fields::Keys() const {
     std::vector<std::string> out;
-    for (const auto& [key, value] : node_->items()) {
-        Note(key);
-        out.push_back(key);
+    for (auto it = node_->begin(); it != node_->end(); ++it) {
+        Note(it.key(), &*it);
+        out.push_back(it.key());
     }
     return out;
 }
 
 void Fields::RefuseUnknownKeys(std::string_view whose) const {
-    for (const Asked& asked : *ledger_) {
-        // One object may be read through more than one Fields (a Child asked for twice).
-        auto known = [&](const std::string& key) {
-            for (const Asked& other : *ledger_) {
-                if (other.node == asked.node && std::find(other.keys.begin(), other.keys.end(), key) != other.keys.end())
-                    return true;
+    const std::vector<Asked>& asked = ledger_->asked;
+    const std::vector<AskedKey>& keys = ledger_->keys;
+    for (std::size_t e = 0; e < asked.size(); ++e) {
+        // One object may be read through more than one Fields (a Child asked for twice): a
+        // member asked through any of them is known.
+        auto known = [&](const nlohmann::json& member) {
+            for (const AskedKey& k : keys) {
+                if (k.member == &member) return true;
             }
             return false;
         };
-        for (const auto& [key, value] : asked.node->items()) {
-            if (known(key)) continue;
+        for (auto it = asked[e].node->begin(); it != asked[e].node->end(); ++it) {
+            if (known(*it)) continue;
             std::string list;
-            for (const std::string& k : asked.keys) list += (list.empty() ? "" : ", ") + k;
-            throw ContentError(file_, asked.path + "/" + key,
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i].entry != e) continue;
+                bool named = false;
+                for (std::size_t j = 0; j < i && !named; ++j)
+                    named = keys[j].entry == e && keys[j].Text() == keys[i].Text();
+                if (named) continue;
+                if (!list.empty()) list += ", ";
+                list += keys[i].Text();
+            }
+            throw ContentError(file_, asked[e].path + "/" + it.key(),
                                "expected only the fields " + std::string(whose) + " reads (" +
                                    (list.empty() ? "none" : Excerpt(list, 400)) + "), found a field it does not know");
         }
@@ -88,9 +102,13 @@ void Fields::Fail(std::string_view key, const std::string& expected) const {
 bool Fields::Has(std::string_view key) const { return Find(key) != nullptr; }
 
 const nlohmann::json* Fields::Find(std::string_view key) const {
-    Note(key);
     auto it = node_->find(key);
-    return it == node_->end() ? nullptr : &*it;
+    if (it == node_->end()) {
+        Note(key, nullptr);
+        return nullptr;
+    }
+    Note(it.key(), &*it);
+    return &*it;
 }
 
 const nlohmann::json& Fields::At(std::string_view key) const {

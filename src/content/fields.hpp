@@ -150,12 +150,30 @@ private:
     struct Asked {
         const nlohmann::json* node;
         std::string path;
-        std::vector<std::string> keys;
     };
-    using Ledger = std::vector<Asked>;
+    // A key asked of an entry: a member of its object, known by the member itself (the content
+    // outlives every reading of it), or a key the object does not have, kept for the error text.
+    struct AskedKey {
+        std::size_t entry;  // in `asked`
+        const nlohmann::json* member;  // null when the object has no such member
+        std::string_view memberKey;    // the member's own key
+        std::string missingKey;
+        std::string_view Text() const { return member ? memberKey : std::string_view(missingKey); }
+    };
+    // Kept flat, with room for a typical object's reading made at once: a scene's start builds
+    // thousands of these, and growing a list of keys per object was much of its cost.
+    struct Ledger {
+        Ledger() {
+            asked.reserve(4);
+            keys.reserve(16);
+        }
+        std::vector<Asked> asked;
+        std::vector<AskedKey> keys;  // the keys asked of each entry, in the order asked
+    };
     Fields(const nlohmann::json& node, std::string file, std::string path, BuildScope scope,
            std::shared_ptr<Ledger> ledger);
-    void Note(std::string_view key) const;
+    // Marks `key` asked; `member` is its value in this object, null when there is none.
+    void Note(std::string_view key, const nlohmann::json* member) const;
 
     const nlohmann::json* node_;
     std::string file_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/portable.hpp"
@@ -29,7 +30,18 @@ public:
 
 private:
     void SkipBlanks() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        for (;;) {
+            // Content files are indented: runs of spaces are passed eight at a time.
+            constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+            while (end_ - p_ >= 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, p_, 8);
+                if (eight != kEightSpaces) break;
+                p_ += 8;
+            }
+            if (p_ == end_ || !(*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) return;
+            ++p_;
+        }
     }
     // The next byte after blanks is `c`, which is then passed.
     bool Take(char c) {

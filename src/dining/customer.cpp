@@ -49,6 +49,19 @@ void Customer::Awake() {
     if (!animator) animator = gameObject->GetComponentInChildren<Animator>(true);
     if (!seeker) seeker = gameObject->GetComponent<Seeker>();
     MyGroupCustomers.reserve(kGroupCapacity);
+    // Update does nothing while the controller is off, LateUpdate nothing without the bubble.
+    SetStepsIdle(kStepUpdate, !ControllerEnabled);
+    SetStepsIdle(kStepLateUpdate, !orderCanvShowing);
+}
+
+void Customer::SetControllerEnabled(bool on) {
+    ControllerEnabled = on;
+    SetStepsIdle(kStepUpdate, !on);
+}
+
+void Customer::ShowOrderCanvas(bool on) {
+    orderCanvShowing = on;
+    SetStepsIdle(kStepLateUpdate, !on);
 }
 
 void Customer::OnEnable() { ResetDialbox(); }
@@ -126,7 +139,7 @@ void Customer::DecideNewTarget() {
 
 void Customer::ReturnToPool() {
     currWork = CustomerWork::None;
-    orderCanvShowing = false;
+    ShowOrderCanvas(false);
     // What belongs to one visit must not carry over to the next: a stale Eated would let a new
     // group think this member has finished before it has sat down, and a stale tutorial order
     // would make every later visit order that item again.
@@ -184,7 +197,7 @@ void Customer::SitOnTable() {
     if (!MyChair) return;
     gameObject->SetPosition(MyChair->sittingPoint->Position());
     gameObject->SetRotation(MyChair->sittingPoint->Rotation());
-    ControllerEnabled = false;
+    SetControllerEnabled(false);
     DoAnimBoolean("IsChair", MyChair->isChair);
     DoAnimTrig("SitChair");
     currWork = CustomerWork::FoodWait;
@@ -231,7 +244,7 @@ void Customer::PlaceOrder() {
         dialogueIcon->sprite.assign(sprite.data(), sprite.size());
     }
     if (orderCanvas) world->GetTweens().Scale(orderCanvas, Vec3::One(), kBubbleSeconds);
-    orderCanvShowing = true;
+    ShowOrderCanvas(true);
 
     // The kitchen's list of orders shows it on the order board.
     if (KitchenManager* kitchen = GameManager::KitchenManager()) kitchen->AddNewPlacedOrder(myOrder);
@@ -253,7 +266,7 @@ void Customer::ServedCustomer(int servedEatVal) {
     ShowRemainingCount();
     ++ServedQty;
     if (NeedFoodItemCount() <= 0) {
-        orderCanvShowing = false;
+        ShowOrderCanvas(false);
         if (orderCanvas) {
             Tweens& tweens = world->GetTweens();
             tweens.KillAll(orderCanvas, true);
@@ -363,7 +376,7 @@ void Customer::ShowEmojis() {
         tweens.KillAll(orderCanvas);
         tweens.Scale(orderCanvas, Vec3::One(), kBubbleSeconds);
     }
-    orderCanvShowing = true;
+    ShowOrderCanvas(true);
     if (emojisIcon) {
         SetShown(emojisIcon, true);
         emojisIcon->SetInteger("ExpressionIndex", world->GetRandom().Range(0, 3));
@@ -380,7 +393,7 @@ void Customer::ResetDialbox() {
     SetShown(dialogueIcon, true);
     SetShown(qtyCircle, true);
     SetShown(emojisIcon, false);
-    orderCanvShowing = false;
+    ShowOrderCanvas(false);
 }
 
 void Customer::MoveChairBack() {
@@ -411,7 +424,7 @@ void Customer::SendBack() {
     DiningManager* dm = GameManager::DiningManager();
     if (dm && dm->spawnP2) targetPos = dm->spawnP2->Position();
     waitingQueue = false;
-    ControllerEnabled = true;
+    SetControllerEnabled(true);
     CalculateAiPath();
 }
 

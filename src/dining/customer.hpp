@@ -38,7 +38,9 @@ public:
     Vec3 dist;        // from the customer to the current way-point
     Quat targetRot;   // the heading the customer turns towards
     bool Moving = false;
-    bool ControllerEnabled = true;  // movement and gravity apply only while true; false while seated
+    // Movement and gravity apply only while true; false while seated. Set it through
+    // SetControllerEnabled: the frame's step is left out while it is false.
+    bool ControllerEnabled = true;
     GameObject* orderCanvas = nullptr;  // the speech bubble above the head
     Image* dialogueIcon = nullptr;      // the bubble's picture of the ordered item
     Animator* emojisIcon = nullptr;     // the bubble's emoji (integer "ExpressionIndex")
@@ -55,7 +57,8 @@ public:
     int maxOrderVal = 5;        // exclusive upper bound of a quantity once more than two tables are unlocked
     ItemName FixedOrderName = ItemName::None;  // forced by the tutorial; None: the customer chooses
     OrderPtr myOrder;
-    bool orderCanvShowing = false;  // the bubble is up and faces the camera every frame
+    // The bubble is up and faces the camera every frame (set through ShowOrderCanvas).
+    bool orderCanvShowing = false;
     int ServedQty = 0;  // placed in front of this customer and not yet eaten (not the order's ServedQty)
     GameObject* glassPoint = nullptr;  // hand point for a drink being drunk
     GameObject* bowlPoint = nullptr;   // hand point for a bowl being eaten
@@ -63,6 +66,9 @@ public:
     bool Eated = false;   // finished, or has nothing to eat
     int eatVal = 0;       // eating clip of the last served item
     Item* pickedItem = nullptr;  // the item held in the hand, from its kind's pool
+
+    void SetControllerEnabled(bool on);
+    void ShowOrderCanvas(bool on);
 
     // Called by the dining manager.
     void GoInQueue(Vec3 targetPos);

@@ -143,11 +143,6 @@ private:
     // While the clip's time stays below this, it passes no event and stays short of the clip's end
     // (-infinity until the clip has moved on from its start).
     float freeUntil_ = -Mathf::Infinity;
-    // The world's list of registered animators runs through them.
-    friend class World;
-    Animator* prevAnimator_ = nullptr;
-    Animator* nextAnimator_ = nullptr;
-    bool listed_ = false;
     void MakeRoomForParams();
 };
 

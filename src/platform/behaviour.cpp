@@ -4,6 +4,13 @@
 
 namespace orc {
 
+void Behaviour::SetStepsIdle(unsigned char steps, bool idle) {
+    const auto now = static_cast<unsigned char>(idle ? idleSteps_ | steps : idleSteps_ & ~steps);
+    if (now == idleSteps_) return;
+    idleSteps_ = now;
+    if (world) world->RefreshRuns(*this);
+}
+
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

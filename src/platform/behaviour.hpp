@@ -4,6 +4,7 @@
 // application pause, visibility, trigger and contact notices. Override only what you need: the
 // world calls Update, LateUpdate and FixedUpdate only on classes that override them.
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,6 +75,13 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    // For a class whose per-frame step does nothing while some state of its own holds: while
+    // `idle`, the world leaves out the steps named in `steps` (kStepUpdate, kStepLateUpdate,
+    // kStepFixedUpdate), as if they returned at once. The class sets it wherever that state
+    // changes.
+    void SetStepsIdle(unsigned char steps, bool idle);
+
 private:
     friend class World;
     friend class GameObject;
@@ -88,6 +96,11 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
     unsigned char steps_ = 0;  // which per-frame steps the class overrides (World::StepMask)
+    // Its places in the world's Update, LateUpdate and FixedUpdate lists (those steps_ names) and,
+    // for an animator, in the list of animators the frame ticks.
+    std::uint32_t stepSlots_[4] = {};
+    bool ticked_ = false;  // an animator in the world's list
+    unsigned char idleSteps_ = 0;  // steps left out (SetStepsIdle)
     // Names with calls pending and their counts. A behaviour has a few names pending at once: they
     // live in the object itself, and a name whose count drops to zero leaves its place to the next,
     // so that scheduling allocates nothing; more names at once than that go to `morePendingCalls_`.

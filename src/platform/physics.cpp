@@ -383,7 +383,7 @@ void Physics::FixedStep(float /*dt*/) {
     std::size_t characters = controllers_.size();
     for (std::size_t i = 0; i < characters && i < controllers_.size(); ++i) {
         CharacterController* c = controllers_[i];
-        if (c->IsActiveAndEnabled()) ProbeCharacter(*c);
+        if (c->IsActiveAndEnabled() && !StandsQuiet(*c)) ProbeCharacter(*c);
     }
     std::size_t sensors = sensors_.size();
     for (std::size_t i = 0; i < sensors && i < sensors_.size(); ++i) {
@@ -391,6 +391,17 @@ void Physics::FixedStep(float /*dt*/) {
         if (s && s->IsActiveAndEnabled() && s->mover_ && s->mover_->IsActiveAndEnabled()) ProbeSensor(*s);
     }
     inStep_ = false;
+}
+
+// Most characters stand still most of the time: this answers them without a probe, the tests
+// that fail most often first. The pairs were taken from the last answer while nobody heard, and
+// only an ending (which shortens them) can have touched them since.
+inline bool Physics::StandsQuiet(const CharacterController& c) const {
+    const CharacterController::ProbeKey& k = c.probed_;
+    return c.pairsAreFound_ && k.mapVersion == mapVersion_ && c.hasProbed_ &&
+           k.poseVersion == c.gameObject->PoseVersion() && k.radius == c.radius && k.height == c.height &&
+           k.center == c.center && c.pairs_.size() == c.probeFound_.size() && !Hears(*c.gameObject) &&
+           AllLive(c.probeFound_);
 }
 
 void Physics::ProbeCharacter(CharacterController& c) {
@@ -415,10 +426,8 @@ void Physics::ProbeCharacter(CharacterController& c) {
         c.hasProbed_ = true;
         c.probeFound_.swap(scratch_);  // the old answer's storage serves the next probe
     }
+    // (The same answer with the pairs taken from it, unheard, was answered by StandsQuiet.)
     if (!Hears(*c.gameObject)) {
-        // The pairs were taken from this very answer and only an ending (which shortens them) can
-        // have touched them since: nothing to do.
-        if (same && c.pairsAreFound_ && c.pairs_.size() == c.probeFound_.size() && AllLive(c.probeFound_)) return;
         if (TakeQuietly(c.pairs_, c.probeFound_)) {
             c.pairsAreFound_ = true;
             return;

@@ -94,7 +94,11 @@ private:
     static constexpr float kNearMargin = 1.0f;
     void RebuildGrid();
 
+    // For a character that does not StandsQuiet.
     void ProbeCharacter(CharacterController& c);
+    // The character stands where its last probe found it, in the same map, and nobody hears it:
+    // a probe would answer the same and change nothing.
+    bool StandsQuiet(const CharacterController& c) const;
     void ProbeSensor(Collider& s);
     // Reports the difference between a probe's pairs and what it overlaps now (in `scratch_`).
     template <class Live>

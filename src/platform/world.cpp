@@ -1,6 +1,7 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,8 @@ World::World(WorldOptions options)
       random_(options_.seed) {
     destroyQueue_.reserve(64);  // a frame destroys a few objects at most: the queue never grows in play
     SetPersistentDataPath(options_.dataFolder);
+    // A round a kill kept in the save journal only is put in place before anything reads the folder.
+    if (!options_.dataFolder.empty()) SaveSet::PlaceJournal(options_.dataFolder, "settings.json");
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
     saves_ = std::make_unique<SaveSet>(*settings_);
@@ -85,9 +88,9 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
         awakeQueue_[i] = nullptr;
         ++awakeHoles_;
         b->awoken_ = true;
-        if (b->steps_ & kStepUpdate) updateList_.push_back(b);
-        if (b->steps_ & kStepLateUpdate) lateList_.push_back(b);
-        if (b->steps_ & kStepFixedUpdate) fixedList_.push_back(b);
+        if (b->steps_ & kStepUpdate) updateList_.Add(b, b->stepSlots_[0]);
+        if (b->steps_ & kStepLateUpdate) lateList_.Add(b, b->stepSlots_[1]);
+        if (b->steps_ & kStepFixedUpdate) fixedList_.Add(b, b->stepSlots_[2]);
         b->Awake();
         if (b->enabled_ && b->gameObject->ActiveInHierarchy() && !b->destroyed_) EnableBehaviour(*b);
     }
@@ -106,9 +109,45 @@ void World::AwakeWhere(Pred&& pick, std::size_t from) {
     }
 }
 
+void World::StepList::Add(Behaviour* b, std::uint32_t& slot) {
+    slot = static_cast<std::uint32_t>(entries.size());
+    entries.push_back(b);
+    if ((slot & 63) == 0) runs.push_back(0);
+}
+
+template <class SlotOf>
+void World::StepList::Compact(SlotOf&& slotOf) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Behaviour* b = entries[i];
+        if (!b) continue;
+        const bool on = (runs[i >> 6] >> (i & 63)) & 1;
+        entries[kept] = b;
+        slotOf(*b) = static_cast<std::uint32_t>(kept);
+        const std::uint64_t bit = std::uint64_t{1} << (kept & 63);
+        runs[kept >> 6] = on ? runs[kept >> 6] | bit : runs[kept >> 6] & ~bit;
+        ++kept;
+    }
+    entries.resize(kept);
+    runs.resize((kept + 63) / 64);
+    if (kept & 63) runs.back() &= (std::uint64_t{1} << (kept & 63)) - 1;
+}
+
+void World::RefreshRuns(Behaviour& b) {
+    if (!b.awoken_ || destroying_) return;
+    const bool on = b.started_ && b.enabledCalled_ && !b.destroyed_;
+    const auto runs = [&b, on](unsigned char step) { return on && !(b.idleSteps_ & step); };
+    if (b.steps_ & kStepUpdate) updateList_.Set(b.stepSlots_[0], runs(kStepUpdate));
+    if (b.steps_ & kStepLateUpdate) lateList_.Set(b.stepSlots_[1], runs(kStepLateUpdate));
+    if (b.steps_ & kStepFixedUpdate) fixedList_.Set(b.stepSlots_[2], runs(kStepFixedUpdate));
+    // An animator ticks whenever it is active and enabled, from the frame it wakes in.
+    if (b.ticked_) animators_.Set(b.stepSlots_[3], b.enabledCalled_ && !b.destroyed_);
+}
+
 void World::EnableBehaviour(Behaviour& b) {
     if (b.enabledCalled_) return;
     b.enabledCalled_ = true;
+    RefreshRuns(b);
     b.OnEnable();
     if (!b.started_) startQueue_.push_back(&b);
 }
@@ -116,6 +155,7 @@ void World::EnableBehaviour(Behaviour& b) {
 void World::DisableBehaviour(Behaviour& b) {
     if (!b.enabledCalled_) return;
     b.enabledCalled_ = false;
+    RefreshRuns(b);
     b.OnDisable();
 }
 
@@ -141,17 +181,28 @@ void World::RunStarts() {
         if (!b || b->destroyed_ || b->started_) continue;
         if (!b->IsActiveAndEnabled()) continue;  // starts when next enabled
         b->started_ = true;
+        RefreshRuns(*b);
         b->Start();
     }
     startQueue_.clear();
 }
 
 template <class F>
-void World::ForEachStep(std::vector<Behaviour*>& list, F&& f) {
-    std::size_t n = list.size();  // behaviours added during the walk start with the next frame
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (b && b->started_ && b->enabledCalled_) f(*b);
+void World::ForEachStep(StepList& list, F&& f) {
+    // Behaviours added during the walk start with the next frame. The bits are read as the walk
+    // reaches them: a behaviour another one's step enables or disables runs or not as it would
+    // at a check of its state at that point.
+    const std::size_t n = list.entries.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::uint64_t bits = list.runs[i >> 6] >> (i & 63);
+        if (bits == 0) {
+            i = ((i >> 6) + 1) << 6;
+            continue;
+        }
+        i += static_cast<std::size_t>(std::countr_zero(bits));
+        if (i >= n) break;
+        f(*list.entries[i]);
+        ++i;
     }
 }
 
@@ -184,6 +235,9 @@ void World::Step() {
     if (pathFinder_) pathFinder_->DeliverAnswers();
     AwakePending();
     RunStarts();
+    // What the scene built and left waiting (inactive objects, pooled copies) is all known by
+    // the first frame: its room in the step lists is made before play.
+    if (time.frameCount == 0) ReserveStepRoom();
 
     // Real time counts whole frames, so it never drifts; game time adds each scaled frame.
     const double realDt = 1.0 / options_.framesPerSecond;
@@ -198,12 +252,7 @@ void World::Step() {
     timers_.RunDue(time.time, time.unscaledTime);
     tweens_->Update(time.deltaTime, time.unscaledDeltaTime);
     // Animators registered during the walk tick from the next frame.
-    for (Animator *a = firstAnimator_, *last = lastAnimator_; a;) {
-        Animator* next = a->nextAnimator_;
-        if (a->IsActiveAndEnabled()) a->Tick(time.deltaTime);
-        if (a == last) break;
-        a = next;
-    }
+    ForEachStep(animators_, [this](Behaviour& a) { static_cast<Animator&>(a).Tick(time.deltaTime); });
     ForEachStep(lateList_, [](Behaviour& b) { b.LateUpdate(); });
     RunVisibility();
     RunReturns();
@@ -314,12 +363,11 @@ void World::RunDestroys() {
         if (!ancestorQueued) DestroyNow(obj);  // a queued ancestor takes its children with it
     }
     destroyQueue_.clear();
-    Compact(updateList_);
-    Compact(lateList_);
-    Compact(fixedList_);
+    updateList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[0]; });
+    lateList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[1]; });
+    fixedList_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[2]; });
+    animators_.Compact([](Behaviour& b) -> std::uint32_t& { return b.stepSlots_[3]; });
 }
-
-void World::Compact(std::vector<Behaviour*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
 
 void World::DestroyNow(GameObject* obj) {
     // Children first, so a parent's OnDestroy still finds a whole object above them.
@@ -339,20 +387,19 @@ void World::DestroyNow(GameObject* obj) {
         timers_.CancelAll(b);
         // The world's end takes every object: the step lists and the queues go with it, unread.
         if (destroying_) continue;
-        auto clear = [b](std::vector<Behaviour*>& list) {
-            for (auto& e : list) {
-                if (e == b) e = nullptr;
-            }
-        };
-        if (b->steps_ & kStepUpdate) clear(updateList_);
-        if (b->steps_ & kStepLateUpdate) clear(lateList_);
-        if (b->steps_ & kStepFixedUpdate) clear(fixedList_);
+        if (b->awoken_) {
+            if (b->steps_ & kStepUpdate) updateList_.Remove(b->stepSlots_[0]);
+            if (b->steps_ & kStepLateUpdate) lateList_.Remove(b->stepSlots_[1]);
+            if (b->steps_ & kStepFixedUpdate) fixedList_.Remove(b->stepSlots_[2]);
+        }
         for (auto& e : awakeQueue_) {
             if (e != b) continue;
             e = nullptr;
             ++awakeHoles_;
         }
-        clear(startQueue_);
+        for (auto& e : startQueue_) {
+            if (e == b) e = nullptr;
+        }
     }
     auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
@@ -384,7 +431,25 @@ void World::ReturnToPool(GameObject* obj) { objectPool_.ReturnToPool(obj); }
 
 int World::IdleInPool(std::string_view templateName) const { return objectPool_.IdleInPool(templateName); }
 
-void World::PreparePool(std::string_view templateName, int copies) { objectPool_.Prepare(templateName, copies); }
+void World::PreparePool(std::string_view templateName, int copies) {
+    objectPool_.Prepare(templateName, copies);
+    ReserveStepRoom();
+}
+
+void World::ReserveStepRoom() {
+    std::size_t update = 0, late = 0, fixed = 0, animators = 0;
+    for (const Behaviour* b : awakeQueue_) {
+        if (!b || b->destroyed_) continue;
+        update += (b->steps_ & kStepUpdate) != 0;
+        late += (b->steps_ & kStepLateUpdate) != 0;
+        fixed += (b->steps_ & kStepFixedUpdate) != 0;
+        animators += dynamic_cast<const Animator*>(b) != nullptr;
+    }
+    updateList_.Reserve(updateList_.entries.size() + update);
+    lateList_.Reserve(lateList_.entries.size() + late);
+    fixedList_.Reserve(fixedList_.entries.size() + fixed);
+    animators_.Reserve(animators_.entries.size() + animators);
+}
 
 void World::RunReturns() { objectPool_.RunReturns(); }
 
@@ -424,21 +489,18 @@ void World::PostToMainThread(std::function<void()> fn) {
     hasPosted_.store(true, std::memory_order_release);
 }
 
-// A list through the animators themselves: registering one in play allocates nothing.
+// Registering one in play allocates nothing while the list has room; a destroyed one leaves its
+// place empty until the end of the frame closes the list up.
 void World::RegisterAnimator(Animator* a) {
-    if (a->listed_) return;
-    a->listed_ = true;
-    a->prevAnimator_ = lastAnimator_;
-    a->nextAnimator_ = nullptr;
-    (lastAnimator_ ? lastAnimator_->nextAnimator_ : firstAnimator_) = a;
-    lastAnimator_ = a;
+    if (a->ticked_) return;
+    a->ticked_ = true;
+    animators_.Add(a, a->stepSlots_[3]);
+    RefreshRuns(*a);
 }
 void World::UnregisterAnimator(Animator* a) {
-    if (!a->listed_) return;
-    a->listed_ = false;
-    (a->prevAnimator_ ? a->prevAnimator_->nextAnimator_ : firstAnimator_) = a->nextAnimator_;
-    (a->nextAnimator_ ? a->nextAnimator_->prevAnimator_ : lastAnimator_) = a->prevAnimator_;
-    a->prevAnimator_ = a->nextAnimator_ = nullptr;
+    if (!a->ticked_) return;
+    a->ticked_ = false;
+    animators_.Remove(a->stepSlots_[3]);
 }
 void World::RegisterVisibilityProbe(VisibilityProbe* p) { probes_.push_back(p); }
 void World::UnregisterVisibilityProbe(VisibilityProbe* p) {

@@ -204,23 +204,50 @@ private:
     void AwakeTree(GameObject& root, AwakeMark mark);
     void RunStarts();
     void RunFixedSteps();
+    // The behaviours of one per-frame step (Update, LateUpdate or FixedUpdate), in the order they
+    // woke, with a bit per entry telling whether it runs now (started and enabled): the walk reads
+    // the bits and calls only those, and the few changes of state set them.
+    struct StepList {
+        std::vector<Behaviour*> entries;
+        std::vector<std::uint64_t> runs;
+        void Add(Behaviour* b, std::uint32_t& slot);
+        void Reserve(std::size_t n) {
+            entries.reserve(n);
+            runs.reserve((n + 63) / 64);
+        }
+        void Set(std::uint32_t slot, bool on) {
+            const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+            if (on) runs[slot >> 6] |= bit;
+            else runs[slot >> 6] &= ~bit;
+        }
+        void Remove(std::uint32_t slot) {
+            entries[slot] = nullptr;
+            Set(slot, false);
+        }
+        // Drops the removed entries; `slotOf` gives each kept behaviour's slot to renumber.
+        template <class SlotOf>
+        void Compact(SlotOf&& slotOf);
+    };
+    // Makes room in the step lists for every component still waiting to wake (pooled copies wake
+    // at their first take, in play), so that waking them allocates nothing.
+    void ReserveStepRoom();
+    // Sets the behaviour's bits after a change of its started or enabled state.
+    void RefreshRuns(Behaviour& b);
     template <class F>
-    void ForEachStep(std::vector<Behaviour*>& list, F&& f);
+    void ForEachStep(StepList& list, F&& f);
     void RunVisibility();
     void RunReturns();
     void RunDestroys();
     void DestroyNow(GameObject* obj);
-    void Compact(std::vector<Behaviour*>& list);
 
     WorldOptions options_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;
-    std::vector<Behaviour*> updateList_, lateList_, fixedList_;
+    StepList updateList_, lateList_, fixedList_;
     std::vector<GameObject*> destroyQueue_;
-    Animator* firstAnimator_ = nullptr;  // registered animators, in registration order
-    Animator* lastAnimator_ = nullptr;
+    StepList animators_;  // registered animators, in registration order; those enabled tick
     std::vector<VisibilityProbe*> probes_;
     std::vector<FixedStepSystem*> fixedSystems_;
     ObjectPool objectPool_{*this};  // templates and the idle copies of each

@@ -73,12 +73,20 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
         if (!comps.is_array()) f.Fail("components", "an array of component objects");
         for (std::size_t i = 0; i < comps.size(); ++i) {
             std::string cpath = path + "/components/" + std::to_string(i);
-            Fields cf(comps[i], file, cpath, BuildScope{});
-            std::string type = cf.String("type");
-            const ComponentRegistry::Entry* e = registry_.Find(type);
-            if (!e) cf.Fail("type", "the name of a known component type");
-            placedByComponent = placedByComponent || type == "RectTransform";
-            out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], file, cpath, e});
+            // The type is read straight from a well-formed component (most of a scene's objects
+            // are built from templates, copy after copy); anything else goes the way that says
+            // what is wrong.
+            const ComponentRegistry::Entry* e = nullptr;
+            const nlohmann::json& c = comps[i];
+            if (auto t = c.is_object() ? c.find("type") : c.end(); t != c.end() && t->is_string())
+                e = registry_.Find(t->get_ref<const std::string&>());
+            if (!e) {
+                Fields cf(c, file, cpath, BuildScope{});
+                e = registry_.Find(cf.String("type"));
+                if (!e) cf.Fail("type", "the name of a known component type");
+            }
+            placedByComponent = placedByComponent || e->type == "RectTransform";
+            out.push_back({e->rank, out.size(), obj, treeRoot, &comps[i], &file, std::move(cpath), e});
         }
     }
     if (f.Has("rect")) {
@@ -96,7 +104,7 @@ GameObject* SceneBuilder::CreateObjects(const nlohmann::json& desc, const std::s
 }
 
 Fields SceneBuilder::PendingComponent::Read(World& world, Content* content) const {
-    return Fields(*json, file, path, BuildScope{&world, content, obj, treeRoot});
+    return Fields(*json, *file, path, BuildScope{&world, content, obj, treeRoot});
 }
 
 std::vector<Behaviour*> SceneBuilder::AddComponents(std::vector<PendingComponent>& pending) {

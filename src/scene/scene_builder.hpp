@@ -33,7 +33,7 @@ private:
         GameObject* obj;
         GameObject* treeRoot;
         const nlohmann::json* json;
-        std::string file;
+        const std::string* file;  // the scene file's name, held by the content or the template
         std::string path;
         const ComponentRegistry::Entry* entry;
         Fields Read(World& world, Content* content) const;

@@ -65,8 +65,7 @@ std::string MakeUuid() {
 AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder) {
     AnalyticsIdentity id;
     if (dataFolder.empty()) return {MakeUuid(), 1};
-    const std::string folder = dataFolder + "/analytics";
-    const std::string file = folder + "/install.json";
+    const std::string file = dataFolder + "/analytics/install.json";
     std::string text, error;
     const FileStatus read = ReadRegularFile(file, text, error, {.maxBytes = kMaxIdentityBytes, .kind = "install identity"});
     if (read != FileStatus::Missing) {
@@ -85,15 +84,19 @@ AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder) {
     }
     if (id.userId.empty()) id = {MakeUuid(), 0};
     ++id.sessionNum;
-    // Written once at start-up, before the first frame; the identity must outlast a power loss.
-    error = MakeFolder(folder);
+    return id;
+}
+
+std::string KeepSessionIdentity(const std::string& dataFolder, const AnalyticsIdentity& id) {
+    const std::string folder = dataFolder + "/analytics";
+    const std::string file = folder + "/install.json";
+    std::string error = MakeFolder(folder);
     if (error.empty()) {
         const std::string bytes =
             nlohmann::ordered_json{{"user_id", id.userId}, {"session_num", id.sessionNum}}.dump() + "\n";
         error = WriteFileAtomically(file, bytes);
     }
-    if (!error.empty()) LogWarning("analytics: cannot keep the install identity in {}: {}", file, error);
-    return id;
+    return error.empty() ? error : "analytics: cannot keep the install identity in " + file + ": " + error;
 }
 
 bool Analytics::ValidEventId(std::string_view id) {
@@ -130,6 +133,11 @@ void Analytics::Awake() {
     const std::string& folder = world->Options().dataFolder;
     log_ = std::make_unique<EventLog>(folder, "game_events");
     identity_ = NextSessionIdentity(folder);
+    // The identity is written, and flushed to outlast a power loss, by the log's writer, before
+    // any event that names it: a kill before then loses only this session's count, with its
+    // events, which were never written either.
+    if (!folder.empty())
+        log_->RunOnWriter([folder, id = identity_] { return KeepSessionIdentity(folder, id); });
     sessionId_ = MakeUuid();
     sessionStart_ = world->time.unscaledTime;
     scratch_.reserve(EventLine::kPreparedBytes);
@@ -235,7 +243,7 @@ void Analytics::ProgComplete(std::string_view val1, std::string_view val2) { Pro
 void Analytics::ProgFailed(std::string_view val1, std::string_view val2) { Progression("Fail", val1, val2); }
 
 void Analytics::OnApplicationPause(bool paused) {
-    if (paused && log_) log_->Flush();
+    if (paused && log_) log_->HandOff();
 }
 
 void Analytics::OnDestroy() {

@@ -83,9 +83,12 @@ private:
 
 // A version 4 UUID ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx"), random per call.
 std::string MakeUuid();
-// The identity kept in `dataFolder`/analytics/install.json, with one more session counted and
-// written back; a new one when the file is missing or not one of ours (a warning says so). With
-// an empty folder a fresh identity that is kept nowhere.
+// The identity kept in `dataFolder`/analytics/install.json, with one more session counted; a new
+// one when the file is missing or not one of ours (a warning says so). With an empty folder a
+// fresh identity that is kept nowhere.
 AnalyticsIdentity NextSessionIdentity(const std::string& dataFolder);
+// Writes `id` back to that file, replaced whole and flushed to disk; the warning to log when it
+// cannot be, else empty.
+std::string KeepSessionIdentity(const std::string& dataFolder, const AnalyticsIdentity& id);
 
 }  // namespace orc

@@ -8,6 +8,7 @@
 
 #include "platform/json_limits.hpp"
 #include "platform/log.hpp"
+#include "platform/portable.hpp"
 #include "platform/safe_file.hpp"
 
 namespace orc {
@@ -21,6 +22,80 @@ EventLog::EventLog(const std::string& dataFolder, const std::string& name, Event
     folder_ = (std::filesystem::path(dataFolder) / "analytics").string();
     path_ = (std::filesystem::path(folder_) / (name + ".jsonl")).string();
     pending_.reserve(limits_.flushBytes + limits_.maxLineBytes);
+    handed_.reserve(limits_.flushBytes + limits_.maxLineBytes);
+    if constexpr (kThreads) thread_ = std::thread([this] { Run(); });
+}
+
+EventLog::~EventLog() {
+    Flush();
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+}
+
+void EventLog::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || busy_ || task_; });
+        // A task runs after the lines handed over before it was posted and before those handed
+        // over after.
+        if (busy_ && (!task_ || written_ < taskAfter_)) {
+            // The game's thread leaves handed_ alone while busy_ is set.
+            lock.unlock();
+            WriteLines(handed_);
+            lock.lock();
+            handed_.clear();
+            busy_ = false;
+            ++written_;
+            done_.notify_all();
+        } else if (task_) {
+            // The game's thread leaves task_ alone until it is cleared.
+            lock.unlock();
+            std::string note = task_();
+            lock.lock();
+            task_ = nullptr;
+            if (!note.empty()) Note(std::move(note));
+            done_.notify_all();
+        } else if (stop_) {
+            return;
+        }
+    }
+}
+
+void EventLog::Note(std::string text) {
+    notes_.push_back(std::move(text));
+    hasNotes_.store(true, std::memory_order_release);
+}
+
+void EventLog::LogNotes() {
+    if (!hasNotes_.load(std::memory_order_acquire)) return;
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes.swap(notes_);
+        hasNotes_.store(false, std::memory_order_relaxed);
+    }
+    for (const std::string& n : notes) LogWarning("{}", n);
+}
+
+void EventLog::RunOnWriter(std::function<std::string()> task) {
+    if (!thread_.joinable()) {
+        if (std::string note = task(); !note.empty()) LogWarning("{}", note);
+        return;
+    }
+    HandOff();  // the lines appended before the task are written before it
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return !task_; });  // one task at a time
+        task_ = std::move(task);
+        taskAfter_ = handOffs_;
+    }
+    wake_.notify_one();
 }
 
 std::string EventLog::RotatedPath(int n) const {
@@ -37,7 +112,7 @@ void EventLog::AppendLine(std::string_view line) {
     }
     pending_ += line;
     pending_ += '\n';
-    if (pending_.size() >= limits_.flushBytes) Flush();
+    if (pending_.size() >= limits_.flushBytes) HandOff();
 }
 
 void EventLog::Append(const nlohmann::ordered_json& event) {
@@ -68,17 +143,53 @@ std::uintmax_t EventLog::CutPartialLine(FileHandle& file, std::uintmax_t size) {
     if (newline == std::string::npos && tail < size) return size;
     const std::uintmax_t keep = newline == std::string::npos ? 0 : size - tail + newline + 1;
     if (::ftruncate(file.Fd(), static_cast<off_t>(keep)) != 0) return size;
-    LogWarning("analytics: {} ended in a line cut off while it was written; the line is dropped", path_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    Note(fmt::format("analytics: {} ended in a line cut off while it was written; the line is dropped", path_));
     return keep;
 }
 
-bool EventLog::Flush() {
+void EventLog::HandOff() {
     if (path_.empty() || pending_.empty()) {
         pending_.clear();
-        return true;
+        return;
     }
-    // The file is opened afresh for each flush (a rotation moves it away), never through a link
-    // and never waiting on something that is no file (a FIFO at its name would stop the game).
+    if (!thread_.joinable()) {
+        WriteLines(pending_);
+        pending_.clear();
+        LogNotes();
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The bound: one buffer in the writer's hands. It is written long before the next fills,
+        // unless the disk has stalled; then the game waits rather than drop events.
+        done_.wait(lock, [&] { return !busy_; });
+        handed_.swap(pending_);  // pending_ takes the emptied buffer, its room kept
+        busy_ = true;
+        ++handOffs_;
+    }
+    wake_.notify_one();
+    LogNotes();
+}
+
+bool EventLog::Flush() {
+    const bool handing = !path_.empty() && !pending_.empty();
+    HandOff();
+    bool ok = true;
+    if (thread_.joinable()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return !busy_ && !task_; });
+        ok = lastOk_;
+    } else {
+        ok = lastOk_;
+    }
+    LogNotes();
+    return !handing || ok;
+}
+
+void EventLog::WriteLines(std::string_view lines) {
+    // The file is opened afresh for each write (a rotation moves it away), never through a link
+    // and never waiting on something that is no file (a FIFO at its name would stop the writer).
     std::string error = MakeFolder(folder_);
     FileHandle file;
     auto open = [&] {
@@ -99,11 +210,11 @@ bool EventLog::Flush() {
     }
     // Lines are written in runs, as many at once as fit before the next rotation.
     std::size_t run = 0;
-    for (std::size_t start = 0, end = 0; ok && start < pending_.size(); start = end) {
-        end = pending_.find('\n', start) + 1;  // every held line ends in one
+    for (std::size_t start = 0, end = 0; ok && start < lines.size(); start = end) {
+        end = lines.find('\n', start) + 1;  // every held line ends in one
         const std::size_t line = end - start;
         if (size > 0 && size + line > limits_.maxFileBytes) {
-            if (const int err = file.WriteAll(std::string_view(pending_).substr(run, start - run)); err != 0) {
+            if (const int err = file.WriteAll(lines.substr(run, start - run)); err != 0) {
                 error = std::strerror(err);
                 ok = false;
                 break;
@@ -117,16 +228,17 @@ bool EventLog::Flush() {
         size += line;
     }
     if (ok) {
-        if (const int err = file.WriteAll(std::string_view(pending_).substr(run)); err != 0) {
+        if (const int err = file.WriteAll(lines.substr(run)); err != 0) {
             error = std::strerror(err);
             ok = false;
         }
     }
     // What could not be written is dropped: the log stays bounded in memory.
-    pending_.clear();
-    if (!ok && !failing_) LogWarning("analytics: cannot write {} ({}); events are dropped until it can be", path_, error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ok && !failing_)
+        Note(fmt::format("analytics: cannot write {} ({}); events are dropped until it can be", path_, error));
     failing_ = !ok;
-    return ok;
+    lastOk_ = ok;
 }
 
 EventLines ReadEventLines(const std::string& path, const EventLogLimits& limits) {

@@ -93,6 +93,11 @@ bool AppAnalyticsService::Flush() {
     return log_.Flush();
 }
 
+void AppAnalyticsService::HandOff() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.HandOff();
+}
+
 std::int64_t AppAnalyticsService::Count() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return log_.Count();
@@ -210,7 +215,7 @@ void FireManager::LevelUp(std::string_view param1, std::string_view param2) {
 }
 
 void FireManager::OnApplicationPause(bool paused) {
-    if (paused && service_) service_->Flush();
+    if (paused && service_) service_->HandOff();
 }
 
 void FireManager::OnDestroy() {

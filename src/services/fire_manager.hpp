@@ -40,7 +40,9 @@ public:
     // Sends an event made at `gameTime` (negative: not on the game's thread); the failure's text
     // when the service refuses it (a bad name or value), else empty.
     std::string LogEvent(double gameTime, std::string_view name, std::string_view param = {}, const Param& value = {});
+    // Writes what is held and waits for the writer (EventLog::Flush); HandOff does not wait.
     bool Flush();
+    void HandOff();
 
     std::int64_t Count() const;
     std::string Path() const;

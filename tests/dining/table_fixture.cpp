@@ -183,7 +183,7 @@ Customer& TableWorld::SeatCustomer(int table, int seat, ItemName kind, int qty) 
     o->SetPosition(chair.sittingPoint->Position());
     Customer* c = o->AddComponent<Customer>();
     world().AwakePending();
-    c->ControllerEnabled = false;  // seated
+    c->SetControllerEnabled(false);  // seated
     c->currWork = CustomerWork::FoodWait;
     c->MyChair = &chair;
     chair.IsUsing = true;

@@ -571,6 +571,37 @@ TEST(Physics, ListenerSwitchedOnLaterHearsStaysWithoutASecondEnter) {
     EXPECT_EQ(pw.Count("exit Zone"), 1);
 }
 
+// A character standing where nobody hears it keeps what it overlaps up to date all the same: a
+// zone it comes to overlap while unheard (its capsule grown or shifted, it or the zone moved) is
+// one it is already in when a listener is switched on, heard staying without an enter.
+TEST(Physics, UnheardStandingCharacterTakesUpZonesItComesToOverlap) {
+    struct Case {
+        const char* name;
+        void (*change)(PhysicsWorld&, Collider& zone);
+    } cases[] = {
+        {"radius grown", [](PhysicsWorld& pw, Collider&) { pw.cc->radius = 1.2f; }},
+        {"centre shifted", [](PhysicsWorld& pw, Collider&) { pw.cc->center = {1, 1, 0}; }},
+        {"height grown", [](PhysicsWorld& pw, Collider&) { pw.cc->height = 5; }},
+        {"character placed", [](PhysicsWorld& pw, Collider&) { pw.mover->SetPosition({1.2f, 0, 0}); }},
+        {"zone moved", [](PhysicsWorld&, Collider& zone) { zone.gameObject->SetPosition({0.5f, 1, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld pw;
+        pw.rec->SetEnabled(false);
+        Collider* zone = pw.Box("Zone", {1.6f, 1, 0}, {1, 2, 1}, true);
+        if (std::string(c.name) == "height grown") zone->gameObject->SetPosition({0, 3.5f, 0});
+        pw.w.AwakePending();
+        pw.w.RunFor(0.2);
+        c.change(pw, *zone);
+        pw.w.RunFor(0.2);
+        pw.rec->SetEnabled(true);
+        pw.w.RunFor(0.1);
+        EXPECT_EQ(pw.Count("enter Zone"), 0);
+        EXPECT_GT(pw.Count("stay Zone"), 0);
+    }
+}
+
 // Only components whose class handles notices are told of them; a class that takes its handlers
 // from another component class handles them too.
 TEST(Physics, HandlersTakenFromABaseComponentClassAreHeard) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,113 @@ TEST(World, FiftyFixedStepsPerSimulatedSecond) {
     w.RunFor(1.0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Fixed"), 50);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 60);
+}
+
+// A long list of behaviours whose steps switch one another on and off mid-walk, and whose
+// list closes up after destroys: each runs where it woke, exactly while it is enabled.
+struct Switcher : Behaviour {
+    std::vector<int>* ran = nullptr;
+    int id = 0;
+    Behaviour* offNext = nullptr;  // disabled by this one's Update, before its own turn
+    Behaviour* onNext = nullptr;   // enabled by this one's Update
+    void Update() override {
+        ran->push_back(id);
+        if (offNext) offNext->SetEnabled(false);
+        if (onNext) onNext->SetEnabled(true);
+        offNext = onNext = nullptr;
+    }
+};
+
+TEST(World, StepsRunInWakeOrderWhileEnabledAcrossSwitchesAndDestroys) {
+    std::vector<int> ran;
+    World w;
+    constexpr int kCount = 150;  // more than fit in two words of step bits
+    std::vector<Switcher*> s;
+    for (int i = 0; i < kCount; ++i) {
+        s.push_back(w.CreateObject("s" + std::to_string(i))->AddComponent<Switcher>());
+        s.back()->ran = &ran;
+        s.back()->id = i;
+    }
+    w.Step();
+    s[100]->SetEnabled(false);
+    ran.clear();
+    w.Step();
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 100) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+
+    // 10 switches off 70 (not yet run this frame) and on 100 (started before it was disabled,
+    // so it runs in this walk); 130 switches off 5, which ran already.
+    s[10]->offNext = s[70];
+    s[10]->onNext = s[100];
+    s[130]->offNext = s[5];
+    ran.clear();
+    w.Step();
+    expected.clear();
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 70) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+
+    // Destroys close the list up; the disabled ones stay off, the rest keep their order.
+    for (int i : {0, 1, 63, 64, 65, 128}) w.Destroy(s[static_cast<std::size_t>(i)]->gameObject);
+    w.Step();
+    ran.clear();
+    w.Step();
+    expected.clear();
+    for (int i = 0; i < kCount; ++i) {
+        if (i != 5 && i != 70 && i != 0 && i != 1 && i != 63 && i != 64 && i != 65 && i != 128) expected.push_back(i);
+    }
+    EXPECT_EQ(ran, expected);
+    s[70]->SetEnabled(true);
+    s[149]->gameObject->SetActive(false);
+    ran.clear();
+    w.Step();
+    expected.erase(std::remove(expected.begin(), expected.end(), 149), expected.end());
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), 70), 70);
+    EXPECT_EQ(ran, expected);
+}
+
+// A behaviour may leave its own steps out while they would do nothing; another one's step that
+// gives them back before its turn in the walk sees it run in that walk.
+struct Napper : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    Napper* wakes = nullptr;  // its steps given back by this one's Update
+    void Nap(bool on) { SetStepsIdle(kStepUpdate | kStepLateUpdate, on); }
+    void Update() override {
+        log->push_back(id + ".Update");
+        if (wakes) wakes->Nap(false);
+        wakes = nullptr;
+    }
+    void LateUpdate() override { log->push_back(id + ".LateUpdate"); }
+};
+
+TEST(World, StepsLeftOutWhileIdleAndBackInTheSameWalk) {
+    std::vector<std::string> log;
+    World w;
+    Napper* n[3];
+    for (int i = 0; i < 3; ++i) {
+        n[i] = w.CreateObject("n" + std::to_string(i))->AddComponent<Napper>();
+        n[i]->log = &log;
+        n[i]->id = std::to_string(i);
+    }
+    n[2]->Nap(true);  // before it woke: it starts idle
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "1.Update", "0.LateUpdate", "1.LateUpdate"}));
+    n[0]->wakes = n[2];
+    n[1]->Nap(true);
+    log.clear();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "2.Update", "0.LateUpdate", "2.LateUpdate"}));
+    // Idle steps stay out while disabled and enabled again; the flag is the behaviour's own.
+    n[1]->SetEnabled(false);
+    n[1]->SetEnabled(true);
+    log.clear();
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"0.Update", "2.Update", "0.LateUpdate", "2.LateUpdate"}));
 }
 
 TEST(World, InactiveObjectsWaitForActivationAndDestroyIsDeferred) {
@@ -322,6 +430,74 @@ TEST(Animator, TriggerStartsClipAndEventsFireAtSimulatedTimesScaledBySpeed) {
 
 // The speed parameter is read as it is each frame: not set yet (the clip waits at speed 0), set
 // after other parameters were made, changed halfway.
+// Many animators on one beat: each frame's beats come in registration order, from those active
+// and enabled when the walk reaches them, whatever was destroyed or switched before.
+TEST(Animator, AnimatorsTickInRegistrationOrderWhileActiveAndEnabled) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(R"({"controllers": {"Beat": {"default": "Beat", "clips": [
+      {"name": "Beat", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Beat"}]}]}}})",
+                           "inline"),
+              "");
+    struct Beater : Behaviour {
+        std::vector<int>* beats = nullptr;
+        int id = 0;
+        GameObject* offOnBeat = nullptr;  // deactivated by this one's beat
+        void Awake() override {
+            OnAnimationEvent("Beat", [this] {
+                beats->push_back(id);
+                if (offOnBeat) offOnBeat->SetActive(false);
+                offOnBeat = nullptr;
+            });
+        }
+    };
+    std::vector<int> beats;
+    World w;
+    constexpr int kCount = 70;  // more than one word of bits
+    std::vector<Beater*> b;
+    std::vector<Animator*> a;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject* o = w.CreateObject("b" + std::to_string(i));
+        b.push_back(o->AddComponent<Beater>());
+        b.back()->beats = &beats;
+        b.back()->id = i;
+        a.push_back(o->AddComponent<Animator>());
+        a.back()->controller = lib.Find("Beat");
+    }
+    // Ticks one beat's worth of frames and returns the beats heard, in order.
+    auto beat = [&] {
+        beats.clear();
+        w.RunFor(0.5);
+        return beats;
+    };
+    auto all = [&](std::initializer_list<int> without) {
+        std::vector<int> ids;
+        for (int i = 0; i < kCount; ++i) {
+            if (std::find(without.begin(), without.end(), i) == without.end()) ids.push_back(i);
+        }
+        return ids;
+    };
+    EXPECT_EQ(beat(), all({}));
+
+    a[3]->SetEnabled(false);
+    b[10]->offOnBeat = b[50]->gameObject;  // later in the walk: not heard this time
+    b[60]->offOnBeat = b[20]->gameObject;  // heard already
+    EXPECT_EQ(beat(), all({3, 50}));
+
+    w.Destroy(b[0]->gameObject);
+    w.Destroy(b[64]->gameObject);
+    w.Step();
+    EXPECT_EQ(beat(), all({0, 3, 20, 50, 64}));
+
+    // Switched back on after the list closed up: heard again (in their own frames, as their
+    // clips stood still meanwhile).
+    a[3]->SetEnabled(true);
+    b[50]->gameObject->SetActive(true);
+    a[69]->SetEnabled(false);
+    std::vector<int> heard = beat();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, all({0, 20, 64, 69}));
+}
+
 TEST(Animator, ClipSpeedFollowsItsParameterFromWhenItIsFirstSet) {
     AnimationLibrary lib;
     ASSERT_EQ(lib.LoadJson(kClips, "inline"), "");

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "core/settings_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/portable.hpp"
 #include "services/event_log.hpp"
 #include "services/fire_manager.hpp"
+#include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace orc;
@@ -240,6 +243,56 @@ TEST(EventLog, RotationKeepsTheFilesBounded) {
     EventLines older = ReadEventLines(log.RotatedPath(1), limits);
     ASSERT_FALSE(older.events.empty());
     EXPECT_EQ(older.events.back()["n"].get<int>() + 1, newest.events.front()["n"].get<int>());
+}
+
+// The writer is held up (as by a stalled disk) inside a task: the game's thread still appends a
+// flush's worth and hands it over without waiting, and once the writer goes on, every line is in
+// the file in the order appended, the task having run after the lines before it and before those
+// after it.
+TEST(EventLog, TheGameAppendsWithoutWaitingOnAHeldWriterAndLosesNothing) {
+    if constexpr (!kThreads) GTEST_SKIP() << "a build without threads writes as it hands over";
+    test::HangGuard guard(60);
+    test::TempFolder folder("events");
+    EventLogLimits limits;
+    limits.flushBytes = 200;
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    std::string seenByTask;
+    std::string path;
+    {
+        EventLog log(folder.Path().string(), "game_events", limits);
+        path = log.Path();
+        log.Append({{"n", 0}});
+        log.RunOnWriter([&, held] {
+            seenByTask = test::ReadText(path);
+            held.wait();
+            return std::string("analytics: the held task ended");
+        });
+        const std::string pad(40, 'x');
+        for (int n = 1; n <= 5; ++n) log.Append({{"n", n}, {"pad", pad}});  // one hand-off, at the 4th
+        release.set_value();
+        LogCapture captured;
+        EXPECT_TRUE(log.Flush());
+        // What the writer has to say is said on the game's thread.
+        EXPECT_TRUE(captured.Contains("the held task ended"));
+        log.Append({{"n", 6}});
+    }
+    EXPECT_EQ(seenByTask, "{\"n\":0}\n");
+    EventLines lines = ReadEventLines(path, limits);
+    ASSERT_EQ(lines.error, "");
+    ASSERT_EQ(lines.events.size(), 7u);
+    for (int n = 0; n < 7; ++n) EXPECT_EQ(lines.events[n]["n"], n);
+}
+
+// The writer's failure is told on the game's thread, where the game's log, and a test, hear it.
+TEST(EventLog, AFileTheWriterCannotWriteIsToldOnTheGameThread) {
+    test::TempFolder folder("events");
+    std::filesystem::create_directories(folder.File("analytics/game_events.jsonl/inside"));
+    EventLog log(folder.Path().string(), "game_events");
+    log.Append({{"n", 1}});
+    LogCapture captured;
+    EXPECT_FALSE(log.Flush());
+    EXPECT_TRUE(captured.Contains("analytics: cannot write")) << "told where a test or the game hears it";
 }
 
 TEST(EventLog, NoDataFolderTouchesNoFile) {

@@ -94,24 +94,57 @@ std::string CheckGeometry(const NavGeometry& g) {
 
 void Store(const float* p, Vec3& v) { v = {p[0], p[1], p[2]}; }
 
-// The polygon nearest `p` within the box, and the nearest point on it, as Detour's findNearestPoly
-// measures: the gap in height alone (less the climb) to a polygon straight above or below, the
-// straight-line gap to any other. Detour keeps the first of polygons at the same gap in the order
-// of its bounding-volume tree, which the C library's sort lays out (glibc and musl order equal keys
-// differently), so a point midway between two mirror polygons found different ones on different
-// builds. Here a tie goes to the nearest point with the lowest x, then z, then y, then to the
-// lower polygon reference: the same polygon on every build.
-//
-// Detour also clamps the search box to the mesh's bounds, so a point far above, below or beside
-// the mesh still "finds" a polygon at its edge; the nearest point has to lie within the box.
-dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, const float* p, const float* extent,
-                      float climb, std::span<dtPolyRef> nearby, float* nearest) {
-    int count = 0;
-    q.queryPolygons(p, extent, &filter, nearby.data(), &count, static_cast<int>(nearby.size()));
-    dtPolyRef best = 0;
-    float bestGap = 0;
-    for (int i = 0; i < count; ++i) {
-        const dtPolyRef ref = nearby[static_cast<std::size_t>(i)];
+// Metres: the points Detour lays along a polygon's edges may stray this far outside the box of
+// its corners by rounding.
+constexpr float kEdgeRounding = 0.01f;
+
+// Less than the square of the level (x, z) distance from `p` to the nearest point of polygon `ref`,
+// on it or over it: the distance to the box round its corners, less the rounding of its edges.
+float LevelGapBelow(const dtNavMesh& mesh, dtPolyRef ref, const float* p) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount == 0) return 0;
+    const float* v = &tile->verts[poly->verts[0] * 3];
+    float minX = v[0], maxX = v[0], minZ = v[2], maxZ = v[2];
+    for (int k = 1; k < poly->vertCount; ++k) {
+        v = &tile->verts[poly->verts[k] * 3];
+        minX = std::min(minX, v[0]), maxX = std::max(maxX, v[0]);
+        minZ = std::min(minZ, v[2]), maxZ = std::max(maxZ, v[2]);
+    }
+    const float dx = std::max(std::max(minX - p[0], p[0] - maxX) - kEdgeRounding, 0.0f);
+    const float dz = std::max(std::max(minZ - p[2], p[2] - maxZ) - kEdgeRounding, 0.0f);
+    return dx * dx + dz * dz;
+}
+
+struct NearestPoly {
+    dtPolyRef ref = 0;  // 0: none yet
+    float gap = 0;      // squared metres, by the measure of FindNearest
+    float point[3] = {0, 0, 0};
+};
+
+// Takes the nearest of `refs` into `n` when it is nearer than what `n` holds (see FindNearest):
+// a strict order over gap, point and reference, so the answer does not depend on the order the
+// polygons come in or on a polygon seen twice. The nearest point is the costly part; it lies on
+// its polygon, so the polygons are taken nearest bounds first, and those whose bounds lie farther
+// than the best gap found (which can neither win nor tie) are never measured.
+void TakeNearest(const dtNavMeshQuery& q, std::span<dtPolyRef> refs, std::span<float> bounds, const float* p,
+                 float climb, NearestPoly& n) {
+    const dtNavMesh& mesh = *q.getAttachedNavMesh();
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const float b = LevelGapBelow(mesh, refs[i], p);
+        const dtPolyRef r = refs[i];
+        std::size_t j = i;
+        for (; j > 0 && bounds[j - 1] > b; --j) {
+            bounds[j] = bounds[j - 1];
+            refs[j] = refs[j - 1];
+        }
+        bounds[j] = b;
+        refs[j] = r;
+    }
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        if (n.ref && bounds[i] > n.gap) break;
+        const dtPolyRef ref = refs[i];
         float point[3];
         bool over = false;
         if (dtStatusFailed(q.closestPointOnPoly(ref, p, point, &over))) continue;
@@ -123,23 +156,56 @@ dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, cons
             const float dx = p[0] - point[0], dy = p[1] - point[1], dz = p[2] - point[2];
             gap = dx * dx + dy * dy + dz * dz;
         }
-        bool better = !best || gap < bestGap;
-        if (!better && gap == bestGap) {
-            if (point[0] != nearest[0]) better = point[0] < nearest[0];
-            else if (point[2] != nearest[2]) better = point[2] < nearest[2];
-            else if (point[1] != nearest[1]) better = point[1] < nearest[1];
-            else better = ref < best;
+        bool better = !n.ref || gap < n.gap;
+        if (!better && gap == n.gap) {
+            if (point[0] != n.point[0]) better = point[0] < n.point[0];
+            else if (point[2] != n.point[2]) better = point[2] < n.point[2];
+            else if (point[1] != n.point[1]) better = point[1] < n.point[1];
+            else better = ref < n.ref;
         }
         if (!better) continue;
-        best = ref;
-        bestGap = gap;
-        for (int k = 0; k < 3; ++k) nearest[k] = point[k];
+        n.ref = ref;
+        n.gap = gap;
+        for (int k = 0; k < 3; ++k) n.point[k] = point[k];
     }
-    if (!best) return 0;
+}
+
+// The polygon nearest `p` within the box, and the nearest point on it, as Detour's findNearestPoly
+// measures: the gap in height alone (less the climb) to a polygon straight above or below, the
+// straight-line gap to any other. Detour keeps the first of polygons at the same gap in the order
+// of its bounding-volume tree, which the C library's sort lays out (glibc and musl order equal keys
+// differently), so a point midway between two mirror polygons found different ones on different
+// builds. Here a tie goes to the nearest point with the lowest x, then z, then y, then to the
+// lower polygon reference: the same polygon on every build.
+//
+// Detour also clamps the search box to the mesh's bounds, so a point far above, below or beside
+// the mesh still "finds" a polygon at its edge; the nearest point has to lie within the box.
+dtPolyRef FindNearest(const dtNavMeshQuery& q, const dtQueryFilter& filter, const float* p, const float* extent,
+                      float climb, std::span<dtPolyRef> nearby, std::span<float> bounds, float* nearest) {
+    // Most points stand on the mesh or close to it: a narrower box about them is searched first.
+    // Every polygon the wide box adds lies outside the narrow one, at least its half width away
+    // (less the rounding of its edges) from `p` at its centre; a polygon found nearer than that is
+    // the answer the wide box gives.
+    constexpr float kNarrow = 1.0f;  // metres: the narrow box's half width
+    const float narrow[3] = {std::min(extent[0], kNarrow), extent[1], std::min(extent[2], kNarrow)};
+    const bool wider = narrow[0] < extent[0] || narrow[2] < extent[2];
+    const float sure = std::min(narrow[0], narrow[2]) - kEdgeRounding;
+    NearestPoly n;
+    const int room = static_cast<int>(std::min(nearby.size(), bounds.size()));
+    int count = 0;
+    q.queryPolygons(p, wider ? narrow : extent, &filter, nearby.data(), &count, room);
+    TakeNearest(q, nearby.first(static_cast<std::size_t>(count)), bounds, p, climb, n);
+    if (wider && !(n.ref && n.gap < sure * sure)) {
+        count = 0;
+        q.queryPolygons(p, extent, &filter, nearby.data(), &count, room);
+        TakeNearest(q, nearby.first(static_cast<std::size_t>(count)), bounds, p, climb, n);
+    }
+    if (!n.ref) return 0;
     for (int i = 0; i < 3; ++i) {
+        nearest[i] = n.point[i];
         if (std::fabs(nearest[i] - p[i]) > extent[i]) return 0;
     }
-    return best;
+    return n.ref;
 }
 float HorizontalGap(Vec3 a, const float* b) { return Mathf::Hypot(a.x - b[0], a.z - b[2]); }
 
@@ -205,6 +271,7 @@ struct RecastNavMesh::Detour {
     std::vector<dtPolyRef> corridor;
     std::vector<float> straight;  // x, y, z per way-point
     std::vector<dtPolyRef> nearby;  // the polygons about a start or target: room for every polygon
+    std::vector<float> nearbyBounds;  // of each of those, how near `p` it can lie (squared metres)
     float climb = 0;
     int polygons = 0;
 
@@ -446,6 +513,7 @@ bool RecastNavMesh::Install(const NavGeometry& g) {
     dt_->polygons = poly.PolygonCount();
     // Every polygon fits, so that no box ever leaves out one the tree happens to list last.
     dt_->nearby.assign(static_cast<std::size_t>(std::max(1, dt_->polygons)), 0);
+    dt_->nearbyBounds.assign(dt_->nearby.size(), 0);
     dt_->climb = g.agentClimb;
     extent_[0] = extent_[2] = g.searchExtent;
     extent_[1] = std::max(g.agentHeight, g.agentClimb);
@@ -458,10 +526,10 @@ PathAnswer RecastNavMesh::FindPath(Vec3 from, Vec3 to, std::span<Vec3> out) {
     const float start[3] = {from.x, from.y, from.z};
     const float target[3] = {to.x, to.y, to.z};
     float startPt[3], endPt[3];
-    const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, d.climb, d.nearby, startPt);
+    const dtPolyRef startRef = FindNearest(*d.query, d.filter, start, extent_, d.climb, d.nearby, d.nearbyBounds, startPt);
     if (!startRef)
         return PathAnswer::Fail("no start polygon: the start is farther off the navigation mesh than the search extent");
-    const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, d.climb, d.nearby, endPt);
+    const dtPolyRef endRef = FindNearest(*d.query, d.filter, target, extent_, d.climb, d.nearby, d.nearbyBounds, endPt);
     if (!endRef)
         return PathAnswer::Fail("no end polygon: the target is farther off the navigation mesh than the search extent");
 

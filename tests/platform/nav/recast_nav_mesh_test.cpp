@@ -100,6 +100,31 @@ TEST(NavRecast, PathsGoAroundObstaclesFromTheStartToTheTarget) {
     }
 }
 
+// A start inside a box among many small polygons (a field of posts about it) begins its path at
+// the mesh's nearest point: beside the box's nearest side, never at a polygon farther off.
+TEST(NavRecast, AStartInsideABoxBeginsAtTheNearestSide) {
+    const NavBox block{{0, 0.5f, 0}, {4, 1, 2}, 0};  // x in [-2, 2], z in [-1, 1]
+    std::vector<NavBox> boxes{block};
+    for (float x : {-7.0f, -4.5f, 4.5f, 7.0f}) {
+        for (float z : {-3.5f, 3.5f}) boxes.push_back({{x, 0.5f, z}, {0.6f, 1, 0.6f}, 0});
+    }
+    NavGeometry g = Room(boxes);
+    RecastNavMesh mesh;
+    ASSERT_TRUE(mesh.Build(g)) << mesh.Error();
+    for (float x : {-1.8f, -1.0f, 0.0f, 0.7f, 1.8f}) {
+        for (float z : {-0.8f, 0.0f, 0.8f}) {
+            const Vec3 from{x, 0, z};
+            SCOPED_TRACE(Describe({from}));
+            Found f = Find(mesh, from, {-8, 0, 4});
+            ASSERT_FALSE(f.points.empty()) << f.answer.error;
+            EXPECT_NE(f.answer.detail & kPathStartOffMesh, 0);
+            const float side = std::min(2 - std::fabs(x), 1 - std::fabs(z));
+            EXPECT_LT(Horizontal(f.points.front(), from), side + g.agentRadius + 0.3f) << Describe(f.points);
+            EXPECT_GT(Clearance(f.points.front(), block), 0.2f) << Describe(f.points);
+        }
+    }
+}
+
 TEST(NavRecast, ATargetOffTheMeshGivesTheNearestPointOrAnError) {
     const NavBox block{{0, 0.5f, 0}, {2, 1, 2}, 0};
     const NavBox wall{{0, 0.5f, 0}, {1, 1, 12}, 0};  // splits the room in two
