@@ -315,8 +315,11 @@ TEST(SaveRounds, AKillBeforeTheSettingsOfARoundLeavesOneRoundWhole) {
             TempFolder folder("rounds"), killed("rounds-killed");
             roundFolder = folder.Path();
             killedCopy = killed.Path() / "data";
+            // A build without threads places each round before its frame ends and keeps no journal.
+            bool journaled = false;
             {
                 RoundGame g(folder.Path());
+                journaled = g.w->GetSaves().Journaled();
                 g.w->GetSettings().SetFloat("Currency_1", 100);
                 ASSERT_TRUE(g.w->GetSaves().SaveNow());
                 g.Pay(g.farm, 40);
@@ -333,7 +336,7 @@ TEST(SaveRounds, AKillBeforeTheSettingsOfARoundLeavesOneRoundWhole) {
             EXPECT_EQ(whole.diningPaid, both ? 25 : 0);
             LogCapture log;
             const Restarted r = RestartOn(killedCopy);
-            if (journalKept) {
+            if (journalKept && journaled) {
                 EXPECT_EQ(r.wallet, whole.wallet);
                 EXPECT_EQ(r.farmPaid, whole.farmPaid);
                 EXPECT_EQ(r.diningPaid, whole.diningPaid);
