@@ -274,6 +274,7 @@ void BM_NewGameFrame(benchmark::State& state) {
     state.counters["purchases"] = static_cast<double>(purchaseUs.size());
     ReportFrames(state, purchaseUs, "purchase_");
     state.counters["purchase_save_median_us"] = Percentile(purchaseSaveUs, 0.5);
+    state.counters["purchase_save_max_us"] = Percentile(purchaseSaveUs, 1.0);
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["allocating_frames"] = allocatingFrames;
     state.counters["allocs_per_purchase"] =

@@ -4,7 +4,10 @@
 // paid for may be at level 0, what a restart reads must be one save round whole (exactly the
 // value the game held when it handed that round over: no payment counted both in an area and in
 // the wallet), and a restart from that folder must go on playing. The kills come at a random
-// moment, between a round's area files and its settings, or right after a purchase's round.
+// moment, between a round's area files and its settings (the writer placing it), right after a
+// purchase's round went to the save journal (before the writer placed any of it), or right after
+// a purchase's round, before the next one's settings. What a restart reads is looked at as a
+// restart does: the journal's newest round put in place first.
 //
 // Every World lives in a forked child, so the parent never forks with game state (or its threads)
 // of its own, and a child that crashes is reported rather than taking the campaign with it.
@@ -48,6 +51,7 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/kitchen_manager.hpp"
 #include "platform/log.hpp"
+#include "platform/save_journal.hpp"
 #include "platform/save_set.hpp"
 #include "platform/world.hpp"
 #include "content/content.hpp"
@@ -108,6 +112,7 @@ enum class Placement {
     Time,      // a random moment: the delay after the launch
     Commit,    // between the area files of a save round and its settings (a random one of the first few)
     Purchase,  // right after the save round of a purchase (an unlock paid in full), before the next
+    Journal,   // right after a purchase's round was copied into the save journal, on the game's thread
 };
 
 const char* PlacementName(Placement p) {
@@ -115,6 +120,7 @@ const char* PlacementName(Placement p) {
         case Placement::Time: return "time";
         case Placement::Commit: return "commit";
         case Placement::Purchase: return "purchase";
+        case Placement::Journal: return "journal";
     }
     return "?";
 }
@@ -456,6 +462,7 @@ struct Snapshot {
     int round = 0;  // the save round the settings describe; 0 when they name none
     Worth worth;
     std::set<std::string> asideFiles;
+    bool fromJournal = false;  // the save journal held a round newer than the files, put in place
 
     double Value() const { return wallet + static_cast<double>(worth.paid + worth.levels); }
 };
@@ -472,7 +479,11 @@ void AddPlayerLevels(const ContentFacts& content, IntOf&& intOf, Worth& w) {
 // What a restart reads of a data folder: each area file, or its last good copy where the settings
 // name that one (Data::LoadAnyOfRound, as the game's load chooses).
 Snapshot Look(const fs::path& dir, const ContentFacts& content) {
+    // A restart's first step, taken here so that what is looked at is what it reads.
     Snapshot s;
+    std::string journalError;
+    s.fromJournal = !SaveJournal::PlaceNewer(dir.string(), "settings.json", SaveSet::kRoundKey, journalError).empty();
+    if (!journalError.empty()) s.settingsError = "save journal: " + journalError;
     const fs::path settingsPath = dir / "settings.json";
     std::error_code ec;
     std::map<std::string, SettingValue> values;
@@ -642,6 +653,13 @@ std::string DescribeStatus(int status) {
 std::atomic<int> commitsBeforeKill{0};  // > 0: killed just before that many-th round's settings
 std::atomic<int> killAfterRound{0};     // > 0: killed just before the settings of any later round
 
+std::atomic<int> killAtJournal{0};     // > 0: killed right after that round (or a later one) reached the journal
+
+void KillAfterJournal(int round) {
+    const int at = killAtJournal.load();
+    if (at > 0 && round >= at) ::kill(::getpid(), SIGKILL);
+}
+
 void KillBeforeCommit(int round) {
     if (commitsBeforeKill.load() > 0 && commitsBeforeKill.fetch_sub(1) == 1) ::kill(::getpid(), SIGKILL);
     const int after = killAfterRound.load();
@@ -668,7 +686,7 @@ constexpr double kPurchaseWait = 900;
 // The game as `orchardine sim` plays it: the bot's look at the screen, then one frame. With a
 // ledger, every save round handed over is written to it as "<round> <value>", the value of the
 // game at that moment (ValueInMemory); with a purchase placement, the first round holding a new
-// purchase arms the kill of the next.
+// purchase arms the kill of the next; with a journal placement, the kill right after its copy.
 struct Game {
     std::unique_ptr<World> world;
     std::unique_ptr<Bot> bot;
@@ -686,17 +704,26 @@ struct Game {
             if (ledger < 0) throw std::runtime_error("cannot open " + ledgerPath + ": " + std::strerror(errno));
         }
         const bool armOnPurchase = placement == Placement::Purchase;
+        const bool armJournal = placement == Placement::Journal;
         // The world, not the pointer to it: the world's end saves a last round, while the pointer
         // is already cleared.
         World& w = *world;
         const double waitUntil = w.time.time + kPurchaseWait;
-        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, waitUntil](int round) {
+        world->GetSaves().ObserveRounds([this, &w, &content, armOnPurchase, armJournal, waitUntil](int round) {
             if (ledger >= 0) {
                 char line[96];
                 const int n = std::snprintf(line, sizeof line, "%d %.6f\n", round, ValueInMemory(w, content));
                 if (n > 0) Append(line, static_cast<std::size_t>(n));
             }
             const int paid = PaidInMemory();
+            if (armJournal && killAtJournal.load() == 0) {
+                if (paid > paidAtLastRound) {
+                    killAtJournal.store(round);
+                } else if (w.time.time > waitUntil) {
+                    Append("none-bought\n", 12);
+                    killAtJournal.store(round);
+                }
+            }
             if (armOnPurchase && killAfterRound.load() == 0) {
                 if (paid > paidAtLastRound) {
                     killAfterRound.store(round);
@@ -807,6 +834,7 @@ struct ModeTotals {
     int lostKills = 0;
     double lost = 0;
     int notGoingOn = 0;
+    int fromJournal = 0;  // kills whose round a restart had only from the save journal
     int endedEarly = 0;
     bool setupFailed = false;
 };
@@ -894,7 +922,9 @@ public:
             pid_t pid = Spawn([&]() -> int {
                 SetLogLevel(o_.logLevel);
                 if (placement == Placement::Commit) commitsBeforeKill.store(commitNo);
-                if (placement != Placement::Time) SaveSet::SetBeforeCommit(&KillBeforeCommit);
+                if (placement == Placement::Commit || placement == Placement::Purchase)
+                    SaveSet::SetBeforeCommit(&KillBeforeCommit);
+                if (placement == Placement::Journal) SaveSet::SetAfterJournal(&KillAfterJournal);
                 Game game(dataDir, content_, seed, LedgerPath(), placement);
                 const long long frames = game.Frames(o_.childSeconds);
                 for (long long f = 0; f < frames; ++f) game.Frame();
@@ -921,6 +951,8 @@ public:
             ReadLedger();
 
             Snapshot now = Look(dir, content_);
+            if (now.fromJournal) ++t.fromJournal;
+            if (!now.settingsError.empty() && now.settingsReadable) problems.push_back(now.settingsError);
             for (std::string& p : FileProblems(prev, now)) problems.push_back(std::move(p));
             if (!now.worth.levelZero.empty()) ++t.levelZeroKills;
             if (auto bad = RoundProblem(now)) {
@@ -944,11 +976,15 @@ public:
                 case Placement::Purchase:
                     std::snprintf(where, sizeof where, nothingBought_ ? "none bought" : "after purchase");
                     break;
+                case Placement::Journal:
+                    std::snprintf(where, sizeof where, nothingBought_ ? "journal, none bought" : "journal purchase");
+                    break;
             }
             std::snprintf(head, sizeof head, "%-8s kill %3d  %-14s  round %4d  step %2d  wallet %6s  pile %5s  value %6s",
                           mode.c_str(), k, where, now.round, now.step, Money(now.wallet).c_str(),
                           now.pile ? Money(*now.pile).c_str() : "-", Money(now.Value()).c_str());
             line << head;
+            if (now.fromJournal) line << "  (from the journal)";
             if (o_.checkEvery > 0 && k % o_.checkEvery == 0) {
                 std::string goesOn;
                 if (!GoesOn(dir, now, k, goesOn)) {
@@ -980,8 +1016,9 @@ private:
         if (o_.placement == "time") return Placement::Time;
         if (o_.placement == "commit") return Placement::Commit;
         if (o_.placement == "purchase") return Placement::Purchase;
-        static constexpr Placement kCycle[] = {Placement::Time, Placement::Commit, Placement::Purchase};
-        return kCycle[static_cast<std::size_t>(k - 1) % 3];
+        if (o_.placement == "journal") return Placement::Journal;
+        static constexpr Placement kCycle[] = {Placement::Time, Placement::Commit, Placement::Purchase, Placement::Journal};
+        return kCycle[static_cast<std::size_t>(k - 1) % 4];
     }
 
     std::string LedgerPath() const { return (work_ / "rounds.txt").string(); }
@@ -1083,7 +1120,8 @@ void PrintTotals(const ModeTotals& t) {
     std::cout << "summary " << t.name << ": kills " << t.kills << ", failures " << t.failures << ", kills that lost value "
               << t.lostKills << ", value lost " << Money(t.lost) << ", paid at level 0 " << t.levelZeroKills
               << ", rounds not read as saved " << t.roundKills << ", restarts that did not go on " << t.notGoingOn
-              << ", games that ended before the kill " << t.endedEarly << (t.setupFailed ? ", the start save failed" : "")
+              << ", games that ended before the kill " << t.endedEarly << ", rounds put in place from the journal "
+              << t.fromJournal << (t.setupFailed ? ", the start save failed" : "")
               << "\n";
 }
 
@@ -1111,8 +1149,10 @@ int Main(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "The games' log level: info, warning, error, off");
     app.add_option("--placement", o.placement,
                    "Where the kills land: time (a random delay), commit (between a save round's area files and its "
-                   "settings), purchase (right after a purchase's round), or mixed (the three in turn)")
-        ->check(CLI::IsMember({"time", "commit", "purchase", "mixed"}));
+                   "settings, as the writer places it), purchase (right after a purchase's round), journal (right "
+                   "after a purchase's round reached the save journal, before any of it is placed), or mixed (the "
+                   "four in turn)")
+        ->check(CLI::IsMember({"time", "commit", "purchase", "journal", "mixed"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -1185,6 +1225,7 @@ int Main(int argc, char** argv) {
         all.roundKills += t.roundKills;
         all.notGoingOn += t.notGoingOn;
         all.endedEarly += t.endedEarly;
+        all.fromJournal += t.fromJournal;
         setupFailed = setupFailed || t.setupFailed;
     }
     all.setupFailed = setupFailed;

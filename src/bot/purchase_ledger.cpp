@@ -230,7 +230,9 @@ void PurchaseLedger::Observe() {
         e.bought = true;
         ++boughtCount_;
         lastPurchaseAt_ = world_.time.unscaledTime;
-        Bought b{.time = lastPurchaseAt_, .what = e.what, .kind = e.kind};
+        // The entry's name goes over to the timeline: a bought entry is never named again, and
+        // moving the text takes nothing from the heap in the middle of a game.
+        Bought b{.time = lastPurchaseAt_, .what = std::move(e.what), .kind = e.kind};
         if (e.owner == Owner::Station) {
             b.price = e.station->UnlockData() ? e.station->UnlockData()->unlockPrice : 0;
         } else if (const WorkerUpgrade* rung = RungOf(e)) {

@@ -44,32 +44,57 @@ private:
     void BuildPool();
     void Launch(int bundle, Vec3 startPoint, Vec3 endPoint, bool targetIsPlayer);
 
-    // Entry i is moveableCashes[i]'s flight, one array per value, so that one frame's step of them
-    // is a single loop over whole groups of kGroup entries, those with a bundle in the air (the
-    // count is padded; the padding never flies).
+    // The flights in the air, as plain arrays advanced in one loop per lane: one lane toward fixed
+    // ends, one toward the player (whose ends move with the player). A lane packs its flights from
+    // entry 0 in no particular order, each entry worked out on its own, so that a frame's step is a
+    // loop over whole groups of kGroup entries with no entry to skip (the padding past the last
+    // group's flights is worked out and never read). Places are the pool's bundle numbers.
     struct Flights final : PlaceHolder {
         static constexpr int kGroup = 8;
         static constexpr int kCount = (kPoolSize + kGroup - 1) / kGroup * kGroup;
-        alignas(32) float t[kCount] = {};
-        alignas(32) float startX[kCount] = {}, startY[kCount] = {}, startZ[kCount] = {};
-        alignas(32) float midX[kCount] = {}, midY[kCount] = {}, midZ[kCount] = {};
-        alignas(32) float endX[kCount] = {}, endY[kCount] = {}, endZ[kCount] = {};
-        alignas(32) float atX[kCount] = {}, atY[kCount] = {}, atZ[kCount] = {};        // where it is now
-        alignas(32) float lastX[kCount] = {}, lastY[kCount] = {}, lastZ[kCount] = {};  // in the previous frame
-        alignas(32) float fwdX[kCount] = {}, fwdY[kCount] = {}, fwdZ[kCount] = {};     // facing along the way flown
-        alignas(32) std::int32_t flying[kCount] = {};    // 0 or 1
-        alignas(32) std::int32_t toPlayer[kCount] = {};  // 0 or 1: the end is an offset from the player
-        alignas(32) std::int32_t turned[kCount] = {};    // 0 or 1: the facing holds one
+        static constexpr int kFixed = 0, kToPlayer = 1, kNotFlying = -1;
+        struct Lane {
+            alignas(32) float t[kCount] = {};
+            alignas(32) float startX[kCount] = {}, startY[kCount] = {}, startZ[kCount] = {};
+            alignas(32) float midX[kCount] = {}, midY[kCount] = {}, midZ[kCount] = {};
+            alignas(32) float endX[kCount] = {}, endY[kCount] = {}, endZ[kCount] = {};
+            alignas(32) float atX[kCount] = {}, atY[kCount] = {}, atZ[kCount] = {};        // where it is now
+            alignas(32) float lastX[kCount] = {}, lastY[kCount] = {}, lastZ[kCount] = {};  // in the previous frame
+            alignas(32) float fwdX[kCount] = {}, fwdY[kCount] = {}, fwdZ[kCount] = {};     // facing along the way flown
+            alignas(32) std::int32_t turned[kCount] = {};  // 0 or 1: the facing holds one
+            int bundle[kCount] = {};                      // the bundle each entry flies
+            int count = 0;
+
+            // One frame of every flight: `step` of progress; with kFollow, the ends follow `player`.
+            template <bool kFollow>
+            void Advance(float step, Vec3 player);
+            template <bool kFollow>
+            void StepOne(int i, float step, Vec3 player);
+            // Entry `to` takes entry `from`'s values.
+            void Copy(int to, const Lane& source, int from);
+        };
+        struct Where {
+            int lane = kNotFlying;
+            int entry = 0;
+        };
+        Lane lanes[2];
+        Where where[kCount];
+        CashFlight idle[kCount];  // a bundle not in the air: its last flight as it ended, or its rest
         GameObject* bundle[kCount] = {};
+        // 1 while the bundle's object has its place's last move still to take (GameObject::Follow):
+        // telling it of the next changes nothing, so a frame nobody looks at the bundles in
+        // leaves their objects alone.
+        std::uint8_t untaken[kCount] = {};
         int flyingCount = 0;
-        int flyingIn[kCount / kGroup] = {};  // per group
+        // sin and cos of each whole degree, for the arcs' tops
+        float cosOfDegree[360] = {}, sinOfDegree[360] = {};
 
-        void SetFlying(std::size_t k, bool on);
-
-        // One frame of every flight: `step` of progress; the player (when `hasPlayer`) at `player`.
-        void Advance(float step, bool hasPlayer, Vec3 player);
-        void StepOne(int i, float step, std::int32_t playerThere, Vec3 player);
-        Vec3 PositionOf(std::uint32_t place) const override { return {atX[place], atY[place], atZ[place]}; }
+        // Puts `b` in the air on `lane` (or moves it there), its entry's values to be filled in.
+        int Enter(int b, int lane);
+        // Takes `b` out of the air.
+        void Leave(int b);
+        bool Flying(int b) const { return where[b].lane != kNotFlying; }
+        Vec3 PositionOf(std::uint32_t place) const override;
         bool ForwardOf(std::uint32_t place, Vec3& forward) const override;
     } flights_;
     bool poolWarned_ = false;

@@ -141,6 +141,7 @@ bool KeepUnreadableAside(const std::string& path, std::string_view failureText, 
 // writer).
 struct SaveFile : RoundFile {
     std::string path, tmp, copy;
+    std::string name;  // the file's name in its folder
     std::string lastError;  // why the last save failed, told once
     // The content the settings on disk name (as its ContentHash); none while they name none.
     std::optional<std::uint32_t> committed;
@@ -174,6 +175,8 @@ struct SaveFile : RoundFile {
     }
 
     void Committed(std::uint32_t hash) override { committed = hash; }
+
+    std::string_view FileName() const override { return name; }
 
     void Unsure() override { known = false; }
 
@@ -227,6 +230,7 @@ SaveFile& FileOf(std::string_view fileName) {
         f.path = Data::FilePath(fileName);
         f.tmp = f.path + ".tmp";
         f.copy = LastGoodCopyPath(f.path);
+        f.name = std::string(fileName) + std::string(kExtension);
     }
     return it->second;
 }

@@ -6,7 +6,9 @@
 // Beyond the Part, so that a save is never lost:
 // - a save replaces the old file atomically (a temporary file in the same folder renamed over the
 //   old one), so a kill mid-save leaves the old file whole; the new file and its folder are then
-//   flushed to disk (fsync) by the save set's writer thread, so that it outlasts a power loss;
+//   flushed to disk (fsync) by the save set's writer thread, so that it outlasts a power loss (a
+//   round a kill catches before the writer placed it is kept whole in the save journal, and put in
+//   place at the next start: SaveSet, SaveJournal);
 // - before a save replaces a file that does not hold a readable record of its type (a file that
 //   failed or would fail to load), that file is kept beside it as "<file>.unreadable-N" with a log
 //   line; if it cannot be kept, the save is refused and logged;

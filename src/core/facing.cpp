@@ -15,16 +15,11 @@ Vec3 Facing::ForwardOf(const GameObject& viewer) {
     return kept.forward;
 }
 
-void Facing::Face(GameObject& object, Vec3 forward) {
-    const GameObject* parent = object.Parent();
-    const Quat parentRotation = parent ? parent->Rotation() : Quat::Identity();
-    if (known_ && object_ == &object && parent_ == parent && SameBits(forward_, forward) &&
-        SameBits(parentRotation_, parentRotation) && SameBits(given_, object.LocalRotation()))
-        return;
+void Facing::FaceAgain(GameObject& object, Vec3 forward, Quat parentRotation) {
     object.SetForward(forward);
     known_ = true;
     object_ = &object;
-    parent_ = parent;
+    parent_ = object.Parent();
     forward_ = forward;
     parentRotation_ = parentRotation;
     given_ = object.LocalRotation();

@@ -54,7 +54,7 @@ bool WalkingBody::StepToward(Vec3 waypoint, CharacterController* controller, flo
 
 bool WalkingBody::AdoptPath(const PathResult& answer, std::span<const Vec3>& path) {
     if (answer.Error()) {
-        Log(std::string("A calculation fail with an error=> ") + std::string(answer.error));
+        Log("A calculation fail with an error=> {}", answer.error);
         return false;
     }
     path = answer.waypoints;

@@ -159,7 +159,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 void Animator::SetBool(std::string_view name, bool value) {
     Param& p = Get(name);
-    if (p.b != value) ++conditionsVersion_;
+    if (p.b != value) unsettled_ = true;
     p.b = value;
 }
 bool Animator::GetBool(std::string_view name) const {
@@ -168,7 +168,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 void Animator::SetInteger(std::string_view name, int value) {
     Param& p = Get(name);
-    if (p.i != value) ++conditionsVersion_;
+    if (p.i != value) unsettled_ = true;
     p.i = value;
 }
 int Animator::GetInteger(std::string_view name) const {
@@ -177,7 +177,7 @@ int Animator::GetInteger(std::string_view name) const {
 }
 void Animator::SetTrigger(std::string_view name) {
     Param& p = Get(name);
-    if (!p.trigger) ++conditionsVersion_;
+    if (!p.trigger) unsettled_ = true;
     p.trigger = true;
     ++p.triggerCount;
 }
@@ -185,7 +185,7 @@ void Animator::ResetTrigger(std::string_view name) {
     const Param* p = Find(name);
     if (!p || !p->trigger) return;
     const_cast<Param*>(p)->trigger = false;
-    ++conditionsVersion_;
+    unsettled_ = true;
 }
 bool Animator::GetTrigger(std::string_view name) const {
     const Param* p = Find(name);
@@ -205,21 +205,19 @@ void Animator::Start(const AnimClip* clip) {
     current_ = clip;
     clipTime_ = 0;
     justStarted_ = true;
+    unsettled_ = true;
+    freeUntil_ = -Mathf::Infinity;
 }
 
-float Animator::SpeedParamValue(const AnimClip& clip) {
+float Animator::FindSpeedParam(const AnimClip& clip) {
     // Parameters are only ever added, so a place found stays the parameter's place; one not set
     // yet reads 0 and is looked for again.
-    if (speedParamClip_ != &clip) {
-        speedParamClip_ = &clip;
-        speedParamIndex_ = kNoParam;
-    }
-    if (speedParamIndex_ == kNoParam) {
-        const Param* p = Find(clip.speedParam);
-        if (!p) return 0.0f;
-        speedParamIndex_ = static_cast<std::size_t>(p - params_.data());
-    }
-    return params_[speedParamIndex_].f;
+    speedParamClip_ = &clip;
+    speedParamIndex_ = kNoParam;
+    const Param* p = Find(clip.speedParam);
+    if (!p) return 0.0f;
+    speedParamIndex_ = static_cast<std::size_t>(p - params_.data());
+    return p->f;
 }
 
 bool Animator::ConditionHolds(const AnimClip& c) const {
@@ -242,59 +240,54 @@ void Animator::Dispatch(std::string_view function) {
     if (!handled) LogWarning("animation event '{}' on {} has no receiver", function, gameObject->name);
 }
 
-void Animator::FireEvents(float from, float to, bool includeFrom) {
-    if (!current_) return;
+float Animator::FireEvents(float from, float to, bool includeFrom) {
+    if (!current_) return Mathf::Infinity;
     const AnimClip* clip = current_;
     for (const auto& e : clip->events) {
-        if (e.time > to) return;  // sorted by time: none later fires either
+        if (e.time > to) return e.time;  // sorted by time: none later fires either
         if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) {
             Dispatch(e.function);
-            if (current_ != clip) return;  // an event started another clip
+            if (current_ != clip) return Mathf::Infinity;  // an event started another clip
         }
     }
+    return Mathf::Infinity;
 }
 
-void Animator::Tick(float dt) {
-    if (!controller) return;
-    const Settled now{conditionsVersion_, current_, controller};
-    if (!hasSettled_ || !(now == settled_)) {
-        bool started = false;
-        // Triggers start their clip (and are consumed); then conditional clips follow their params.
-        for (auto& p : params_) {
-            if (!p.trigger) continue;
-            for (const auto& c : controller->clips) {
-                if (c.trigger == p.name && ConditionHolds(c)) {
-                    p.trigger = false;
-                    ++conditionsVersion_;
-                    Start(&c);
-                    started = true;
-                    break;
-                }
+void Animator::Settle() {
+    bool started = false;
+    // Triggers start their clip (and are consumed); then conditional clips follow their params.
+    for (auto& p : params_) {
+        if (!p.trigger) continue;
+        for (const auto& c : controller->clips) {
+            if (c.trigger == p.name && ConditionHolds(c)) {
+                p.trigger = false;
+                Start(&c);
+                started = true;
+                break;
             }
         }
-        bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
-        if (currentConditional && !ConditionHolds(*current_)) {
-            Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
-            started = true;
-        }
-        for (const auto& c : controller->clips) {
-            if (&c == current_ || !c.trigger.empty()) continue;
-            if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
-            Start(&c);
-            started = true;
-            break;
-        }
-        hasSettled_ = !started;
-        settled_ = now;
     }
-    if (!current_ || dt <= 0) return;
-    float speed = current_->speed * (current_->speedParam.empty() ? 1.0f : SpeedParamValue(*current_));
-    if (speed <= 0) return;
+    bool currentConditional = current_ && (!current_->boolParam.empty() || !current_->intParam.empty());
+    if (currentConditional && !ConditionHolds(*current_)) {
+        Start(controller->Find(current_->next.empty() ? controller->defaultClip : current_->next));
+        started = true;
+    }
+    for (const auto& c : controller->clips) {
+        if (&c == current_ || !c.trigger.empty()) continue;
+        if ((c.boolParam.empty() && c.intParam.empty()) || !ConditionHolds(c)) continue;
+        Start(&c);
+        started = true;
+        break;
+    }
+    // A clip started: look again at the next tick, as the new clip may call for another.
+    unsettled_ = started;
+    settledController_ = controller;
+}
+
+void Animator::Advance(const AnimClip* clip, float to) {
     float from = clipTime_;
-    float to = clipTime_ + dt * speed;
     bool includeFrom = justStarted_;
     justStarted_ = false;
-    const AnimClip* clip = current_;
     while (to >= clip->length) {
         if (!clip->events.empty()) FireEvents(from, clip->length, includeFrom);
         if (current_ != clip) return;
@@ -304,14 +297,20 @@ void Animator::Tick(float dt) {
             current_ = next;
             clipTime_ = 0;
             justStarted_ = next != nullptr;
+            unsettled_ = true;
+            freeUntil_ = -Mathf::Infinity;
             return;
         }
         to -= clip->length;
         from = 0;
         includeFrom = true;
     }
-    if (!clip->events.empty()) FireEvents(from, to, includeFrom);
-    if (current_ == clip) clipTime_ = to;
+    const float nextEvent = clip->events.empty() ? Mathf::Infinity : FireEvents(from, to, includeFrom);
+    if (current_ != clip) return;
+    clipTime_ = to;
+    // Until the next event or the end, whichever comes first, frames only move the time on; a
+    // clip started over by one of its own events starts from the top again first.
+    freeUntil_ = justStarted_ ? -Mathf::Infinity : std::min(nextEvent, clip->length);
 }
 
 }  // namespace orc

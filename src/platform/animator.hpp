@@ -82,8 +82,23 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Advances the current clip, fires its events, follows triggers and conditions.
-    void Tick(float dt);
+    // Advances the current clip, fires its events, follows triggers and conditions. Inline: most
+    // animators of a frame only move their clip's time on, with nothing to start and no event due.
+    void Tick(float dt) {
+        if (!controller) return;
+        if (unsettled_ || controller != settledController_) Settle();
+        const AnimClip* clip = current_;
+        if (!clip || dt <= 0) return;
+        const float speed = clip->speed * (clip->speedParam.empty() ? 1.0f : SpeedParamValue(*clip));
+        if (speed <= 0) return;
+        const float to = clipTime_ + dt * speed;
+        // Short of the clip's end and of its next event: only the time moves.
+        if (to < freeUntil_) {
+            clipTime_ = to;
+            return;
+        }
+        Advance(clip, to);
+    }
 
 private:
     struct Param {
@@ -98,23 +113,26 @@ private:
     Param& Get(std::string_view name);
     const Param* Find(std::string_view name) const;
     bool ConditionHolds(const AnimClip& c) const;
-    float SpeedParamValue(const AnimClip& clip);  // GetFloat(clip.speedParam)
+    float SpeedParamValue(const AnimClip& clip) {  // GetFloat(clip.speedParam)
+        if (speedParamClip_ == &clip && speedParamIndex_ != kNoParam) return params_[speedParamIndex_].f;
+        return FindSpeedParam(clip);
+    }
+    float FindSpeedParam(const AnimClip& clip);
+    // Starts the clips that triggers and conditions call for.
+    void Settle();
+    // The clip's time moved on to `to` from clipTime_: its events, its end, the clip after it.
+    void Advance(const AnimClip* clip, float to);
     void Start(const AnimClip* clip);
-    void FireEvents(float from, float to, bool includeFrom);
+    // Fires the current clip's events from `from` to `to`; gives the time of the first one after
+    // `to` (infinite when none is).
+    float FireEvents(float from, float to, bool includeFrom);
     void Dispatch(std::string_view function);
 
     std::vector<Param> params_;
     // Clips start on triggers and on bool and integer conditions; while none of those, the clip
     // and the controller change, a look that started nothing would start nothing again.
-    std::uint64_t conditionsVersion_ = 0;  // counts changes of a bool, an integer or a trigger
-    struct Settled {
-        std::uint64_t conditionsVersion = 0;
-        const AnimClip* clip = nullptr;
-        const AnimController* controller = nullptr;
-        bool operator==(const Settled&) const = default;
-    };
-    Settled settled_;
-    bool hasSettled_ = false;
+    bool unsettled_ = true;  // a bool, an integer, a trigger or the clip changed since the last look
+    const AnimController* settledController_ = nullptr;
     const AnimClip* current_ = nullptr;
     float clipTime_ = 0;
     // Where the speed parameter of speedParamClip_ sits in params_, once found.
@@ -122,6 +140,9 @@ private:
     const AnimClip* speedParamClip_ = nullptr;
     std::size_t speedParamIndex_ = kNoParam;
     bool justStarted_ = false;
+    // While the clip's time stays below this, it passes no event and stays short of the clip's end
+    // (-infinity until the clip has moved on from its start).
+    float freeUntil_ = -Mathf::Infinity;
     void MakeRoomForParams();
 };
 

@@ -127,23 +127,28 @@ void GameObject::MarkPoseStale() {
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void GameObject::Follow(const PlaceHolder* holder, std::uint32_t place) {
+void GameObject::Follow(const PlaceHolder* holder, std::uint32_t place, std::uint8_t* untaken) {
     if (holder_) StopFollowing();
     holder_ = holder;
     heldPlace_ = place;
+    untaken_ = holder ? untaken : nullptr;
     PlaceMoved();
 }
 
 void GameObject::StopFollowing() {
     if (pending_.place) ApplyPendingPlace();
     if (pending_.turn) ApplyPendingTurn();
+    PlaceTaken();
     holder_ = nullptr;
+    untaken_ = nullptr;
 }
 
 void GameObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
     // What the place would have given is replaced whole: nothing to work out. (Its pose was
     // marked changed when the place moved.)
+    PlaceTaken();
     holder_ = nullptr;
+    untaken_ = nullptr;
     pending_ = {};
     SetPosition(position);
     SetRotation(rotation);
@@ -152,12 +157,14 @@ void GameObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
 // The same steps as SetPosition's and SetForward's, under the parent as it is now.
 void GameObject::ApplyPendingPlace() const {
     pending_.place = false;
+    PlaceTaken();
     const Vec3 p = holder_->PositionOf(heldPlace_);
     localPosition_ = parent_ ? InverseOf(parent_->WorldPose(), p) : p;
 }
 
 void GameObject::ApplyPendingTurn() const {
     pending_.turn = false;
+    PlaceTaken();
     Vec3 forward;
     if (!holder_->ForwardOf(heldPlace_, forward)) return;
     const Quat q = Quat::LookRotation(forward);
@@ -177,6 +184,8 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return InverseOf(Worl
 Vec3 GameObject::InverseOf(const Pose& up, Vec3 world) {
     Vec3 d = up.rotation.Inverse() * (world - up.position);
     Vec3 s = up.scale;
+    // Most parents are unscaled, and a division by exactly 1 gives back what it divides.
+    if (SameBits(s, Vec3::One())) return d;
     return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
 }
 

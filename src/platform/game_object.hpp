@@ -115,7 +115,11 @@ public:
     // place. Any set of the position or the turn, local or world, ends the following as
     // Follow(nullptr) does, keeping the pose the place gave; so does being placed by a pool's take.
     // For an object moved every frame and seldom looked at: a move costs the holder a few stores.
-    void Follow(const PlaceHolder* holder, std::uint32_t place = 0);
+    // With `untaken`, the object sets *untaken to 0 whenever it takes the place's values (a read of
+    // its pose or a descendant's) or stops following; while the holder finds it as it left it after
+    // Follow or PlaceMoved (1, say), the object has the last move still to take, and telling it of
+    // another would change nothing.
+    void Follow(const PlaceHolder* holder, std::uint32_t place = 0, std::uint8_t* untaken = nullptr);
     void PlaceMoved() {
         if (!holder_) return;
         pending_.place = pending_.turn = true;
@@ -219,6 +223,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     const PlaceHolder* holder_ = nullptr;  // followed (see Follow)
     std::uint32_t heldPlace_ = 0;
+    std::uint8_t* untaken_ = nullptr;  // the holder's flag for this object (see Follow)
+    void PlaceTaken() const {
+        if (untaken_) *untaken_ = 0;
+    }
     // What of the held place the local values do not yet hold.
     struct Pending {
         bool place = false, turn = false;

@@ -28,8 +28,14 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
 
 void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Runs of characters that need no escape (all of most texts) are appended whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        const char ch = s[i];
         if (c == '"' || c == '\\') {
             out += '\\';
             out += ch;
@@ -44,10 +50,9 @@ void AppendJsonString(std::string& out, std::string_view s) {
             out += "\\u00";
             out += kHex[c >> 4];
             out += kHex[c & 15];
-        } else {
-            out += ch;
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out += '"';
 }
 

@@ -2,8 +2,10 @@
 // Vectors, quaternions and scalar helpers with the engine's conventions: y is up, forward is +z,
 // right is +x (left-handed), headings are degrees about y, Euler angles apply z, then x, then y.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/fmath.hpp"
 
@@ -11,9 +13,31 @@ namespace orc {
 
 // Whether two values hold the same bits: unlike ==, it tells -0 from +0 and finds a NaN equal to
 // itself. A value worked out from the same bits by the same steps comes out the same.
+// Values of whole 32-bit words (floats and the vectors and turns made of them) are compared eight
+// bytes at a time, inline: a call to the library's memcmp costs more than the comparison.
 template <class V>
 bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+    if constexpr (sizeof(V) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<V>) {
+        const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+        const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+        std::uint64_t differ = 0;
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= sizeof(V); at += sizeof(std::uint64_t)) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, pa + at, sizeof wa);
+            std::memcpy(&wb, pb + at, sizeof wb);
+            differ |= wa ^ wb;
+        }
+        if constexpr (sizeof(V) % sizeof(std::uint64_t) != 0) {
+            std::uint32_t wa, wb;
+            std::memcpy(&wa, pa + at, sizeof wa);
+            std::memcpy(&wb, pb + at, sizeof wb);
+            differ |= wa ^ wb;
+        }
+        return differ == 0;
+    } else {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
 }
 
 namespace Mathf {

@@ -18,6 +18,8 @@ std::vector<SaveSet*>& ThreadSets() {
 }
 
 std::atomic<void (*)(int)> beforeCommitHook{nullptr};
+std::atomic<void (*)(int)> afterJournalHook{nullptr};
+std::atomic<bool> writerThread{kThreads};
 
 // Whether `key` holds the integer `value` (a key of the other type, or a missing one, does not).
 bool HoldsInt(const Settings& settings, std::string_view key, int value) {
@@ -50,6 +52,15 @@ std::optional<std::uint32_t> SaveSet::NamedHash(std::string_view name) const {
 int SaveSet::Round() const { return std::max(settings_.GetInt(kRoundKey, 0), 0); }
 
 void SaveSet::SetBeforeCommit(void (*beforeCommit)(int)) { beforeCommitHook.store(beforeCommit); }
+void SaveSet::SetAfterJournal(void (*afterJournal)(int)) { afterJournalHook.store(afterJournal); }
+bool SaveSet::SetWriterThread(bool threaded) { return writerThread.exchange(kThreads && threaded); }
+
+void SaveSet::PlaceJournal(const std::string& folder, std::string_view settingsName) {
+    std::string error;
+    const std::string placed = SaveJournal::PlaceNewer(folder, settingsName, kRoundKey, error);
+    if (!error.empty()) LogError("save journal not put in place=> {}", error);
+    if (!placed.empty()) LogWarning("{}=>", placed);
+}
 
 void SaveSet::Commit::Pack(int round, std::span<const Named> files, std::string_view text, std::vector<std::uint8_t>& out) {
     const CommitHead head{round, static_cast<std::uint32_t>(files.size())};
@@ -76,9 +87,16 @@ bool SaveSet::Commit::WriteBytes(std::span<const std::uint8_t> bytes, int kind, 
     return true;
 }
 
-SaveSet::SaveSet(Settings& settings) : settings_(settings) {
+SaveSet::SaveSet(Settings& settings) : settings_(settings), threaded_(writerThread.load()) {
     ThreadSets().push_back(this);
     commitBytes_.reserve(16 * 1024);  // the settings of a long game, several times over: grown never in play
+    // Without a writer thread a round is in place before its save returns: it needs no journal.
+    const std::string& path = settings_.FilePath();
+    const std::size_t slash = path.rfind('/');
+    if (!threaded_ || slash == std::string::npos) return;
+    settingsName_ = path.substr(slash + 1);
+    if (std::string e = journal_.Open(path.substr(0, slash)); !e.empty())
+        LogError("no save journal; every purchase waits for the disk=> {}", e);
 }
 
 SaveSet::~SaveSet() {
@@ -100,7 +118,7 @@ void SaveSet::Add(SavedFile* file) {
 void SaveSet::Remove(SavedFile* file) { files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end()); }
 
 SaveWriter& SaveSet::Writer() {
-    if (!writer_) writer_ = std::make_unique<SaveWriter>();
+    if (!writer_) writer_ = std::make_unique<SaveWriter>(threaded_);
     return *writer_;
 }
 
@@ -109,11 +127,21 @@ bool SaveSet::Write(RoundFile& file, std::string_view name, std::span<const std:
     if (collecting_) {
         auto e = std::find_if(entries_.begin(), entries_.end(), [&](const RoundEntry& r) { return r.file == &file; });
         if (e == entries_.end()) {
-            entries_.push_back({&file, HashKey(name), 0, false});
+            entries_.push_back({&file, HashKey(name), ContentHash({}), false, {}});
             e = entries_.end() - 1;
         }
-        e->hash = ContentHash(bytes);
+        if (!std::equal(bytes.begin(), bytes.end(), e->bytes.begin(), e->bytes.end())) {
+            e->hash = ContentHash(bytes);
+            // Room to spare, so that a record growing by a few bytes in play takes no memory.
+            if (e->bytes.capacity() < bytes.size()) e->bytes.reserve(2 * bytes.size());
+            e->bytes.assign(bytes.begin(), bytes.end());
+        }
         e->handed = true;
+        if (journalingRound_) {
+            const std::string_view fileName = file.FileName();
+            if (fileName.empty()) journalingRound_ = false;
+            else journal_.File(fileName, bytes);
+        }
         return true;
     }
     writer_->SubmitAndPlace(false);
@@ -130,19 +158,25 @@ void SaveSet::WaitForDisk() {
 }
 
 bool SaveSet::SaveNow() {
-    const auto started = std::chrono::steady_clock::now();
-    HandOff(true);
-    if (writer_) ReportFinished();
-    const bool ok = lastRoundOk_ && handOffOk_;
-    lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return ok;
+    SaveAtOnce(true);
+    return lastRoundOk_ && handOffOk_;
 }
 
-void SaveSet::HandOff(bool wait) {
+void SaveSet::SaveAtOnce(bool waitForJournaled) {
+    const auto started = std::chrono::steady_clock::now();
+    HandOff(true, waitForJournaled);
+    if (writer_) ReportFinished();
+    lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void SaveSet::HandOff(bool wait, bool waitForJournaled) {
     lastSave_ = clock_;
     pending_ = urgent_ = false;
     for (RoundEntry& e : entries_) e.handed = false;
     collecting_ = true;
+    journalingRound_ = journal_.IsOpen();
+    if (journalingRound_) journal_.Begin();
+    bool journaled = false;
     bool ok = true;
     // Every file is handed over, whichever refuses: one that cannot be saved holds back only the
     // settings.
@@ -165,14 +199,35 @@ void SaveSet::HandOff(bool wait) {
             round = Round() + 1;
             settings_.SetInt(kRoundKey, round);
         }
-        if (const std::string* text = settings_.TakeChanges()) {
+        const std::string* text = settings_.TakeChanges();
+        if (text) {
             Commit::Pack(round, named_, *text, commitBytes_);
             Writer().Stage(commit_, commitBytes_, 0, true);
         }
+        // Told before the journal's copy makes the round outlast a kill: whoever watches never
+        // finds a round on disk it was not told of.
         if (round > 0 && roundObserver_) roundObserver_(round);
+        if (text && journalingRound_ && round > 0) {
+            journal_.File(settingsName_, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()});
+            journaled = journal_.End(round);
+            if (!journaled && journal_.Overflowed() && !toldJournalFull_) {
+                toldJournalFull_ = true;
+                LogWarning("a save round too large for the save journal waits for the disk=>");
+            }
+        }
+        if (round > 0) newestJournaled_ = journaled;
+        // A save that finds nothing new leaves the newest round as kept as it was.
+        if (round == 0 && !named_.empty()) journaled = newestJournaled_;
+        if (journaled && round > 0)
+            if (auto hook = afterJournalHook.load()) hook(round);
     }
+    journalingRound_ = false;
     handOffOk_ = ok;
-    if (writer_ && wait)
+    // A round the journal holds outlasts a kill already: the game's thread leaves all of its disk
+    // work to the writer.
+    if (writer_ && wait && journaled && waitForJournaled)
+        writer_->Wait(writer_->Submit(ok));
+    else if (writer_ && wait && !journaled)
         writer_->SubmitAndPlace(ok);
     else if (writer_)
         writer_->Submit(ok);
@@ -216,12 +271,12 @@ void SaveSet::EndOfFrame(double realTime) {
     if (settings_.Dirty()) pending_ = true;
     if (!pending_) return;
     if (urgent_ && !failing_) {
-        SaveNow();
+        SaveAtOnce(false);
         return;
     }
     if (realTime - lastSave_ >= minInterval) {
         const auto started = std::chrono::steady_clock::now();
-        HandOff(false);
+        HandOff(false, false);
         lastSaveSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 }

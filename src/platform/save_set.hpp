@@ -22,13 +22,18 @@
 //   - SaveNow(): at once (pause, quit, restart). Whatever ends or restarts the application (an
 //     ad that quits it, the diagnostics' restart) saves through here first.
 //
-// The game's thread never waits for the disk. It serializes (the files into their writers'
-// buffers, the settings into its own) and hands the save to the set's writer (SaveWriter). A save
-// of SaveAtFrameEnd or SaveNow is put in place (each file written and renamed over the old one)
-// before the frame end (or the call) returns, so that a kill right after it keeps it: those are
-// what the player paid for; its flush to disk, which only a power loss needs, is left to the
-// writer thread. A save of money moving in portions is placed and flushed by the writer thread
-// while the game plays on; it is done with it long before the next one is due.
+// The game's thread never waits for the disk, nor makes a system call for a save. It serializes
+// (the files into their writers' buffers, the settings into its own), copies the round whole into
+// the save journal (SaveJournal: a file of the data folder mapped into memory, whose pages the
+// system keeps when the program is killed) and hands the save to the set's writer (SaveWriter),
+// which puts the files in place (each written and renamed over the old one, the settings last)
+// and flushes them and their folder to disk while the game plays on. A round is kept from the
+// moment its copy ends, at the end of the frame it was made in: a kill before the writer placed
+// it leaves it to the next start, which puts it in place before anything reads the folder
+// (PlaceJournal). A round too large for the journal (logged once) and every save of a set without
+// a writer thread (a build without threads) are put in place before the frame end (or the call)
+// returns instead, as is SaveNow's (a pause or the end: what it returns says the files are there).
+// The writer wakes for a save only when it sleeps, and runs below the game's thread.
 //
 // A save that fails is logged once, with its reason, until a save succeeds again; the settings
 // are then not written, so they never run ahead of a file that could not be written, and the
@@ -44,6 +49,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/save_journal.hpp"
 #include "platform/save_writer.hpp"
 
 namespace orc {
@@ -67,6 +73,9 @@ public:
     // Called where WriteBytes runs, after the settings of a round naming this file's content by
     // `hash` (SaveSet::ContentHash) were written.
     virtual void Committed(std::uint32_t hash) = 0;
+    // The file's name in the data folder, for the save journal (SaveJournal); a file without one
+    // keeps its rounds out of the journal.
+    virtual std::string_view FileName() const { return {}; }
 };
 
 class SaveSet {
@@ -122,11 +131,25 @@ public:
 
     // For tools that check saves (the kill campaign). `observer` runs on the game's thread each
     // time a new round is handed over, with its number, when everything of it has been taken (the
-    // game is as the round holds it). `beforeCommit` runs where the round is placed (the writer's
+    // game is as the round holds it) and before it is copied into the save journal. `beforeCommit` runs where the round is placed (the writer's
     // thread, or the game's for a save placed in its frame) just before the round's settings are
     // written, its files in place, with the round's number.
     void ObserveRounds(std::function<void(int)> observer) { roundObserver_ = std::move(observer); }
     static void SetBeforeCommit(void (*beforeCommit)(int round));
+    // `afterJournal` runs on the game's thread right after a round is copied into the save
+    // journal, with the round's number: the moment from which a kill keeps it.
+    static void SetAfterJournal(void (*afterJournal)(int round));
+
+    // Puts in place the newest round of the save journal of `folder` when the writer had not
+    // placed it before the program ended (a kill): call before anything reads the folder's
+    // settings or files. Logs what it did.
+    static void PlaceJournal(const std::string& folder, std::string_view settingsName);
+    // Whether this set's rounds go through its save journal (a build with threads, a data folder).
+    bool Journaled() const { return journal_.IsOpen(); }
+    // Whether save sets made from now on place their rounds on a writer thread (the default of a
+    // build with threads) or, as a build without threads does, in the save itself, without a
+    // journal: for tests of that path. Returns what it was.
+    static bool SetWriterThread(bool threaded);
 
 private:
     // The settings of a round as the writer puts them on disk: the settings' text, then what the
@@ -153,9 +176,14 @@ private:
         std::string key;  // HashKey of its name, built once
         std::uint32_t hash = 0;
         bool handed = false;  // in the save being collected
+        // The bytes `hash` is of: a file handed over unchanged (most files of most saves) is
+        // compared, not hashed again.
+        std::vector<std::uint8_t> bytes;
     };
-    // Serializes and hands over; with `wait`, returns once it is on disk.
-    void HandOff(bool wait);
+    // Serializes and hands over; with `wait`, returns once it is in place (a round the journal
+    // took is in place only with `waitForJournaled`).
+    void HandOff(bool wait, bool waitForJournaled);
+    void SaveAtOnce(bool waitForJournaled);
     // Tells what the writer finished since the last frame end.
     void ReportFinished();
     SaveWriter& Writer();
@@ -167,12 +195,18 @@ private:
     std::vector<std::uint8_t> commitBytes_;    // reused: the bytes of its settings
     std::function<void(int)> roundObserver_;
     std::unique_ptr<SaveWriter> writer_;  // made at the first file handed over
+    const bool threaded_;                 // its writer has a thread
     SaveWriter::Finished finished_;       // reused report of the writer's rounds
     bool collecting_ = false;             // inside HandOff: files stage without waiting
     bool handOffOk_ = true;               // every file of the last hand-off staged
     bool lastRoundOk_ = true;             // the writer's last round wrote everything
     std::uint64_t refusedAt_ = 0;         // the last hand-off in which a file refused to stage
     std::vector<SavedFile*> files_;
+    SaveJournal journal_;         // open where rounds go through it
+    std::string settingsName_;    // the settings' file name in the folder, for the journal
+    bool journalingRound_ = false;  // the round being collected is copied into the journal
+    bool toldJournalFull_ = false;  // a round too large for the journal was logged
+    bool newestJournaled_ = false;  // the newest round handed over is in the journal
     double lastSave_ = -1e300;
     bool pending_ = false;
     bool urgent_ = false;

@@ -1,11 +1,15 @@
 #include "platform/save_writer.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace orc {
 
 namespace {
 std::atomic<bool> flushToDisk{true};
+constexpr int kWriterNice = 10;
 
 // A slot's four buffers take turns (staged, pending, writing, placed): room to spare keeps a file
 // that grows by a few bytes from growing each of them in turn.
@@ -123,6 +127,11 @@ bool SaveWriter::TakeFinished(Finished& out) {
 }
 
 void SaveWriter::Run() {
+#if defined(__linux__)
+    // The game's thread comes first: a writer woken by a save would otherwise take the core the
+    // frame runs on for its file work wherever the two share one, and the frame would wait for it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
+#endif
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || (submitted_ > written_ && !placing_) || HasToFlush(); });

@@ -8,8 +8,8 @@
 // program keeps it (the system keeps what was written). Flushing then waits for the disk (fsync
 // of each placed file, then of its folder), so that the save also outlasts a power loss. The
 // writer thread always flushes; it places too, except what is placed on the caller's thread
-// (SubmitAndPlace: a purchase's save, placed before its frame ends, so that a kill right after
-// the frame keeps it, while its flush is left to the thread).
+// (SubmitAndPlace: a save that must be in place when its frame ends and that no journal holds,
+// while its flush is left to the thread).
 //
 // A hand-off (Submit) publishes every file staged since the last one. Files are placed in rounds:
 // a round takes every file handed over and not yet placed, places the files in the order they

@@ -39,8 +39,8 @@ Settings::Settings(std::string filePath) : path_(std::move(filePath)) {
     Load();
 }
 
-Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
-                                    std::string& error) const {
+Settings::ReadStatus Settings::Read(const std::string& path, const std::map<std::string, bool, std::less<>>& expected,
+                                    std::map<std::string, Value, std::less<>>& loaded, std::string& error) {
     // A settings file holds a dozen keys; a far bigger one is not ours and is not read.
     constexpr std::size_t kMaxFileBytes = 1u << 20;
     constexpr int kMaxDepth = 2;  // the root object and a float's {"float": x}
@@ -77,7 +77,7 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
             } else {
                 throw std::runtime_error("unexpected value at " + key);
             }
-            if (auto kind = expected_.find(key); kind != expected_.end() && kind->second != val.isFloat)
+            if (auto kind = expected.find(key); kind != expected.end() && kind->second != val.isFloat)
                 throw std::runtime_error(Excerpt(key) + (kind->second ? " holds a whole number where the store keeps a float"
                                                                       : " holds a float where the store keeps a whole number"));
             loaded.emplace(key, val);
@@ -90,10 +90,18 @@ Settings::ReadStatus Settings::Read(const std::string& path, std::map<std::strin
     return ReadStatus::Loaded;
 }
 
+std::optional<int> Settings::IntInFile(const std::string& path, std::string_view key) {
+    std::map<std::string, Value, std::less<>> loaded;
+    std::string error;
+    if (Read(path, {}, loaded, error) != ReadStatus::Loaded) return std::nullopt;
+    auto it = loaded.find(key);
+    return it != loaded.end() && !it->second.isFloat ? it->second.i : 0;
+}
+
 void Settings::Load() {
     std::map<std::string, Value, std::less<>> loaded;
     std::string error;
-    const ReadStatus status = Read(path_, loaded, error);
+    const ReadStatus status = Read(path_, expected_, loaded, error);
     if (status == ReadStatus::Loaded) {
         values_ = std::move(loaded);
         fileGood_ = true;
@@ -111,7 +119,7 @@ void Settings::Load() {
     // No readable file (a first launch, or one kept aside): the last good copy, if there is one.
     loaded.clear();
     std::string copyError;
-    switch (Read(copyPath_, loaded, copyError)) {
+    switch (Read(copyPath_, expected_, loaded, copyError)) {
         case ReadStatus::Loaded:
             values_ = std::move(loaded);
             LogWarning("settings read from the last good copy {}=>", copyPath_);

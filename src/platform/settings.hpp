@@ -7,6 +7,7 @@
 //
 // Whatever the store writes it reads back: a float that is not finite is refused where it is set.
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     bool WriteBytes(std::span<const std::uint8_t> bytes, int kind, std::vector<SaveNote>& notes,
                     Unflushed& later) override;
     const std::string& FilePath() const { return path_; }
+    // The integer `key` of the settings file at `path`, read as the store reads a file (0 when it
+    // holds no such integer); none when there is no readable file there. Touches nothing.
+    static std::optional<int> IntInFile(const std::string& path, std::string_view key);
 
 private:
     struct Value {
@@ -71,8 +75,8 @@ private:
     void Load();
     // Parses the file at `path` into `loaded`; Missing, Loaded, or an error text in `error`.
     enum class ReadStatus { Missing, Loaded, Failed };
-    ReadStatus Read(const std::string& path, std::map<std::string, Value, std::less<>>& loaded,
-                    std::string& error) const;
+    static ReadStatus Read(const std::string& path, const std::map<std::string, bool, std::less<>>& expected,
+                           std::map<std::string, Value, std::less<>>& loaded, std::string& error);
     Value* Slot(std::string_view key, bool isFloat);
 
     std::string path_;

@@ -2,6 +2,7 @@
 
 #include <tweeny/easing.h>
 
+#include <bit>
 #include <cmath>
 
 #include "platform/camera.hpp"
@@ -65,7 +66,7 @@ TweenHandle& TweenHandle::After(TweenHandle previous) {
     auto* t = tweens_ ? tweens_->Get(slot_, gen_) : nullptr;
     if (!t) return *this;
     if (previous.IsActive()) {
-        t->state = Tweens::State::Waiting;
+        tweens_->SetState(*t, slot_, Tweens::State::Waiting);
         t->prevSlot = previous.slot_;
         t->prevGen = previous.gen_;
     }
@@ -81,9 +82,21 @@ Tweens::Tween* Tweens::Get(std::uint32_t slot, std::uint32_t gen) {
     return t.state != State::Free && t.gen == gen ? &t : nullptr;
 }
 
+namespace {
+constexpr std::uint32_t kSlotsPerWord = 64;
+}  // namespace
+
 Tweens::Tweens() {
     slots_.resize(kPreparedSlots);
     free_.reserve(kPreparedSlots);
+    running_.resize(kPreparedSlots / kSlotsPerWord);
+}
+
+void Tweens::SetState(Tween& t, std::uint32_t slot, State state) {
+    t.state = state;
+    const std::uint64_t bit = std::uint64_t{1} << (slot % kSlotsPerWord);
+    std::uint64_t& word = running_[slot / kSlotsPerWord];
+    word = state == State::Running ? word | bit : word & ~bit;
 }
 
 TweenHandle Tweens::Add(Kind kind, GameObject* obj, float duration) {
@@ -94,6 +107,7 @@ TweenHandle Tweens::Add(Kind kind, GameObject* obj, float duration) {
     } else {
         slot = used_++;
         if (slot == slots_.size()) slots_.emplace_back();
+        if (slot / kSlotsPerWord == running_.size()) running_.push_back(0);
         if (free_.capacity() < used_) free_.reserve(2 * std::size_t{used_});  // a free list never outgrows the slots
     }
     Tween& t = slots_[slot];
@@ -101,7 +115,7 @@ TweenHandle Tweens::Add(Kind kind, GameObject* obj, float duration) {
     t = Tween{};
     t.gen = gen;
     t.kind = kind;
-    t.state = State::Running;
+    SetState(t, slot, State::Running);
     t.obj = obj;
     t.duration = std::fmax(0.0f, duration);
     ++active_;
@@ -217,7 +231,7 @@ void Tweens::Apply(Tween& t, float progress) {
 }
 
 void Tweens::Release(Tween& t, std::uint32_t slot) {
-    t.state = State::Free;
+    SetState(t, slot, State::Free);
     t.onComplete.Reset();
     t.apply.Reset();
     free_.push_back(slot);
@@ -230,7 +244,7 @@ void Tweens::Finish(std::uint32_t slot, bool complete) {
     std::uint32_t gen = t.gen;
     Action done;
     if (complete) {
-        if (t.state == State::Waiting) t.state = State::Running;
+        if (t.state == State::Waiting) SetState(t, slot, State::Running);
         Apply(t, 1.0f);
         done = std::move(t.onComplete);
     }
@@ -241,7 +255,7 @@ void Tweens::Finish(std::uint32_t slot, bool complete) {
         Tween& f = slots_[i];
         if (f.state != State::Waiting || f.prevSlot != slot || f.prevGen != gen) continue;
         if (complete) {
-            f.state = State::Running;
+            SetState(f, i, State::Running);
         } else {
             Finish(i, false);
         }
@@ -249,23 +263,35 @@ void Tweens::Finish(std::uint32_t slot, bool complete) {
 }
 
 void Tweens::Update(float dt, float unscaledDt) {
-    const std::uint32_t n = used_;  // tweens added during callbacks start next frame
-    for (std::uint32_t i = 0; i < n; ++i) {
-        Tween& t = slots_[i];
-        if (t.state != State::Running) continue;
-        float step = t.unscaled ? unscaledDt : dt;
-        if (step <= 0.0f) continue;
-        if (t.delay > 0.0f) {
-            t.delay -= step;
-            if (t.delay > 0.0f) continue;
-            step = -t.delay;
-            t.delay = 0.0f;
-        }
-        t.elapsed += step;
-        if (t.elapsed >= t.duration) {
-            Finish(i, true);
-        } else {
-            Apply(t, t.elapsed / t.duration);
+    if (active_ == 0) return;
+    // Slots in order, each as it is when reached: one a callback sets running behind the one
+    // being run waits for the next frame, one ahead of it runs now. Tweens added in slots
+    // never used before start next frame.
+    const std::uint32_t n = used_;
+    for (std::uint32_t w = 0; w * kSlotsPerWord < n; ++w) {
+        std::uint64_t ahead = ~std::uint64_t{0};  // the bits of the word not yet reached
+        for (;;) {
+            const std::uint64_t bits = running_[w] & ahead;
+            if (bits == 0) break;
+            const auto b = static_cast<std::uint32_t>(std::countr_zero(bits));
+            const std::uint32_t i = w * kSlotsPerWord + b;
+            if (i >= n) return;
+            ahead = b + 1 == kSlotsPerWord ? 0 : ~std::uint64_t{0} << (b + 1);
+            Tween& t = slots_[i];
+            float step = t.unscaled ? unscaledDt : dt;
+            if (step <= 0.0f) continue;
+            if (t.delay > 0.0f) {
+                t.delay -= step;
+                if (t.delay > 0.0f) continue;
+                step = -t.delay;
+                t.delay = 0.0f;
+            }
+            t.elapsed += step;
+            if (t.elapsed >= t.duration) {
+                Finish(i, true);
+            } else {
+                Apply(t, t.elapsed / t.duration);
+            }
         }
     }
 }

@@ -104,8 +104,11 @@ private:
     void Apply(Tween& t, float progress);
     void Finish(std::uint32_t slot, bool complete);
     void Release(Tween& t, std::uint32_t slot);
+    void SetState(Tween& t, std::uint32_t slot, State state);
 
     std::deque<Tween> slots_;  // stable addresses while a callback adds tweens
+    // One bit per slot, set while its tween runs: a frame looks only at those, in slot order.
+    std::vector<std::uint64_t> running_;
     // Slots ever handed out: the ones from used_ on are prepared storage, never used yet, and
     // are taken in order once the free ones run out.
     std::uint32_t used_ = 0;

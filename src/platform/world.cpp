@@ -26,6 +26,8 @@ World::World(WorldOptions options)
       random_(options_.seed) {
     destroyQueue_.reserve(64);  // a frame destroys a few objects at most: the queue never grows in play
     SetPersistentDataPath(options_.dataFolder);
+    // A round a kill kept in the save journal only is put in place before anything reads the folder.
+    if (!options_.dataFolder.empty()) SaveSet::PlaceJournal(options_.dataFolder, "settings.json");
     settings_ = std::make_unique<Settings>(options_.dataFolder.empty() ? std::string{}
                                                                         : options_.dataFolder + "/settings.json");
     saves_ = std::make_unique<SaveSet>(*settings_);

@@ -181,6 +181,51 @@ TEST_F(CashPool, EachBundleOfManyInTheAirStandsOnItsOwnCurve) {
     EXPECT_GE(flown.size(), 28u);
 }
 
+// The whole pool in the air, then every bundle restarted mid-flight toward the other kind of end
+// (a fixed point for one that followed the player, the player for one that flew to a point): each
+// stands on the curve of its new flight, bit for bit, while the others land around it.
+TEST_F(CashPool, RestartedFlightsOfTheOtherKindStandOnTheirNewCurves) {
+    Build();
+    GameObject* ref = w->CreateObject("Reference", m().gameObject);
+    std::vector<float> progress(CashManager::kPoolSize, 0.0f);
+    const auto launch = [&](int i, bool toPlayer) {
+        progress[static_cast<std::size_t>(m().currCashNum % CashManager::kPoolSize)] = 0.0f;
+        m().SendCash(Vec3{static_cast<float>(i % 9), 1, static_cast<float>(-i % 5)},
+                     toPlayer ? Vec3{0, 0.75f, 0} : Vec3{2, 0, static_cast<float>(i % 7)}, toPlayer);
+    };
+    for (int i = 0; i < CashManager::kPoolSize; ++i) launch(i, i % 2 == 0);
+    int landings = 0;
+    for (int frame = 0; frame < 450; ++frame) {
+        if (frame >= 50 && frame < 50 + CashManager::kPoolSize) {
+            const int i = frame - 50;
+            const bool wasToPlayer = m().moveableCashes[static_cast<std::size_t>(i)]->Flight().isPlayerTarget;
+            launch(i, !wasToPlayer);
+        }
+        player()->SetPosition(player()->Position() + Vec3{0.01f, 0, -0.02f});
+        const int flyingBefore = m().Flying();
+        w->Step();
+        landings += flyingBefore - m().Flying();
+        for (std::size_t b = 0; b < progress.size(); ++b) {
+            Cash& c = *m().moveableCashes[b];
+            const CashFlight flight = c.Flight();
+            if (!flight.flying) continue;
+            progress[b] = Mathf::Clamp01(progress[b] + w->time.deltaTime * Cash::moveSpeed);
+            ASSERT_EQ(flight.t, progress[b]) << "bundle " << b << " frame " << frame;
+            const Vec3 end = flight.isPlayerTarget ? player()->Position() + flight.endP : flight.endP;
+            ref->SetPosition(BaseClass::QuadraticBezierPoint(progress[b], flight.point1, flight.midPoint, end));
+            ASSERT_TRUE(SameBits(c.gameObject->Position(), ref->Position())) << "bundle " << b << " frame " << frame;
+        }
+    }
+    EXPECT_EQ(m().Flying(), 0);
+    EXPECT_GE(landings, CashManager::kPoolSize) << "every restarted flight landed";
+    for (std::size_t b = 0; b < progress.size(); ++b) {
+        const CashFlight last = m().moveableCashes[b]->Flight();
+        EXPECT_EQ(last.isPlayerTarget, b % 2 != 0) << "the kind of its second flight, " << b;
+        EXPECT_EQ(last.t, 1.0f);
+        EXPECT_FALSE(m().moveableCashes[b]->gameObject->ActiveSelf());
+    }
+}
+
 TEST_F(CashPool, ABundleSwitchedOffInFlightRestsAtItsStartUntilItsNextLaunch) {
     Build();
     m().SendCash(Vec3{1, 2, 3}, Vec3{8, 0, 0}, false);

@@ -8,6 +8,7 @@
 
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
+#include "platform/save_journal.hpp"
 #include "platform/save_set.hpp"
 #include "platform/settings.hpp"
 #include "platform/world.hpp"
@@ -302,37 +303,48 @@ Restarted RestartOn(const fs::path& folder) {
 }
 }  // namespace
 
-// A kill between a round's area files and its settings: the restart reads the round before whole,
-// whichever files the round changed; a round that reached its settings is read as it was saved.
-TEST(SaveRounds, AKillBeforeTheSettingsOfARoundLeavesTheRoundBeforeWhole) {
+// A kill between a round's area files and its settings: the save journal holds the round, and the
+// restart puts it in place and reads it whole; with the journal lost, the restart reads the round
+// before whole, whichever files the round changed. A round that reached its settings is read as it
+// was saved.
+TEST(SaveRounds, AKillBeforeTheSettingsOfARoundLeavesOneRoundWhole) {
     for (bool both : {false, true}) {
-        SCOPED_TRACE(both ? "both areas paid into" : "one area paid into");
-        TempFolder folder("rounds"), killed("rounds-killed");
-        roundFolder = folder.Path();
-        killedCopy = killed.Path() / "data";
-        {
-            RoundGame g(folder.Path());
-            g.w->GetSettings().SetFloat("Currency_1", 100);
-            ASSERT_TRUE(g.w->GetSaves().SaveNow());
-            g.Pay(g.farm, 40);
-            if (both) g.Pay(g.dining, 25);
-            SaveSet::SetBeforeCommit(&CopyBeforeTheSettings);
-            const bool saved = g.w->GetSaves().SaveNow();
-            SaveSet::SetBeforeCommit(nullptr);
-            ASSERT_TRUE(saved);
-        }
-        {
+        for (bool journalKept : {true, false}) {
+            SCOPED_TRACE(both ? "both areas paid into" : "one area paid into");
+            SCOPED_TRACE(journalKept ? "the journal kept" : "the journal lost");
+            TempFolder folder("rounds"), killed("rounds-killed");
+            roundFolder = folder.Path();
+            killedCopy = killed.Path() / "data";
+            {
+                RoundGame g(folder.Path());
+                g.w->GetSettings().SetFloat("Currency_1", 100);
+                ASSERT_TRUE(g.w->GetSaves().SaveNow());
+                g.Pay(g.farm, 40);
+                if (both) g.Pay(g.dining, 25);
+                SaveSet::SetBeforeCommit(&CopyBeforeTheSettings);
+                const bool saved = g.w->GetSaves().SaveNow();
+                SaveSet::SetBeforeCommit(nullptr);
+                ASSERT_TRUE(saved);
+            }
+            if (!journalKept) fs::remove(killedCopy / SaveJournal::kFileName);
+            const Restarted whole = RestartOn(folder.Path());
+            EXPECT_EQ(whole.wallet, both ? 35.0f : 60.0f);
+            EXPECT_EQ(whole.farmPaid, 40);
+            EXPECT_EQ(whole.diningPaid, both ? 25 : 0);
             LogCapture log;
             const Restarted r = RestartOn(killedCopy);
-            EXPECT_EQ(r.wallet, 100.0f);
-            EXPECT_EQ(r.farmPaid, 0) << "the payment is in the wallet, and only there";
-            EXPECT_EQ(r.diningPaid, 0);
-            EXPECT_EQ(log.Count("than the settings; their round read from its last good copy=>", true), both ? 2 : 1);
+            if (journalKept) {
+                EXPECT_EQ(r.wallet, whole.wallet);
+                EXPECT_EQ(r.farmPaid, whole.farmPaid);
+                EXPECT_EQ(r.diningPaid, whole.diningPaid);
+                EXPECT_EQ(log.Count("round 2 put in place from the save journal (the settings on disk had round 1)=>"), 1);
+            } else {
+                EXPECT_EQ(r.wallet, 100.0f);
+                EXPECT_EQ(r.farmPaid, 0) << "the payment is in the wallet, and only there";
+                EXPECT_EQ(r.diningPaid, 0);
+                EXPECT_EQ(log.Count("than the settings; their round read from its last good copy=>", true), both ? 2 : 1);
+            }
         }
-        const Restarted whole = RestartOn(folder.Path());
-        EXPECT_EQ(whole.wallet, both ? 35.0f : 60.0f);
-        EXPECT_EQ(whole.farmPaid, 40);
-        EXPECT_EQ(whole.diningPaid, both ? 25 : 0);
     }
 }
 

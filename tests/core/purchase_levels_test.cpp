@@ -20,6 +20,7 @@
 #include "platform/log.hpp"
 #include "scene/shipped_saves.hpp"
 #include "staff/unlock_npc.hpp"
+#include "support/killed_copy.hpp"
 #include "support/record_files.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_world.hpp"
@@ -134,7 +135,7 @@ TEST(PurchaseLevels, APurchaseIsSavedWithItsLevelsInTheFrameOfItsPayment) {
         EXPECT_FALSE(zone->Unlocked) << "the sequence is still to come";
         test::TempFolder killed("purchase-killed");
         const std::string copy = (killed.Path() / "data").string();
-        fs::copy(tw.DataDir(), copy, fs::copy_options::recursive);
+        test::CopyAsAKillLeavesIt(tw.DataDir(), copy);
         EXPECT_EQ(p.levelsOnDisk(copy), (Levels{1, 1}));
 
         tw.Build({.seed = 3, .dataFolder = copy});

@@ -7,6 +7,7 @@
 #include "core/data.hpp"
 #include "core/item.hpp"
 #include "platform/nrbf/json.hpp"
+#include "support/record_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace orc::test {
@@ -258,12 +259,7 @@ void KitchenWorld::WriteSave(const KitchenData& record) {
     WriteBytes(SavePath(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-KitchenData KitchenWorld::ReadSave() const {
-    auto bytes = ReadBytes(SavePath());
-    LoadResult<KitchenData> r = Data::FromBytes<KitchenData>(bytes);
-    if (!r.record) throw std::runtime_error("unreadable kitchen file: " + r.error);
-    return *r.record;
-}
+KitchenData KitchenWorld::ReadSave() const { return ReadRecordFile<KitchenData>(SavePath()); }
 
 void KitchenWorld::Buy(std::string_view name) {
     ItemMaker& m = Maker(name);

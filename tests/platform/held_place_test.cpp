@@ -134,3 +134,46 @@ TEST(HeldPlace, EachMoveCountsAsAChangeOfPose) {
         if (move == 1) bundle->PlaceMoved();  // told twice before a read
     }
 }
+
+// The holder's flag says whether the follower still has the last move to take: a read of its pose
+// or of a descendant's, a set and an end of the following clear it; while it stays set, a further
+// move of the place, untold, is found by the next read just as a told one is.
+TEST(HeldPlace, TheUntakenFlagClearsWhenTheFollowerTakesThePlaceOrStops) {
+    struct Case {
+        std::string what;
+        std::function<void(Scene&)> act;
+        bool clears;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Scene&) {}, false},
+        {"another move told", [](Scene& s) { s.bundle->PlaceMoved(); }, false},
+        {"the child's position read", [](Scene& s) { (void)s.model->Position(); }, true},
+        {"its own rotation read", [](Scene& s) { (void)s.bundle->Rotation(); }, true},
+        {"its local position read", [](Scene& s) { (void)s.bundle->LocalPosition(); }, true},
+        {"its local rotation read", [](Scene& s) { (void)s.bundle->LocalRotation(); }, true},
+        {"its pose version read", [](Scene& s) { (void)s.bundle->PoseVersion(); }, true},
+        {"placed", [](Scene& s) { s.bundle->SetPosition({5, 5, 5}); }, true},
+        {"placed and turned at once", [](Scene& s) { s.bundle->SetPositionAndRotation({0, 2, 1}, Quat::Identity()); }, true},
+        {"told to stop", [](Scene& s) { s.bundle->Follow(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Scene lazy = Build(w, "L", true);
+        Scene eager = Build(w, "E", true);
+        HeldPlace place{{2.5f, 3, -0.75f}, {0.3f, -0.2f, -1}, true};
+        std::uint8_t untaken = 0;
+        lazy.bundle->Follow(&place, 5, &untaken);
+        untaken = 1;
+        c.act(lazy);
+        EXPECT_EQ(untaken, c.clears ? 0 : 1);
+        if (c.clears) continue;
+        // Moved again without a word: the follower still stands where the place now is.
+        place.position = {-1, 4, 2};
+        place.forward = {1, 0, 0.5f};
+        Place(*eager.bundle, place);
+        EXPECT_TRUE(SameBits(lazy.model->Position(), eager.model->Position()));
+        EXPECT_TRUE(SameBits(lazy.bundle->Rotation(), eager.bundle->Rotation()));
+        EXPECT_EQ(untaken, 0);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 using namespace orc;
 
@@ -59,5 +60,17 @@ TEST(JsonLimits, ParseWithinADepthThrowsTheParsersErrorForAnythingElse) {
         } catch (const nlohmann::json::parse_error& e) {
             EXPECT_EQ(std::string(e.what()), expected);
         }
+    }
+}
+
+// A string is written as the JSON library writes it, escapes included, wherever they fall in it.
+TEST(JsonLimits, AStringIsWrittenAsTheJsonLibraryWritesIt) {
+    std::string every;
+    for (int c = 1; c < 128; ++c) every += static_cast<char>(c);
+    for (const std::string& s : std::vector<std::string>{"", "Currency_1", "a\"b", "\\", "\"\\\"", "tab\there",
+                                                          std::string("nul\0end", 7), "\x1f\x7f", every, "caf\xc3\xa9"}) {
+        std::string out = "x";
+        AppendJsonString(out, s);
+        EXPECT_EQ(out, "x" + nlohmann::json(s).dump()) << nlohmann::json(s).dump();
     }
 }

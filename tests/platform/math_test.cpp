@@ -98,3 +98,31 @@ TEST(Math, HeadingIsTheYOfEulerAnglesToTheBit) {
             << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }
+
+// Same bits is not equality: the signs of zeros count, a NaN matches its own bits and no other,
+// and a difference in any one word of a vector or a turn is found (an odd-sized value too).
+TEST(Math, SameBitsTellsSignedZerosAndEveryWordApart) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float otherNan = BitCast<float>(BitCast<std::uint32_t>(nan) | 1u);
+    EXPECT_TRUE(SameBits(0.0f, 0.0f));
+    EXPECT_FALSE(SameBits(0.0f, -0.0f));
+    EXPECT_TRUE(SameBits(nan, nan));
+    EXPECT_FALSE(SameBits(nan, otherNan));
+    const Quat q{0.1f, -0.2f, 0.3f, 0.9f};
+    for (int word = 0; word < 4; ++word) {
+        Quat changed = q;
+        float* parts[] = {&changed.x, &changed.y, &changed.z, &changed.w};
+        *parts[word] = std::nextafter(*parts[word], 1.0f);
+        EXPECT_FALSE(SameBits(q, changed)) << word;
+        if (word < 3) {
+            EXPECT_FALSE(SameBits(Vec3{q.x, q.y, q.z}, Vec3{changed.x, changed.y, changed.z})) << word;
+        }
+    }
+    EXPECT_TRUE(SameBits(q, Quat{0.1f, -0.2f, 0.3f, 0.9f}));
+    EXPECT_FALSE(SameBits(Vec3{0, 0, 0}, Vec3{0, -0.0f, 0}));
+    struct Odd {
+        std::uint8_t b[3];
+    };
+    EXPECT_TRUE(SameBits(Odd{{1, 2, 3}}, Odd{{1, 2, 3}}));
+    EXPECT_FALSE(SameBits(Odd{{1, 2, 3}}, Odd{{1, 2, 4}}));
+}

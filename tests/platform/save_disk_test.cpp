@@ -16,6 +16,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/save_journal.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_world.hpp"
 
@@ -126,8 +127,9 @@ struct WatchedDisk {
 }  // namespace
 
 // A purchase's save (saved at the end of its frame), money moving in portions and a pause: the
-// frame ends while the disk is still held, with the save in place at its names, so that a kill
-// right after the frame keeps it; the flushes come afterwards, every one on the writer thread.
+// frame ends while the disk is still held, with the save whole in the save journal, so that a kill
+// right after the frame keeps it; the files are placed and flushed afterwards, every flush on the
+// writer thread.
 TEST(SaveDisk, NoFrameWaitsForTheDiskAndAKillAfterTheFrameKeepsItsSave) {
     TestWorld tw;
     tw.UseShippedContent();
@@ -141,7 +143,14 @@ TEST(SaveDisk, NoFrameWaitsForTheDiskAndAKillAfterTheFrameKeepsItsSave) {
         w.GetSettings().SetInt("TutIndex", 12);
         w.GetSaves().SaveAtFrameEnd();
         w.Step();
-        EXPECT_NE(ReadText(settings).find("\"TutIndex\": 12"), std::string::npos) << "placed before the frame ended";
+        SaveJournal::Round journaled;
+        std::string why;
+        const std::vector<std::uint8_t> journal = ReadBytes(tw.DataDir() + "/save.journal");
+        ASSERT_TRUE(SaveJournal::ReadNewest(journal, journaled, why)) << why;
+        const SaveJournal::Entry& last = journaled.files.back();
+        EXPECT_EQ(last.name, "settings.json");
+        EXPECT_NE(std::string(last.bytes.begin(), last.bytes.end()).find("\"TutIndex\": 12"), std::string::npos)
+            << "in the journal before the frame ended";
         EXPECT_TRUE(disk.watch.AFlushWaits());
         w.Step();  // the next frames go on while the flush waits
         EXPECT_GT(disk.watch.Waiting(), 0);
@@ -180,6 +189,7 @@ TEST(SaveDisk, AFlushThatFailsIsToldAndItsFileIsPlacedAgain) {
     w.GetSettings().SetInt("TutIndex", 12);
     w.GetSaves().SaveAtFrameEnd();
     w.Step();
+    w.GetSaves().WaitForWriter();
     ASSERT_TRUE(std::filesystem::exists(farm));
     w.GetSaves().WaitForDisk();
     w.Step();

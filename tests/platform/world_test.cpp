@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,53 @@ TEST(Animator, ClipSpeedFollowsItsParameterFromWhenItIsFirstSet) {
     w.RunFor(1.1);
     ASSERT_EQ(eater->events.size(), 2u);
     EXPECT_NEAR(eater->events[1].second - t0, 5.0, 1.0 / 60 + 1e-6);
+}
+
+namespace {
+struct Tally : Behaviour {
+    std::map<std::string, int> seen;
+    void Awake() override {
+        for (const char* name : {"Lift", "Tip", "Pour", "Back"}) OnAnimationEvent(name, [this, name] { ++seen[name]; });
+    }
+};
+constexpr const char* kLoopingClips = R"({"controllers": {"Pourer": {"default": "Rest", "clips": [
+  {"name": "Rest", "length": 1, "loop": true},
+  {"name": "Pour", "length": 1, "loop": true, "trigger": "Go",
+   "events": [{"time": 0, "function": "Lift"}, {"time": 0.25, "function": "Tip"},
+              {"time": 0.25, "function": "Pour"}, {"time": 1, "function": "Back"}]}
+]}}})";
+}  // namespace
+
+// Every event of a looping clip fires once a loop, two at one time both, the one at its start on
+// each start and wrap; a trigger that restarts the clip part way fires its early events again, and
+// a frame that passes no event fires none.
+TEST(Animator, EachLoopFiresEveryEventOnceAndARestartFiresTheEarlyOnesAgain) {
+    AnimationLibrary lib;
+    ASSERT_EQ(lib.LoadJson(kLoopingClips, "inline"), "");
+    World w;
+    GameObject* o = w.CreateObject("pourer");
+    auto* tally = o->AddComponent<Tally>();
+    auto* anim = o->AddComponent<Animator>();
+    anim->controller = lib.Find("Pourer");
+    w.AwakePending();
+    anim->SetTrigger("Go");
+    w.Step();  // starts the clip
+    const auto frames = [&](double seconds) { return static_cast<int>(seconds * w.Options().framesPerSecond + 0.5); };
+    w.RunFrames(frames(3.5));  // three whole loops and half of the fourth
+    EXPECT_EQ(tally->seen["Lift"], 4);
+    EXPECT_EQ(tally->seen["Tip"], 4);
+    EXPECT_EQ(tally->seen["Pour"], 4);
+    EXPECT_EQ(tally->seen["Back"], 3);
+    w.RunFrames(frames(0.2));  // short of the end: nothing due
+    EXPECT_EQ(tally->seen["Back"], 3);
+    EXPECT_EQ(tally->seen["Lift"], 4);
+    anim->SetTrigger("Go");
+    w.RunFrames(frames(0.5));
+    EXPECT_EQ(anim->CurrentClip()->name, "Pour");
+    EXPECT_EQ(tally->seen["Lift"], 5) << "the restart starts the clip over";
+    EXPECT_EQ(tally->seen["Tip"], 5);
+    EXPECT_EQ(tally->seen["Pour"], 5);
+    EXPECT_EQ(tally->seen["Back"], 3) << "the restart came before the end";
 }
 
 TEST(Animator, DampedFloatMovesTowardTarget) {

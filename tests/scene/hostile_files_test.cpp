@@ -81,6 +81,14 @@ TEST(HostileFiles, TheGameWritesThroughNoLinkWaitsOnNoFifoAndStillSaves) {
         {"FarmData.Tovra is larger than any save",
          [](const Folders& f) { WriteBytes(f.Data("FarmData.Tovra"), std::string((std::size_t{16} << 20) + 1, '\0')); },
          keptAside("FarmData.Tovra")},
+        {"save.journal links out", [](const Folders& f) { LinkOut(f, "save.journal"); }, regular("save.journal")},
+        {"save.journal is a FIFO", [](const Folders& f) { Fifo(f.Data("save.journal")); }, regular("save.journal")},
+        {"save.journal.tmp links out", [](const Folders& f) { LinkOut(f, "save.journal.tmp"); }, regular("save.journal")},
+        {"save.journal is a folder", [](const Folders& f) { fs::create_directories(f.Data("save.journal/x")); },
+         [](const Folders& f, const LogCapture& log) {
+             EXPECT_TRUE(fs::is_directory(f.Data("save.journal/x"))) << "left as it is";
+             EXPECT_TRUE(log.Contains("no save journal; every purchase waits for the disk=>"));
+         }},
         {"navmesh.cache is a FIFO", [](const Folders& f) { Fifo(f.Data("navmesh.cache")); }, regular("navmesh.cache")},
         {"navmesh.cache.tmp links out", [](const Folders& f) { LinkOut(f, "navmesh.cache.tmp"); },
          regular("navmesh.cache")},

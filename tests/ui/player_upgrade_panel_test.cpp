@@ -14,6 +14,7 @@
 #include "player/camera_follow.hpp"
 #include "player/player_controller.hpp"
 #include "support/design_events.hpp"
+#include "support/killed_copy.hpp"
 #include "support/rewarded_videos.hpp"
 #include "support/temp_folder.hpp"
 #include "ui/panel_world.hpp"
@@ -369,7 +370,9 @@ TEST_F(PlayerPanelTest, BoughtLevelsSurviveARestart) {
     ASSERT_TRUE(panel().playerSpeedUpBtn->Press());
     ASSERT_TRUE(panel().playerCapUpBtn->Press());  // the first capacity level closes the panel
     w.Step();
-    const auto onDisk = nlohmann::json::parse(test::ReadText(pw.dw.tw.DataDir() + "/settings.json"));
+    test::TempFolder killed("killed");
+    test::KilledCopy(pw.dw.tw.DataDir(), killed.Path() / "data");
+    const auto onDisk = nlohmann::json::parse(test::ReadText(killed.File("data/settings.json")));
     EXPECT_EQ(onDisk.value("PlayerCapLvl", 0), 2) << "written at the end of the purchase's frame";
     EXPECT_EQ(onDisk.value("PlayerSpeedLvl", 0), 2);
     pw.Relaunch();

@@ -20,8 +20,10 @@
 #include "farm/farm_manager.hpp"
 #include "kitchen/item_maker.hpp"
 #include "kitchen/kitchen_manager.hpp"
+#include "platform/save_journal.hpp"
 #include "platform/save_set.hpp"
 #include "platform/settings.hpp"
+#include "support/killed_copy.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_world.hpp"
 #include "ui/tutorial_manager.hpp"
@@ -34,11 +36,7 @@ namespace {
 
 constexpr const char* kAreaFiles[] = {"FarmData.Tovra", "KitchenData.Tovra", "DiningData.Tovra"};
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& e : fs::directory_iterator(from))
-        fs::copy(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-}
+void CopyFolder(const fs::path& from, const fs::path& to) { test::CopyAsAKillLeavesIt(from, to); }
 
 void RemoveAreaFiles(const fs::path& folder) {
     for (const char* name : kAreaFiles) {
@@ -143,21 +141,27 @@ TEST(TutorialResume, ARestartFromEveryEarlyStepGoesOnWithAndWithoutTheAreaFiles)
 }
 
 // What a kill leaves when it comes between the area files of the save round that holds table 1's
-// purchase and that round's settings: the folder, copied by the save's hook at that moment.
+// purchase and that round's settings: the folder, copied by the save's hook at that moment. A
+// writer that comes to the round after newer ones were handed over places the newest: the first
+// round placed from the purchase on holds it.
 namespace {
 fs::path gameFolder, killedFolder;
 std::atomic<int> purchaseRound{0};
+std::atomic<bool> copying{false}, copied{false};
 void CopyAtThePurchasesSettings(int round) {
-    if (round != purchaseRound.load()) return;
-    fs::remove_all(killedFolder);
+    if (purchaseRound.load() == 0 || round < purchaseRound.load() || copying.exchange(true)) return;
     CopyFolder(gameFolder, killedFolder);
+    copied = true;
 }
 }  // namespace
 
-// A kill after the dining file took table 1's purchase but before the settings did: the restart
-// reads the round before it whole (table 1 not bought, the wallet that pays for it, step 4) and
-// goes on. Settings of an older version name no round: the areas are then read as they are, one
-// purchase ahead of the step, which goes on as the purchase's report would have taken it.
+// A kill after the dining file took table 1's purchase but before the settings did: the save
+// journal holds the purchase's round (or a newer one), which the restart puts in place and reads
+// whole (table 1 bought, with the wallet of that round). With the journal lost, the restart reads
+// the round before it whole (table 1 not bought, the wallet that pays for it, step 4). Either way
+// it goes on. Settings of an older version (which kept no journal) name no round: the areas are
+// then read as they are, one purchase ahead of the step, which goes on as the purchase's report
+// would have taken it.
 TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn) {
     test::TempFolder root("kill-at-settings");
     killedFolder = root.Path() / "killed";
@@ -168,13 +172,14 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
         World& w = tw.Build();
         gameFolder = tw.DataDir();
         purchaseRound = 0;
+        copying = copied = false;
         w.GetSaves().ObserveRounds([&](int round) {
             walletOfRound[round] = Get(w.GetSettings(), Keys::Currency_1);
             if (purchaseRound.load() == 0 && TableBought(1)) purchaseRound = round;
         });
         SaveSet::SetBeforeCommit(&CopyAtThePurchasesSettings);
         Bot bot(w);
-        const bool bought = test::RunUntil(w, [&] { return bot.Tick(), fs::exists(killedFolder); }, 600);
+        const bool bought = test::RunUntil(w, [&] { return bot.Tick(), copied.load(); }, 600);
         SaveSet::SetBeforeCommit(nullptr);
         w.GetSaves().ObserveRounds({});
         ASSERT_TRUE(bought) << "the bot never bought table 1";
@@ -184,9 +189,24 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
     const int before = Settings((killedFolder / "settings.json").string()).GetInt(std::string(SaveSet::kRoundKey));
     ASSERT_LT(before, purchaseRound.load());
     ASSERT_TRUE(walletOfRound.count(before));
+    SaveJournal::Round journaled;
+    std::string why;
+    const std::vector<std::uint8_t> journal = test::ReadBytes((killedFolder / SaveJournal::kFileName).string());
+    ASSERT_TRUE(SaveJournal::ReadNewest(journal, journaled, why)) << why;
+    ASSERT_GE(journaled.round, purchaseRound.load());
+    ASSERT_TRUE(walletOfRound.count(journaled.round));
     {
-        SCOPED_TRACE("killed at the purchase round's settings");
+        SCOPED_TRACE("killed at the purchase round's settings, the journal holding it");
         Restart r(killedFolder);
+        r.w().Step();
+        EXPECT_TRUE(TableBought(1));
+        EXPECT_EQ(Get(r.w().GetSettings(), Keys::Currency_1), walletOfRound[journaled.round]) << "the wallet of its round";
+        EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
+    }
+    const auto lostJournal = [](const fs::path& f) { fs::remove(f / SaveJournal::kFileName); };
+    {
+        SCOPED_TRACE("killed at the purchase round's settings, the journal lost");
+        Restart r(killedFolder, lostJournal);
         r.w().Step();
         EXPECT_FALSE(TableBought(1));
         EXPECT_EQ(r.Step(), 4);
@@ -198,7 +218,8 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
     }
     {
         SCOPED_TRACE("the same files under settings of an older version");
-        Restart r(killedFolder, [](const fs::path& f) {
+        Restart r(killedFolder, [&](const fs::path& f) {
+            lostJournal(f);
             Settings s((f / "settings.json").string());
             for (const char* name : {"FarmData", "KitchenData", "DiningData"}) s.DeleteKey(SaveSet::HashKey(name));
             s.DeleteKey(SaveSet::kRoundKey);
@@ -206,7 +227,9 @@ TEST(TutorialResume, AKillBetweenTheAreaFilesAndTheSettingsLosesNothingAndGoesOn
         });
         r.w().Step();
         EXPECT_TRUE(TableBought(1));
-        EXPECT_EQ(r.Step(), 5);
+        // At least the step after table 1's: the round the writer was placing may hold a later
+        // purchase too.
+        EXPECT_GE(r.Step(), 5);
         EXPECT_EQ(Get(r.w().GetSettings(), Keys::Currency_1), walletOfRound[before]) << "the wallet as saved";
         EXPECT_TRUE(r.PlayPast(13, 600)) << "stuck at step " << r.Step();
     }
