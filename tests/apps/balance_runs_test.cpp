@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "support/run_command.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
 namespace {
 
-const std::string kBalanceApp = ShellQuote(ORCHARDINE_APP_PATH);
+const std::string kBalanceApp = ShellQuote(orc::test::AppPath());
 
 std::vector<nlohmann::json> BalanceLines(const std::string& text) {
     std::istringstream lines(text);

@@ -15,12 +15,13 @@
 #include "support/run_command.hpp"
 #include "support/save_samples.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
 namespace {
 
-const std::string kProgram = ShellQuote(ORCHARDINE_APP_PATH);
+const std::string kProgram = ShellQuote(orc::test::AppPath());
 
 std::size_t Lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 

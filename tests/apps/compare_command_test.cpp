@@ -10,6 +10,7 @@
 
 #include "support/run_command.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
@@ -51,7 +52,7 @@ TEST(CompareCommand, APriceChangeMovesWhatComesAfterItAndNothingBefore) {
     // The second table four times dearer; the supervisor, bought hours later, dearer too.
     const std::string b = ContentWith(root, "b", "dining_data.json", R"("id": 2, "unlockPrice": 150)", R"("id": 2, "unlockPrice": 600)");
     const std::string c = ContentWith(root, "c", "dining_data.json", R"("unlockPrice": 2000)", R"("unlockPrice": 2600)");
-    const std::string program = ShellQuote(ORCHARDINE_APP_PATH);
+    const std::string program = ShellQuote(orc::test::AppPath());
     const std::string csv = root.File("compare.csv"), plot = root.File("compare.svg");
     const CommandResult r = RunCommand(program + " compare " + ShellQuote(a) + " " + ShellQuote(b) +
                                        " --games 3 --threads 3 --seconds 1500 --json --csv " + ShellQuote(csv) + " --plot " +

@@ -14,7 +14,7 @@
 #include "platform/safe_file.hpp"
 #include "support/hang_guard.hpp"
 #include "support/run_command.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc;
 using namespace orc::app;
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLockedApp = ShellQuote(ORCHARDINE_APP_PATH);
+const std::string kLockedApp = ShellQuote(orc::test::AppPath());
 
 // Every file below `dir` with its bytes.
 std::map<std::string, std::string> Files(const std::string& dir) {

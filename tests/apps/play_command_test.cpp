@@ -17,7 +17,7 @@
 #include "support/run_command.hpp"
 #include "support/stored_png.hpp"
 #include "support/test_world.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
@@ -25,7 +25,7 @@ namespace {
 
 // Offline: the window's game never probes the real internet, which a test machine may not reach.
 std::string Play(const std::string& environment, const std::string& args) {
-    return environment + " " + ShellQuote(ORCHARDINE_APP_PATH) + " play --offline " + args;
+    return environment + " " + ShellQuote(orc::test::AppPath()) + " play --offline " + args;
 }
 
 // The shipped game with every station bought, everyone hired and the tutorial done.
@@ -106,7 +106,7 @@ TEST(PlayCommand, WithoutADisplayTellsSoInOneLine) {
 TEST(PlayCommand, WithoutTheWindowModuleTellsSoInOneLine) {
     TempFolder folder("play-command");
     const std::string program = folder.File("orchardine"), data = folder.File("data");
-    std::filesystem::copy_file(ORCHARDINE_APP_PATH, program);
+    std::filesystem::copy_file(orc::test::AppPath(), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
     CommandResult r = RunCommand("SDL_VIDEODRIVER=offscreen " + ShellQuote(program) +
                                  " play --offline --frames 60 --data-dir " + ShellQuote(data));
@@ -119,7 +119,7 @@ TEST(PlayCommand, WithoutTheWindowModuleTellsSoInOneLine) {
 // The headless commands never load the window, font or audio libraries.
 TEST(PlayCommand, SimStartsWithoutTheWindowLibraries) {
     TempFolder folder("play-command");
-    CommandResult r = RunCommand("LD_DEBUG=libs " + ShellQuote(ORCHARDINE_APP_PATH) +
+    CommandResult r = RunCommand("LD_DEBUG=libs " + ShellQuote(orc::test::AppPath()) +
                                  " sim --offline --quiet --seconds 1 --data-dir " + ShellQuote(folder.File("data")));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.err.find("calling init"), std::string::npos) << "the loader said nothing of what it loaded";

@@ -15,13 +15,13 @@
 #include "services/internet_check.hpp"
 #include "support/run_command.hpp"
 #include "window_hand.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
 namespace {
 
-const std::string kApp = ShellQuote(ORCHARDINE_APP_PATH);
+const std::string kApp = ShellQuote(orc::test::AppPath());
 
 // The summary without the keys that measure the machine rather than the game, and the paths,
 // which name the data folder.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/run_command.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 extern char** environ;
 
@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 // The program with `args`, its standard output and error into files; its pid.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-    std::vector<std::string> argv{ORCHARDINE_APP_PATH};
+    std::vector<std::string> argv{orc::test::AppPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -82,7 +82,7 @@ TEST(StopSignals, SimBalanceRunsAndReplayFinishTheFrameSaveSumUpAndExitWithTheSi
     const std::string recording = recordings.File("game.jsonl");
     {
         TempFolder data("signal-recorded");
-        CommandResult rec = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim --json --seconds 1200 --record " +
+        CommandResult rec = RunCommand(ShellQuote(orc::test::AppPath()) + " sim --json --seconds 1200 --record " +
                                        ShellQuote(recording) + " --data-dir " + ShellQuote(data.Path().string()));
         ASSERT_EQ(rec.status, 0) << rec.err;
     }

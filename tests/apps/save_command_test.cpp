@@ -7,14 +7,14 @@
 #include "core/data.hpp"
 #include "support/run_command.hpp"
 #include "support/save_samples.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc;
 using namespace orc::test;
 
 namespace {
 
-CommandResult Save(const std::string& args) { return RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " save " + args); }
+CommandResult Save(const std::string& args) { return RunCommand(ShellQuote(orc::test::AppPath()) + " save " + args); }
 
 std::string Sample(const std::string& name) { return ShellQuote(SampleFolder() + "/" + name + ".json"); }
 
@@ -132,7 +132,7 @@ TEST_F(SaveCommand, RefusesWhatIsNoRegularFileAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         // `timeout` ends a command that waits, so that a fault fails the test instead of hanging it.
-        const std::string app = "timeout 60 " + ShellQuote(ORCHARDINE_APP_PATH) + " save ";
+        const std::string app = "timeout 60 " + ShellQuote(orc::test::AppPath()) + " save ";
         ExpectOneLineFailure(RunCommand(app + "dump " + ShellQuote(c.file)), c.mentions);
         ExpectOneLineFailure(RunCommand(app + "load " + ShellQuote(c.file) + " " + ShellQuote(File("out.Tovra"))),
                              c.mentions);

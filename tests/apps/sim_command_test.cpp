@@ -10,11 +10,12 @@
 
 #include "support/run_command.hpp"
 #include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
 namespace {
-CommandResult Sim(const std::string& args) { return RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim --json " + args); }
+CommandResult Sim(const std::string& args) { return RunCommand(ShellQuote(orc::test::AppPath()) + " sim --json " + args); }
 }  // namespace
 
 // A game that could not be saved says so in the summary and the exit status, and logs each
@@ -67,7 +68,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithOneLineEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        CommandResult r = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " " + c.args);
+        CommandResult r = RunCommand(ShellQuote(orc::test::AppPath()) + " " + c.args);
         EXPECT_EQ(r.status, 64) << "a wrong command line";
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -117,7 +118,7 @@ TEST(SimCommand, UntilDoneOnAFullStartStopsAtOnce) {
 TEST(SimCommand, TheProgressLineShowsOnlyOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
     TempFolder data("sim-progress");
-    const std::string sim = ShellQuote(ORCHARDINE_APP_PATH) + " sim --seconds 60 --data-dir " + ShellQuote(data.Path().string());
+    const std::string sim = ShellQuote(orc::test::AppPath()) + " sim --seconds 60 --data-dir " + ShellQuote(data.Path().string());
     struct Case {
         std::string command;
         bool shown;

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc::test;
 
 namespace {
 nlohmann::json SimSummary(const std::string& args, const TempFolder& data) {
-    CommandResult r = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim --json --seconds 12 --data-dir " +
+    CommandResult r = RunCommand(ShellQuote(orc::test::AppPath()) + " sim --json --seconds 12 --data-dir " +
                                  ShellQuote(data.Path().string()) + " " + args);
     EXPECT_EQ(r.status, 0) << r.err;
     return nlohmann::json::parse(r.out).at("run");
@@ -37,7 +37,7 @@ TEST(SimNetwork, OfflineTheGameStopsAtTheFirstProbeAndTheSummarySaysSo) {
 
 TEST(SimNetwork, TheNetworkOptionsAreChecked) {
     for (const char* args : {"--flaky 1.5", "--flaky nan", "--offline --flaky 0.5"}) {
-        CommandResult r = RunCommand(ShellQuote(ORCHARDINE_APP_PATH) + " sim " + args);
+        CommandResult r = RunCommand(ShellQuote(orc::test::AppPath()) + " sim " + args);
         EXPECT_NE(r.status, 0) << args;
         EXPECT_EQ(r.out, "") << args;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "support/app_path.hpp"
 
 using namespace orc;
 
@@ -61,15 +62,15 @@ TEST(LinuxFigures, TheDefaultDeviceReadsThisMachine) {
     EXPECT_EQ(d.Hardware().graphicsMemorySize, 0) << "not known on Linux";
     const MemoryFigures before = d.Memory();
     EXPECT_GE(before.reserved, before.allocated);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(ORCHARDINE_SANITIZED)  // the sanitizer keeps its own heap
-    constexpr std::uint64_t kHeld = 8 << 20;
-    auto held = std::make_unique<char[]>(kHeld);
-    static_cast<volatile char*>(held.get())[kHeld - 1] = 1;  // the block is used: it cannot be left out
-    const MemoryFigures holding = d.Memory();
-    EXPECT_GE(holding.allocated, before.allocated + kHeld);
-    EXPECT_GE(holding.reserved, holding.allocated);
-    held.reset();
-    EXPECT_LE(d.Memory().allocated + kHeld, holding.allocated);
-#endif
+    if (!test::RunningSanitized()) {  // the sanitizer keeps its own heap
+        constexpr std::uint64_t kHeld = 8 << 20;
+        auto held = std::make_unique<char[]>(kHeld);
+        static_cast<volatile char*>(held.get())[kHeld - 1] = 1;  // the block is used: it cannot be left out
+        const MemoryFigures holding = d.Memory();
+        EXPECT_GE(holding.allocated, before.allocated + kHeld);
+        EXPECT_GE(holding.reserved, holding.allocated);
+        held.reset();
+        EXPECT_LE(d.Memory().allocated + kHeld, holding.allocated);
+    }
     d.CollectGarbage();
 }

@@ -9,14 +9,14 @@
 #include "services/event_log.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
-#include <build_paths.hpp>  // generated: where this checkout lives
+#include "support/app_path.hpp"
 
 using namespace orc;
 
 TEST(AdsSim, AnHourOfTheDefaultGameShowsAdsAndRecordsItsPurchases) {
     test::TempFolder data("ads-sim");
     const test::CommandResult r =
-        test::RunCommand(std::string(ORCHARDINE_APP_PATH) + " sim --seconds 3600 --json --data-dir " +
+        test::RunCommand(std::string(orc::test::AppPath()) + " sim --seconds 3600 --json --data-dir " +
                          test::ShellQuote(data.Path().string()));
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json out = nlohmann::json::parse(r.out);
