@@ -142,16 +142,9 @@ void CashManager::Flights::Lane::Copy(int to, const Lane& source, int from) {
 Vec3 CashManager::Land(int bundle) {
     Flights& f = flights_;
     if (!f.Flying(bundle)) return f.idle[bundle].point1;
-    const Flights::Where w = f.where[bundle];
-    const Flights::Lane& lane = f.lanes[w.lane];
-    const int k = w.entry;
+    // The flight as its lane holds it, kept still where it was.
     CashFlight& rest = f.idle[bundle];
-    rest.point1 = {lane.startX[k], lane.startY[k], lane.startZ[k]};
-    rest.midPoint = {lane.midX[k], lane.midY[k], lane.midZ[k]};
-    rest.endP = {lane.endX[k], lane.endY[k], lane.endZ[k]};
-    rest.lastPos = {lane.lastX[k], lane.lastY[k], lane.lastZ[k]};
-    rest.t = lane.t[k];
-    rest.isPlayerTarget = w.lane == Flights::kToPlayer;
+    rest = FlightOf(bundle);
     rest.flying = false;
     f.Leave(bundle);
     return rest.point1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <version>
 
 #include "platform/portable_fallback.hpp"
@@ -214,31 +215,33 @@ std::from_chars_result FromChars(const char* first, const char* last, float& val
 
 }  // namespace fallback
 
-// libstdc++ and libc++ announce floating-point to_chars and from_chars with this macro.
+// libstdc++ and libc++ announce floating-point to_chars and from_chars with this macro; without
+// them the library's own forms stand in.
+namespace {
+template <class... A>
+std::to_chars_result FloatToChars(A&&... a) {
 #if defined(__cpp_lib_to_chars)
-std::to_chars_result ToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
-    return std::to_chars(first, last, value, format, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-    return std::from_chars(first, last, value);
-}
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
-    return std::from_chars(first, last, value);
-}
+    return std::to_chars(std::forward<A>(a)...);
 #else
-std::to_chars_result ToChars(char* first, char* last, double value) { return fallback::ToChars(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, float value) { return fallback::ToChars(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
-    return fallback::ToChars(first, last, value, format, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-    return fallback::FromChars(first, last, value);
-}
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
-    return fallback::FromChars(first, last, value);
-}
+    return fallback::ToChars(std::forward<A>(a)...);
 #endif
+}
+template <class... A>
+std::from_chars_result FloatFromChars(A&&... a) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(std::forward<A>(a)...);
+#else
+    return fallback::FromChars(std::forward<A>(a)...);
+#endif
+}
+}  // namespace
+
+std::to_chars_result ToChars(char* first, char* last, double value) { return FloatToChars(first, last, value); }
+std::to_chars_result ToChars(char* first, char* last, float value) { return FloatToChars(first, last, value); }
+std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
+    return FloatToChars(first, last, value, format, precision);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& value) { return FloatFromChars(first, last, value); }
+std::from_chars_result FromChars(const char* first, const char* last, float& value) { return FloatFromChars(first, last, value); }
 
 }  // namespace orc
